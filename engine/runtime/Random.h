@@ -1,0 +1,30 @@
+#pragma once
+// The game's one source of randomness. Every draw in the game comes from the
+// instance the scene owns, so a seed and an input script replay a run exactly.
+// The generator and the mapping to ranges are our own (xoshiro128**), so the
+// sequence is the same on every compiler and standard library.
+
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed = 1) noexcept { Seed(seed); }
+
+  void Seed(std::uint64_t seed) noexcept;
+
+  // Uniform integer in [lo, hi): the upper bound is excluded; returns lo when hi <= lo.
+  [[nodiscard]] int Range(int lo, int hi) noexcept;
+  // Uniform float in [lo, hi]: both bounds included.
+  [[nodiscard]] float Range(float lo, float hi) noexcept;
+  // Uniform float in [0, 1].
+  [[nodiscard]] float Value() noexcept;
+  // The raw 32-bit output.
+  [[nodiscard]] std::uint32_t NextU32() noexcept;
+
+ private:
+  std::uint32_t state[4] = {};
+};
+
+}  // namespace engine
