@@ -33,7 +33,12 @@ void Transform::Refresh() const noexcept {
   dirty = false;
 }
 
-std::uint64_t Transform::Revision() const noexcept { return revision; }
+std::uint64_t Transform::Revision() const noexcept {
+  // Reading the revision settles the world placement, so the next change anywhere
+  // up the chain finds this transform clean and counts.
+  Refresh();
+  return revision;
+}
 
 void Transform::SetLocalPosition(Vec3 p) noexcept {
   localPosition = p;
