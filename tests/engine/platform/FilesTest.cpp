@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "engine/platform/Files.h"
+
+namespace engine {
+namespace {
+
+using test::Entries;
+using test::LogCapture;
+using test::TempFolder;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+void Put(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Files, WriteThenReadKeepsExactBytesAndLeavesNoTemporary) {
+  TempFolder dir;
+  const auto file = dir.path / "save.bin";
+  const std::string bytes("a\0b\r\n\xff\x80 end", 11);
+  ASSERT_TRUE(WriteFileAtomically(file, bytes));
+  EXPECT_EQ(ReadFile(file), bytes);
+
+  // A shorter replacement must not keep the old tail.
+  ASSERT_TRUE(WriteFileAtomically(file, "xy"));
+  EXPECT_EQ(ReadFile(file), "xy");
+  ASSERT_TRUE(WriteFileAtomically(file, ""));
+  EXPECT_EQ(ReadFile(file), "");
+  EXPECT_THAT(Entries(dir.path), ElementsAre("save.bin"));
+}
+
+TEST(Files, ReplacedFileKeepsItsPermissions) {
+  TempFolder dir;
+  const auto file = dir.path / "settings.toml";
+  Put(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(file, "new"));
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(Files, ReadFileTellsMissingAndFoldersFromEmptyFiles) {
+  TempFolder dir;
+  EXPECT_EQ(ReadFile(dir.path / "missing"), std::nullopt);
+  EXPECT_EQ(ReadFile(dir.path), std::nullopt);
+  Put(dir.path / "empty", "");
+  EXPECT_EQ(ReadFile(dir.path / "empty"), "");
+}
+
+// Every way a write can fail must leave what was there, leave no temporary, and say once
+// which file it was. These cases fail even for root, who ignores permissions.
+TEST(Files, FailedWriteKeepsOldStateAndLogsOneError) {
+  struct Case {
+    const char* name;
+    void (*arrange)(const std::filesystem::path& dir);
+    const char* target;
+  };
+  const Case cases[] = {
+      {"target is a folder",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::create_directory(dir / "save");
+         Put(dir / "save" / "inside", "keep");
+       },
+       "save"},
+      {"folder is missing", [](const std::filesystem::path&) {}, "nowhere/save"},
+      {"folder is a file", [](const std::filesystem::path& dir) { Put(dir / "plain", "keep"); },
+       "plain/save"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    c.arrange(dir.path);
+    const auto before = Entries(dir.path);
+    LogCapture log;
+    EXPECT_FALSE(WriteFileAtomically(dir.path / c.target, "new content"));
+    EXPECT_EQ(Entries(dir.path), before);
+    const auto errors = log.Lines("error");
+    ASSERT_EQ(errors.size(), 1u) << log.All();
+    EXPECT_THAT(errors[0], HasSubstr((dir.path / c.target).string()));
+  }
+}
+
+TEST(Files, WriteCutShortByFileSizeLimitKeepsOldContent) {
+  TempFolder dir;
+  const auto file = dir.path / "save.bin";
+  Put(file, "old");
+
+  // A file size limit makes the kernel refuse the write part-way, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written;
+  {
+    LogCapture log;
+    written = WriteFileAtomically(file, std::string(4096, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(log.Lines("error").size(), 1u) << log.All();
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadFile(file), "old");
+  EXPECT_THAT(Entries(dir.path), ElementsAre("save.bin"));
+}
+
+TEST(Files, EnsureDirectoryMakesParentsAndRefusesAFileInTheWay) {
+  TempFolder dir;
+  EXPECT_TRUE(EnsureDirectory(dir.path / "a" / "b" / "c"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path / "a" / "b" / "c"));
+  EXPECT_TRUE(EnsureDirectory(dir.path / "a"));  // already there
+  Put(dir.path / "file", "x");
+  EXPECT_FALSE(EnsureDirectory(dir.path / "file"));
+  EXPECT_FALSE(EnsureDirectory(dir.path / "file" / "below"));
+  EXPECT_FALSE(EnsureDirectory(""));
+}
+
+}  // namespace
+}  // namespace engine
