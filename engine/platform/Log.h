@@ -1,0 +1,50 @@
+#pragma once
+// The game's log: every engine and game message goes through spdlog's default logger,
+// which InitLog points at the terminal (stderr) and at fernhollow.log in the data folder.
+// The app calls InitLog once at start, before other threads log; calling it again starts
+// over (tests do), dropping any sink added before.
+
+#include <spdlog/sinks/sink.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Trace, Debug, Info, Warn, Error, Off };
+
+struct ParsedLogLevel {
+  LogLevel level = LogLevel::Info;
+  std::string error;  // empty when the name was understood
+  [[nodiscard]] bool Ok() const noexcept { return error.empty(); }
+};
+
+// "trace", "debug", "info", "warn", "error" or "off", in any case; anything else gives an
+// error message naming the accepted words, for the command line to print.
+[[nodiscard]] ParsedLogLevel ParseLogLevel(std::string_view name);
+
+inline constexpr std::string_view kLogFileName = "fernhollow.log";
+
+struct LogOptions {
+  // Where fernhollow.log goes, replaced at each start; empty for the terminal only.
+  std::filesystem::path folder;
+  // The least severe message kept, in the file and on the terminal.
+  LogLevel level = LogLevel::Info;
+  // The terminal shows only warnings and errors while the file still keeps `level`: for
+  // tests and scripted headless runs, whose own output should stay readable.
+  bool quiet = false;
+};
+
+// Makes spdlog's default logger write to stderr and to the log file. If the file cannot
+// be opened the log goes to stderr alone, after a warning saying why. Returns whether the
+// file is being written.
+bool InitLog(const LogOptions& options);
+
+// Adds another destination for the log, keeping its own level and pattern (a trace sink
+// may ask for more detail than the file keeps, in a format of its own). Main thread, after InitLog, before
+// other threads log.
+void AddLogSink(std::shared_ptr<spdlog::sinks::sink> sink);
+
+}  // namespace engine
