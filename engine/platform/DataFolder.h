@@ -1,0 +1,27 @@
+#pragma once
+// The folder that holds the player's files: settings, saves and the log. Resolved once by
+// the app at start and passed to whatever stores files; nothing else looks it up.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class DataFolder {
+ public:
+  struct Result {
+    std::filesystem::path path;  // absolute, existing and writable when Ok()
+    std::string error;           // what is wrong, ready to show the player
+    [[nodiscard]] bool Ok() const noexcept { return error.empty(); }
+  };
+
+  // The folder given on the command line (--data-dir DIR) if any, made absolute and created
+  // with its parents; otherwise the per-user folder of the system. On Linux that is
+  // $XDG_DATA_HOME/fernhollow/fernhollow, by default ~/.local/share/fernhollow/fernhollow
+  // (created, private to the user). A folder that cannot be made or written is an error,
+  // not a crash: the caller reports it and stops.
+  [[nodiscard]] static Result Resolve(std::optional<std::filesystem::path> commandLine);
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "engine/platform/DataFolder.h"
+
+namespace engine {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name(name) {
+    if (const char* old = std::getenv(name)) saved = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
+
+ private:
+  const char* name;
+  std::optional<std::string> saved;
+};
+
+TEST(DataFolder, CommandLineFolderIsCreatedWithItsParents) {
+  test::TempFolder dir;
+  const auto wanted = dir.path / "a" / "b";
+  const DataFolder::Result result = DataFolder::Resolve(wanted);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.path, wanted);
+  EXPECT_TRUE(std::filesystem::is_directory(wanted));
+  EXPECT_TRUE(DataFolder::Resolve(wanted).Ok());  // already there is fine
+}
+
+TEST(DataFolder, RelativeCommandLineFolderBecomesAbsolute) {
+  test::TempFolder dir;
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  const DataFolder::Result result = DataFolder::Resolve("data/");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.path, dir.path / "data");
+}
+
+TEST(DataFolder, UnusableFolderIsAnErrorNamingIt) {
+  test::TempFolder dir;
+  std::ofstream(dir.path / "file") << "x";
+  for (const auto& bad : {dir.path / "file", dir.path / "file" / "below"}) {
+    const DataFolder::Result result = DataFolder::Resolve(bad);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_THAT(result.error, HasSubstr(bad.string()));
+  }
+  EXPECT_FALSE(DataFolder::Resolve(std::filesystem::path()).Ok());
+}
+
+TEST(DataFolder, WithoutCommandLineUsesTheUsersDataHome) {
+  test::TempFolder dir;
+  ScopedEnv dataHome("XDG_DATA_HOME", dir.path.c_str());
+  const DataFolder::Result result = DataFolder::Resolve(std::nullopt);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.path, dir.path / "fernhollow" / "fernhollow");
+  EXPECT_TRUE(std::filesystem::is_directory(result.path));
+}
+
+TEST(DataFolder, NoHomeAtAllIsAnError) {
+  ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+  ScopedEnv home("HOME", nullptr);
+  const DataFolder::Result result = DataFolder::Resolve(std::nullopt);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_THAT(result.error, HasSubstr("--data-dir"));
+}
+
+}  // namespace
+}  // namespace engine
