@@ -1,0 +1,9 @@
+#include "game/core/EventManager.h"
+
+namespace game {
+
+EventManager* EventManager::GetEventManager() { return InUse(eventManager); }
+
+void EventManager::OnEnable() { eventManager = engine::Ref<EventManager>(*this); }
+
+}  // namespace game
