@@ -16,6 +16,9 @@ namespace {
 // Far more time than any tween lasts: stepping by it runs a tween to its end.
 constexpr float kForever = 1e30f;
 
+// Most loops of an endless sequence played in one frame.
+constexpr int kMaxLoopsPerFrame = 64;
+
 [[nodiscard]] int SizeOf(TweenValueKind kind) noexcept {
   switch (kind) {
     case TweenValueKind::Float:
@@ -373,6 +376,7 @@ void Tweens::StepSequence(std::uint32_t index, float dt) {
     }
   }
   float remaining = dt;
+  int loopsThisFrame = 0;
   for (;;) {
     const bool backward = n.loopType == LoopType::Yoyo && x.loopsDone % 2 == 1;
     const float from = n.elapsed;
@@ -393,6 +397,9 @@ void Tweens::StepSequence(std::uint32_t index, float dt) {
     if (n.loopType != LoopType::Yoyo) Rewind(index);
     n.elapsed = 0.0f;
     n.passOpen = false;
+    // An endless loop far shorter than a long frame (a hitch) must not stall the frame:
+    // the time it would replay again and again is dropped.
+    if (x.loops < 0 && ++loopsThisFrame >= kMaxLoopsPerFrame) break;
   }
   if (n.hasOnUpdate && Running(index, generation)) Extras(index).onUpdate();
 }
