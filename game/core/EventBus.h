@@ -151,7 +151,7 @@ class EventBus : public EventBusBase {
     static_assert(std::derived_from<T, Family>, "the handler takes a record of the other bus");
     static_assert(std::derived_from<C, Class>, "the handler is not a method of this object");
     Class* target = object;
-    Listener listener;
+    EventListener listener;
     listener.call = &typeCastedEventFunction<Method, Class, T>;
     listener.object = target;
     listener.identityObject = target;
@@ -180,7 +180,7 @@ class EventBus : public EventBusBase {
   &, const T& > void RegisterListener(const void* identity, engine::Component* owner, Fn&& handler) {
     using Stored = std::decay_t<Fn>;
     auto storage = std::make_shared<Stored>(std::forward<Fn>(handler));
-    Listener listener;
+    EventListener listener;
     listener.call = &typeCastedClosureFunction<Stored, T>;
     listener.object = storage.get();
     listener.storage = std::move(storage);
@@ -234,7 +234,9 @@ class EventBus : public EventBusBase {
  private:
   using CallFn = void (*)(void* object, const Family& record);
 
-  struct Listener {
+  // One registration: the handler's bound object and its type-casting step, with
+  // the handler's identity (object, method) for UnRegisterListener.
+  struct EventListener {
     CallFn call = nullptr;
     void* object = nullptr;  // what `call` is applied to: the component or the closure
     // The flag checked before every call: the bound component's liveness, the
@@ -247,14 +249,14 @@ class EventBus : public EventBusBase {
   };
 
   struct ListenerList {
-    std::vector<Listener> listeners;
+    std::vector<EventListener> listeners;
     int firing = 0;           // firings of this list under way (nested ones included)
     bool hasRemoved = false;  // a listener was unregistered while the list was firing
 
     // Drops unregistered listeners and those of destroyed components; only while no
     // firing walks the list, since firings hold indices into it.
     void Compact() noexcept {
-      std::erase_if(listeners, [](const Listener& l) { return !l.owner->alive; });
+      std::erase_if(listeners, [](const EventListener& l) { return !l.owner->alive; });
       hasRemoved = false;
     }
   };
@@ -300,7 +302,7 @@ class EventBus : public EventBusBase {
     const std::size_t n = list.listeners.size();
     for (std::size_t i = 0; i < n; ++i) {
       // Indexed afresh each time: a handler may have appended to this list.
-      const Listener& listener = list.listeners[i];
+      const EventListener& listener = list.listeners[i];
       if (listener.owner->alive) [[likely]]
         listener.call(listener.object, record);
     }
@@ -314,7 +316,7 @@ class EventBus : public EventBusBase {
     if (ListenerList* list = ListAt(slot)) Dispatch(*list, record);
   }
 
-  void Append(std::size_t slot, Listener&& listener) {
+  void Append(std::size_t slot, EventListener&& listener) {
     if (!eventDictionary) eventDictionary.emplace();
     auto& table = *eventDictionary;
     if (slot >= table.size()) table.resize(slot + 1);
@@ -332,7 +334,7 @@ class EventBus : public EventBusBase {
     auto& listeners = list->listeners;
     // Listeners of destroyed components never match: a new component may live at a
     // destroyed one's address.
-    const auto it = std::find_if(listeners.begin(), listeners.end(), [&](const Listener& l) {
+    const auto it = std::find_if(listeners.begin(), listeners.end(), [&](const EventListener& l) {
       return l.owner->alive && l.identityObject == identityObject && l.identityMethod == identityMethod;
     });
     if (it == listeners.end()) return;
