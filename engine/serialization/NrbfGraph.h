@@ -1,0 +1,185 @@
+#pragma once
+// An object graph as the .NET binary object format carries it: libraries (assembly
+// names), class layouts, and objects (strings, class instances, arrays) that refer to
+// each other by index. The Graph owns everything; Values and indices into it stay valid
+// as long as it lives and only grow. Reading a stream fills one (NrbfReader.h), writing
+// one produces the stream the platform's serializer would (NrbfWriter.h); record
+// mappers read members by name and build graphs with DefineClass/AddClassObject and the
+// collection helpers of NrbfCollections.h.
+//
+// Identity matters: two members that refer to the same ObjectIndex are one object in
+// the stream (the second is written as a reference), two equal strings added separately
+// are two objects. That is how the platform writes them, so files round-trip exactly.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/serialization/NrbfTypes.h"
+#include "engine/serialization/NrbfValue.h"
+
+namespace engine::nrbf {
+
+// The library index of classes that live in the core library (no BinaryLibrary record).
+inline constexpr std::int32_t kSystemLibrary = -1;
+
+// How a member or an array element is declared on the wire.
+struct TypeInfo {
+  BinaryType binaryType = BinaryType::Object;
+  PrimitiveType primitive = PrimitiveType::Null;  // for Primitive and PrimitiveArray
+  std::string className;                          // for SystemClass and Class
+  std::int32_t library = kSystemLibrary;          // for Class: index into the graph's libraries
+
+  [[nodiscard]] static TypeInfo Primitive(PrimitiveType p) { return {BinaryType::Primitive, p, {}, kSystemLibrary}; }
+  [[nodiscard]] static TypeInfo String() { return {BinaryType::String, PrimitiveType::Null, {}, kSystemLibrary}; }
+  [[nodiscard]] static TypeInfo AnyObject() { return {}; }
+  [[nodiscard]] static TypeInfo SystemClass(std::string name) {
+    return {BinaryType::SystemClass, PrimitiveType::Null, std::move(name), kSystemLibrary};
+  }
+  [[nodiscard]] static TypeInfo Class(std::string name, std::int32_t library) {
+    return {BinaryType::Class, PrimitiveType::Null, std::move(name), library};
+  }
+  [[nodiscard]] static TypeInfo PrimitiveArray(PrimitiveType p) {
+    return {BinaryType::PrimitiveArray, p, {}, kSystemLibrary};
+  }
+  friend bool operator==(const TypeInfo&, const TypeInfo&) = default;
+};
+
+struct MemberInfo {
+  std::string name;
+  TypeInfo type;
+  friend bool operator==(const MemberInfo&, const MemberInfo&) = default;
+};
+
+// A class layout: the members in the order the stream lists them (declaration order).
+struct ClassInfo {
+  std::string name;
+  std::int32_t library = kSystemLibrary;
+  std::vector<MemberInfo> members;
+  // False for classes read from records without member types (ClassWithMembers); such
+  // classes are written back the same way, every member value as a record of its own.
+  bool hasMemberTypes = true;
+
+  // Position of the member called `name`, or -1.
+  [[nodiscard]] int MemberIndex(std::string_view name) const noexcept;
+  friend bool operator==(const ClassInfo&, const ClassInfo&) = default;
+};
+
+struct StringObject {
+  std::string text;
+};
+
+struct ClassObject {
+  std::uint32_t classIndex = 0;
+  // A value type (a struct such as KeyValuePair) is written inline where it is used,
+  // with a fresh negative id each time, never shared by reference.
+  bool valueType = false;
+  std::vector<Value> members;  // parallel to the class's members
+};
+
+// Which array record carries the array; the platform picks by element type: primitive
+// elements ArraySinglePrimitive, strings ArraySingleString, object ArraySingleObject,
+// anything else (or more than one dimension, or a lower bound) BinaryArray.
+enum class ArrayRecord : std::uint8_t { SinglePrimitive, SingleObject, SingleString, Binary };
+
+struct ArrayObject {
+  ArrayRecord record = ArrayRecord::SingleObject;
+  TypeInfo element;  // SinglePrimitive: Primitive(kind); SingleString: String; SingleObject: AnyObject
+  // Only for BinaryArray: its shape, and one length (and lower bound, for the offset
+  // shapes) per dimension. Empty lengths means one dimension of elements.size().
+  BinaryArrayType shape = BinaryArrayType::Single;
+  std::vector<std::int32_t> lengths;
+  std::vector<std::int32_t> lowerBounds;
+  std::vector<Value> elements;  // all dimensions flattened, last index fastest
+};
+
+struct Object {
+  std::int32_t id = 0;  // the object id it had in the stream it was read from (0 if built)
+  // monostate only while a reader waits for a forward reference; never in a finished graph.
+  std::variant<std::monostate, StringObject, ClassObject, ArrayObject> body;
+};
+
+class Graph {
+ public:
+  // --- building ---
+
+  // Index of the library of that name, added if new.
+  std::int32_t AddLibrary(std::string_view name);
+  // Index of a class with exactly this layout, added if new. Objects of one class index
+  // share their metadata in the stream (ClassWithId), as instances of one type do.
+  std::uint32_t DefineClass(ClassInfo info);
+  ObjectIndex AddString(std::string text);
+  // `members` is padded with nulls (or cut) to the class's member count.
+  ObjectIndex AddClassObject(std::uint32_t classIndex, std::vector<Value> members = {}, bool valueType = false);
+  ObjectIndex AddArray(ArrayObject array);
+  // The object registered under `key`, made by `make()` at the first call. The platform
+  // shares some objects between all collections of a program (the default equality
+  // comparer of a key type, the empty array of a fresh list), so they are one object,
+  // written once, however many collections of the graph use them.
+  template <class Make>
+  ObjectIndex SharedObject(std::string_view key, Make&& make) {
+    for (const auto& [k, object] : shared_) {
+      if (k == key) return object;
+    }
+    const ObjectIndex object = make();
+    shared_.emplace_back(std::string(key), object);
+    return object;
+  }
+  // A Decimal value from its text ("12.50"), stored as the platform writes it.
+  Value AddDecimal(std::string text);
+  // Shorthand for Value::Object(AddString(text)).
+  Value NewString(std::string text) { return Value::Object(AddString(std::move(text))); }
+  void SetRoot(ObjectIndex root) noexcept { root_ = root; }
+  // Replaces one member value of a class object; false if there is no such member.
+  bool SetMember(ObjectIndex object, std::string_view name, Value value);
+
+  // --- queries ---
+
+  [[nodiscard]] ObjectIndex Root() const noexcept { return root_; }
+  [[nodiscard]] std::int32_t HeaderId() const noexcept { return headerId_; }
+  [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects_.size(); }
+  [[nodiscard]] const Object& GetObject(ObjectIndex index) const { return objects_[index]; }
+  [[nodiscard]] Object& MutableObject(ObjectIndex index) { return objects_[index]; }
+  [[nodiscard]] std::span<const ClassInfo> Classes() const noexcept { return classes_; }
+  [[nodiscard]] const ClassInfo& GetClass(std::uint32_t index) const { return classes_[index]; }
+  [[nodiscard]] std::span<const std::string> Libraries() const noexcept { return libraries_; }
+  // The library's name, or "" for kSystemLibrary and unknown indices.
+  [[nodiscard]] std::string_view LibraryName(std::int32_t index) const noexcept;
+
+  // Each of these yields nullptr/nullopt unless `value` refers to an object of that kind,
+  // so a mapper can chain them on untrusted files without checks of its own.
+  [[nodiscard]] const StringObject* StringAt(Value value) const noexcept;
+  [[nodiscard]] const ClassObject* ClassAt(Value value) const noexcept;
+  [[nodiscard]] const ArrayObject* ArrayAt(Value value) const noexcept;
+  [[nodiscard]] ClassObject* MutableClassAt(Value value) noexcept;
+  [[nodiscard]] ArrayObject* MutableArrayAt(Value value) noexcept;
+  // The text of a string value; nullopt for null and non-strings.
+  [[nodiscard]] std::optional<std::string_view> StringOf(Value value) const noexcept;
+  [[nodiscard]] std::optional<std::string_view> DecimalText(Value value) const noexcept;
+  [[nodiscard]] const ClassInfo& ClassOf(const ClassObject& object) const { return classes_[object.classIndex]; }
+  // The root as a class instance, or nullptr.
+  [[nodiscard]] const ClassObject* RootClass() const noexcept { return ClassAt(Value::Object(root_)); }
+  // The value of the member called `name`, or nullptr if the class has no such member.
+  [[nodiscard]] const Value* Member(const ClassObject& object, std::string_view name) const noexcept;
+
+ private:
+  friend class GraphParser;
+
+  std::vector<std::string> libraries_;
+  std::vector<ClassInfo> classes_;
+  std::vector<Object> objects_;
+  std::vector<std::string> decimals_;
+  std::vector<std::pair<std::string, ObjectIndex>> shared_;
+  ObjectIndex root_ = 0;
+  std::int32_t headerId_ = -1;  // what the platform writes; kept from a stream that says otherwise
+};
+
+// The name the platform's compiler gives the hidden field behind an automatically
+// implemented property: "<highScore>k__BackingField" for `highScore`.
+[[nodiscard]] std::string BackingFieldName(std::string_view property);
+
+}  // namespace engine::nrbf
