@@ -1,0 +1,54 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+#ifndef FERNHOLLOW_CONTENT_DIR
+#define FERNHOLLOW_CONTENT_DIR "data"
+#endif
+#ifndef FERNHOLLOW_VERSION
+#define FERNHOLLOW_VERSION "0.0.0"
+#endif
+
+std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
+  Options o;
+  o.content = FERNHOLLOW_CONTENT_DIR;
+  CLI::App cli{"Fernhollow: steer an animal across a grid of blocks, gather carrots, dodge enemies.",
+               "fernhollow"};
+  cli.set_version_flag("--version", std::string("fernhollow ") + FERNHOLLOW_VERSION);
+  double seconds = 0;
+  std::string dataDir, script, trace, content;
+  cli.add_flag("--headless", o.headless, "Run without a window, as fast as the machine allows");
+  cli.add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
+  auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0")
+                         ->check(CLI::PositiveNumber);
+  cli.add_option("--frame-dt", o.frameDt, "Seconds per frame in headless runs (default 1/60)")
+      ->check(CLI::Range(1e-4, 1.0));
+  cli.add_option("--data-dir", dataDir, "Folder for saves, settings and the log (default: per-user data folder)");
+  cli.add_option("--script", script, "Input script to play (see docs/headless.md)")->check(CLI::ExistingFile);
+  cli.add_option("--trace", trace, "Write every event and log line as JSON lines to this file");
+  cli.add_option("--content", content, "Folder of the game's content (default: the data/ folder it was built with)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--set", o.overrides, "Override an editor-set value: --set Component.field=value (repeatable)");
+  cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return Exit{0, cli.help()};
+  } catch (const CLI::CallForVersion&) {
+    return Exit{0, std::string("fernhollow ") + FERNHOLLOW_VERSION + "\n"};
+  } catch (const CLI::ParseError& e) {
+    return Exit{2, std::string("fernhollow: ") + e.what() + "\nRun with --help for the options.\n"};
+  }
+  if (*secondsOpt) o.seconds = seconds;
+  if (!dataDir.empty()) o.dataDir = dataDir;
+  if (!script.empty()) o.script = script;
+  if (!trace.empty()) o.trace = trace;
+  if (!content.empty()) o.content = content;
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the game.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::uint64_t seed = 1;
+  std::optional<double> seconds;  // simulated seconds, then exit 0
+  double frameDt = 1.0 / 60.0;    // seconds per frame in headless runs
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> trace;
+  std::filesystem::path content;  // the data/ folder with the game's content
+  std::vector<std::string> overrides;  // Component.field=value
+  std::string logLevel = "info";
+};
+
+// What the command line asks for: options to run with, or an exit right away
+// (after --help or --version: code 0; after a usage error: code 2 and a message).
+struct Exit {
+  int code = 0;
+  std::string message;  // printed to stdout for code 0, stderr otherwise
+};
+
+[[nodiscard]] std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv);
+
+}  // namespace app

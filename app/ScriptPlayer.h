@@ -1,0 +1,48 @@
+#pragma once
+// Plays an input script into the game: at the first frame whose time has reached
+// an action's time, the action happens (keys and touches go to the input, records
+// are fired on their bus). A key press lasts one frame; a swipe's touch begins at
+// its first point and ends at its second on the next frame; a tap is a swipe that
+// does not move.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Script.h"
+#include "engine/platform/Input.h"
+#include "engine/runtime/Time.h"
+
+namespace app {
+
+class ScriptPlayer {
+ public:
+  // Fires a record for a `fire` action; returns an error message, or nothing.
+  using FireAction = std::function<std::optional<std::string>(const ScriptAction&)>;
+
+  ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire);
+
+  // Runs in the input step of every frame, before the input takes its events.
+  void Feed();
+
+  [[nodiscard]] bool QuitRequested() const noexcept { return quit; }
+  // The first error an action met ("line N: ..."), for the driver to report.
+  [[nodiscard]] const std::optional<std::string>& Error() const noexcept { return error; }
+
+ private:
+  void Apply(const ScriptAction& action);
+
+  Script script;
+  engine::Input& input;
+  const engine::Time& time;
+  FireAction fire;
+  std::size_t next = 0;
+  // What a previous frame's action left for this one: key releases and touch ends.
+  std::vector<std::function<void()>> followUps;
+  std::vector<std::function<void()>> due;
+  int nextFinger = 1;
+  bool quit = false;
+  std::optional<std::string> error;
+};
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// The trace of a run: one JSON object per line for every firing on either bus
+//   {"t":1.25,"frame":75,"bus":"game","event":"UpdateScore","depth":0,"fields":{...}}
+// and for every log line
+//   {"t":1.25,"frame":75,"log":"Progress saved","level":"info"}
+// where t is game seconds and frame counts from 1 (0 before the first frame).
+// Nothing in a line depends on the wall clock or on addresses, so the same seed
+// and script give the same trace.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/runtime/Time.h"
+#include "game/core/FireObserver.h"
+
+namespace app {
+
+class Trace final : public game::FireObserver {
+ public:
+  // Opens the file; Ok() tells whether it could be written.
+  Trace(const std::filesystem::path& file, const engine::Time& time);
+  ~Trace() override;
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  [[nodiscard]] bool Ok() const noexcept { return static_cast<bool>(out); }
+
+  // Installs this trace as the buses' observer and as a log sink.
+  void Attach();
+  void Detach();
+
+  void OnFire(const game::EventInfo& record, int depth) override;
+  void OnFire(const game::UIEventInfo& record, int depth) override;
+  void OnLog(std::string_view level, std::string_view message);
+  void Flush() { out.flush(); }
+
+ private:
+  nlohmann::ordered_json Head() const;
+  void Write(const nlohmann::ordered_json& line);
+
+  std::ofstream out;
+  const engine::Time& time;
+  std::shared_ptr<class TraceLogSink> sink;
+  bool attached = false;
+};
+
+}  // namespace app

@@ -1,0 +1,92 @@
+// The headless game as a whole: command line, scripts and the trace.
+#include <gtest/gtest.h>
+
+#include "Scenario.h"
+
+namespace {
+
+using scenario::Game;
+
+TEST(Headless, RunsForTheGivenSecondsAndEveryTraceLineHasItsShape) {
+  Game game;
+  const auto run = game.Play("", {"--seconds", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  ASSERT_FALSE(run.trace.empty());
+  for (const auto& line : run.trace) {
+    ASSERT_TRUE(line.is_object());
+    EXPECT_TRUE(line["t"].is_number());
+    EXPECT_TRUE(line["frame"].is_number_integer());
+    if (line.contains("event")) {
+      EXPECT_TRUE(line["bus"] == "game" || line["bus"] == "ui");
+      EXPECT_TRUE(line["depth"].is_number_integer());
+      EXPECT_TRUE(line["fields"].is_object());
+    } else {
+      EXPECT_TRUE(line["log"].is_string());
+      EXPECT_TRUE(line["level"].is_string());
+    }
+  }
+  EXPECT_EQ(run.trace.back()["frame"], 120);
+}
+
+TEST(Headless, FiredRecordsAppearWithTheirFieldsAtTheirTime) {
+  Game game;
+  const auto run = game.Play(
+      "# a comment line\n"
+      "0.5 fire game UpdateScore score=12 fillAmount=0.25\n"
+      "1.0 fire ui ShowGameMessage messageToDisplay=\"<b>Progress saved !</b>\"\n"
+      "1.0 fire game PlayerDeath playAtPos=1,0,2.5\n"
+      "1.5 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const auto score = run.Events("UpdateScore");
+  ASSERT_EQ(score.size(), 1u);
+  EXPECT_EQ(score[0]["frame"], 30);
+  EXPECT_EQ(score[0]["fields"]["score"], 12);
+  EXPECT_EQ(score[0]["fields"]["normalScore"], 0);  // default
+  EXPECT_EQ(score[0]["fields"]["fillAmount"], 0.25);
+  const auto message = run.Events("ShowGameMessage");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message[0]["bus"], "ui");
+  EXPECT_EQ(message[0]["fields"]["messageToDisplay"], "<b>Progress saved !</b>");
+  EXPECT_EQ(run.Events("PlayerDeath").at(0)["fields"]["playAtPos"], nlohmann::json::parse("[1.0,0.0,2.5]"));
+  EXPECT_EQ(run.trace.back()["frame"], 90) << "quit ends the run";
+}
+
+TEST(Headless, TheSameSeedAndScriptGiveTheSameTrace) {
+  Game game;
+  const std::string script = "0.2 key UP\n0.3 swipe 100 100 100 600\n0.4 tap 540 960\n";
+  const auto a = game.Play(script, {"--seconds", "1", "--seed", "9"});
+  const auto b = game.Play(script, {"--seconds", "1", "--seed", "9"});
+  ASSERT_EQ(a.exitCode, 0) << a.stderrText;
+  EXPECT_EQ(a.trace, b.trace);
+}
+
+TEST(Headless, BadInputIsAClearErrorWithExitCode2) {
+  struct Case {
+    std::string script;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"0 jump\n", {}, "line 1: unknown action 'jump'"},
+      {"\n\nsoon key UP\n", {}, "line 3: 'soon' is not a time"},
+      {"0 key SIDEWAYS\n", {}, "line 1: unknown key 'SIDEWAYS'"},
+      {"0 swipe 1 2 3\n", {}, "line 1: expected swipe X0 Y0 X1 Y1"},
+      {"0 fire game NoSuchRecord\n", {}, "line 1: no event record named 'NoSuchRecord'"},
+      {"0 fire ui UpdateScore score=1\n", {}, "UpdateScore travels on the game bus"},
+      {"0 fire game UpdateScore goals=1\n", {}, "unknown field 'goals' of UpdateScore"},
+      {"0 fire game UpdateScore score=many\n", {}, "'many' is not an int for score"},
+      {"0.1 fire game SpawnPlayer player=Nobody\n", {"--seconds", "1"}, "no active scene object named 'Nobody'"},
+      {"", {"--set", "Nobody.speed=3"}, "unknown editor-set value 'Nobody.speed'"},
+      {"", {"--set", "Time.fixedDeltaTime=fast"}, "'fast' is not a number"},
+      {"", {"--frame-dt", "0"}, "--frame-dt"},
+  };
+  for (const auto& c : cases) {
+    Game game;
+    const auto run = game.Play(c.script, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    const std::string all = run.stderrText;
+    EXPECT_NE(all.find(c.message), std::string::npos) << "expected '" << c.message << "' in: " << all;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "Scenario.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace scenario {
+
+namespace {
+// Runs a program with its stderr sent to a file, without a shell in between.
+int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& stderrFile) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+std::vector<nlohmann::json> Run::Events(const std::string& name) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : trace)
+    if (line.contains("event") && line["event"] == name) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> Run::LogLines() const {
+  std::vector<std::string> out;
+  for (const auto& line : trace)
+    if (line.contains("log")) out.push_back(line["log"].get<std::string>());
+  return out;
+}
+
+Game::Game() {
+  static std::atomic<int> counter{0};
+  folder = std::filesystem::temp_directory_path() /
+           ("fernhollow-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+}
+
+Game::~Game() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+Run Game::Play(const std::string& script, const std::vector<std::string>& args) {
+  const int n = runs++;
+  const auto scriptFile = folder / ("script" + std::to_string(n) + ".txt");
+  const auto traceFile = folder / ("trace" + std::to_string(n) + ".jsonl");
+  const auto errFile = folder / ("stderr" + std::to_string(n) + ".txt");
+  std::ofstream(scriptFile) << script;
+  std::vector<std::string> argv = {std::string(FH_BINARY_DIR) + "/app/fernhollow",
+                                   "--headless",
+                                   "--data-dir",
+                                   (folder / "data").string(),
+                                   "--script",
+                                   scriptFile.string(),
+                                   "--trace",
+                                   traceFile.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Run run;
+  run.exitCode = Spawn(argv, errFile);
+  run.stderrText = ReadAll(errFile);
+  std::istringstream lines(ReadAll(traceFile));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) run.trace.push_back(nlohmann::json::parse(line));
+  return run;
+}
+
+}  // namespace scenario

@@ -1,0 +1,37 @@
+#pragma once
+// Runs the real game program headless, the way a player's machine or CI would,
+// and reads its trace back. Each run gets its own data folder.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+struct Run {
+  int exitCode = -1;
+  std::string stderrText;
+  std::vector<nlohmann::json> trace;  // one object per line
+
+  // Firings of one record class, in trace order.
+  [[nodiscard]] std::vector<nlohmann::json> Events(const std::string& name) const;
+  [[nodiscard]] std::vector<std::string> LogLines() const;
+};
+
+class Game {
+ public:
+  Game();  // a fresh, empty data folder
+  ~Game();
+
+  // Runs fernhollow --headless with the script (may be empty) and extra arguments.
+  Run Play(const std::string& script, const std::vector<std::string>& args = {});
+
+  [[nodiscard]] const std::filesystem::path& DataFolder() const noexcept { return folder; }
+
+ private:
+  std::filesystem::path folder;
+  int runs = 0;
+};
+
+}  // namespace scenario
