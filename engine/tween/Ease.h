@@ -1,7 +1,7 @@
 #pragma once
 // Easing curves: how a tween's progress (0..1 in time) maps to progress in value.
-// The curves are the classic Penner set, evaluated with tweeny's formulas so the
-// game moves exactly like the tools its artists preview with.
+// The curves are the classic Penner set, evaluated with tweeny's formulas: one shared,
+// well-known set of curves rather than a private copy of our own to keep right.
 
 #include <cstdint>
 
