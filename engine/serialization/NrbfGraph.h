@@ -131,8 +131,15 @@ class Graph {
   }
   // A Decimal value from its text ("12.50"), stored as the platform writes it.
   Value AddDecimal(std::string text);
-  // Shorthand for Value::Object(AddString(text)).
+  // Shorthand for Value::Object(AddString(text)): a string object of its own.
   Value NewString(std::string text) { return Value::Object(AddString(std::move(text))); }
+  // One string object per distinct text, for values that are one object in the game (the
+  // same world id used as a field and as dictionary keys is written once, then referred to).
+  Value InternedString(std::string_view text) {
+    std::string key = "string:";
+    key += text;
+    return Value::Object(SharedObject(key, [&] { return AddString(std::string(text)); }));
+  }
   void SetRoot(ObjectIndex root) noexcept { root_ = root; }
   // Replaces one member value of a class object; false if there is no such member.
   bool SetMember(ObjectIndex object, std::string_view name, Value value);

@@ -27,7 +27,7 @@ TEST_P(SharedFile, WritesBackByteForByte) {
   ASSERT_TRUE(graph) << graph.error().message;
   const auto written = Write(*graph);
   ASSERT_TRUE(written) << written.error().message;
-  EXPECT_EQ(*written, bytes);
+  EXPECT_EQ(test::FirstDifference(*written, bytes), "same");
 }
 
 INSTANTIATE_TEST_SUITE_P(Nrbf, SharedFile, ::testing::ValuesIn(test::kSharedFiles),

@@ -26,6 +26,15 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// "same" or where two byte strings first differ; keeps failures readable (no dumps of binary).
+inline std::string FirstDifference(std::string_view a, std::string_view b) {
+  if (a == b) return "same";
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "differ at byte " + std::to_string(i) + " (sizes " + std::to_string(a.size()) + " and " +
+         std::to_string(b.size()) + ")";
+}
+
 // The four save files the original game writes.
 inline constexpr std::string_view kSharedFiles[] = {"sysr", "syslbs", "sysptr", "sysrcg"};
 
