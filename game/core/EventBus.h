@@ -248,15 +248,39 @@ class EventBus : public EventBusBase {
     std::shared_ptr<void> storage;  // owns a closure handler
   };
 
+  // What a firing touches, packed three pointers to a listener so that a list of
+  // sixteen fits in a few cache lines; the rest of each listener sits beside it in
+  // `details`, at the same index.
+  struct HotListener {
+    CallFn call;
+    void* object;
+    const engine::Liveness* owner;
+  };
+
   struct ListenerList {
-    std::vector<EventListener> listeners;
+    std::vector<HotListener> listeners;
+    std::vector<EventListener> details;
     int firing = 0;           // firings of this list under way (nested ones included)
     bool hasRemoved = false;  // a listener was unregistered while the list was firing
 
+    void Add(EventListener&& l) {
+      listeners.push_back({l.call, l.object, l.owner});
+      details.push_back(std::move(l));
+    }
     // Drops unregistered listeners and those of destroyed components; only while no
     // firing walks the list, since firings hold indices into it.
     void Compact() noexcept {
-      std::erase_if(listeners, [](const EventListener& l) { return !l.owner->alive; });
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < listeners.size(); ++i) {
+        if (!listeners[i].owner->alive) continue;
+        if (kept != i) {
+          listeners[kept] = listeners[i];
+          details[kept] = std::move(details[i]);
+        }
+        ++kept;
+      }
+      listeners.resize(kept);
+      details.resize(kept);
       hasRemoved = false;
     }
   };
@@ -302,7 +326,7 @@ class EventBus : public EventBusBase {
     const std::size_t n = list.listeners.size();
     for (std::size_t i = 0; i < n; ++i) {
       // Indexed afresh each time: a handler may have appended to this list.
-      const EventListener& listener = list.listeners[i];
+      const HotListener& listener = list.listeners[i];
       if (listener.owner->alive) [[likely]]
         listener.call(listener.object, record);
     }
@@ -325,24 +349,28 @@ class EventBus : public EventBusBase {
     // Components destroyed without unregistering leave listeners behind; clearing
     // them here keeps lists of re-registering objects from growing.
     if (entry->firing == 0) entry->Compact();
-    entry->listeners.push_back(std::move(listener));
+    entry->Add(std::move(listener));
   }
 
   void Remove(std::size_t slot, const void* identityObject, const void* identityMethod) {
     ListenerList* list = ListAt(slot);
     if (!list) return;
-    auto& listeners = list->listeners;
     // Listeners of destroyed components never match: a new component may live at a
     // destroyed one's address.
-    const auto it = std::find_if(listeners.begin(), listeners.end(), [&](const EventListener& l) {
-      return l.owner->alive && l.identityObject == identityObject && l.identityMethod == identityMethod;
-    });
-    if (it == listeners.end()) return;
-    if (list->firing > 0) {
-      it->owner = &removed;
-      list->hasRemoved = true;
-    } else {
-      listeners.erase(it);
+    for (std::size_t i = 0; i < list->listeners.size(); ++i) {
+      const EventListener& l = list->details[i];
+      if (!list->listeners[i].owner->alive || l.identityObject != identityObject ||
+          l.identityMethod != identityMethod)
+        continue;
+      if (list->firing > 0) {
+        list->listeners[i].owner = &removed;
+        list->details[i].owner = &removed;
+        list->hasRemoved = true;
+      } else {
+        list->listeners.erase(list->listeners.begin() + static_cast<std::ptrdiff_t>(i));
+        list->details.erase(list->details.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      return;
     }
   }
 
