@@ -10,6 +10,7 @@
 
 #include "engine/runtime/Math.h"
 #include "game/core/EventInfo.h"
+#include "game/core/OrderedMap.h"
 #include "game/core/WorldData.h"
 
 namespace engine {
@@ -18,8 +19,9 @@ class GameObject;
 
 namespace game {
 
-// World id -> the grid widths unlocked for it in the run, in the order unlocked.
-using UnlockedWorldsTable = std::map<std::string, std::vector<int>>;
+// World id -> the grid widths unlocked for it in the run, worlds in the order the
+// run met them, widths in the order unlocked.
+using UnlockedWorldsTable = OrderedMap<std::string, std::vector<int>>;
 
 // The run has been set up for a new or continued game; the world manager brings in the player.
 class StartOrLoadGameFromGameManager final : public EventInfo {
