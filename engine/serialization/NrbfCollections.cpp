@@ -9,23 +9,39 @@ constexpr std::string_view kGeneric = "System.Collections.Generic.";
 
 std::string_view PrimitiveTypeName(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Boolean: return "System.Boolean";
-    case PrimitiveType::Byte: return "System.Byte";
-    case PrimitiveType::Char: return "System.Char";
-    case PrimitiveType::Decimal: return "System.Decimal";
-    case PrimitiveType::Double: return "System.Double";
-    case PrimitiveType::Int16: return "System.Int16";
-    case PrimitiveType::Int32: return "System.Int32";
-    case PrimitiveType::Int64: return "System.Int64";
-    case PrimitiveType::SByte: return "System.SByte";
-    case PrimitiveType::Single: return "System.Single";
-    case PrimitiveType::TimeSpan: return "System.TimeSpan";
-    case PrimitiveType::DateTime: return "System.DateTime";
-    case PrimitiveType::UInt16: return "System.UInt16";
-    case PrimitiveType::UInt32: return "System.UInt32";
-    case PrimitiveType::UInt64: return "System.UInt64";
+    case PrimitiveType::Boolean:
+      return "System.Boolean";
+    case PrimitiveType::Byte:
+      return "System.Byte";
+    case PrimitiveType::Char:
+      return "System.Char";
+    case PrimitiveType::Decimal:
+      return "System.Decimal";
+    case PrimitiveType::Double:
+      return "System.Double";
+    case PrimitiveType::Int16:
+      return "System.Int16";
+    case PrimitiveType::Int32:
+      return "System.Int32";
+    case PrimitiveType::Int64:
+      return "System.Int64";
+    case PrimitiveType::SByte:
+      return "System.SByte";
+    case PrimitiveType::Single:
+      return "System.Single";
+    case PrimitiveType::TimeSpan:
+      return "System.TimeSpan";
+    case PrimitiveType::DateTime:
+      return "System.DateTime";
+    case PrimitiveType::UInt16:
+      return "System.UInt16";
+    case PrimitiveType::UInt32:
+      return "System.UInt32";
+    case PrimitiveType::UInt64:
+      return "System.UInt64";
     case PrimitiveType::Null:
-    case PrimitiveType::String: break;
+    case PrimitiveType::String:
+      break;
   }
   return "System.Object";
 }
@@ -67,12 +83,13 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 // The platform's table of bucket counts: primes, each roughly 1.2 times the one before.
 constexpr std::array<std::int32_t, 72> kPrimes = {
-    3,       7,       11,      17,      23,      29,      37,      47,      59,      71,      89,      107,
-    131,     163,     197,     239,     293,     353,     431,     521,     631,     761,     919,     1103,
-    1327,    1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
-    12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,
-    108631,  130363,  156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
-    968897,  1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+    3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+    107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+    919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+    7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+    52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+    389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
+    2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
 
 bool IsPrime(std::int64_t n) {
   if (n < 2) return false;
@@ -132,7 +149,8 @@ std::int32_t DictionaryHashSize(std::size_t count) {
 
 Value MakeList(Graph& graph, const ElementType& item, std::span<const Value> items, ListHistory history) {
   const auto size = static_cast<std::int32_t>(items.size());
-  const std::int32_t capacity = std::max(history.capacity.value_or(ListCapacityAfterAdds(items.size())), size);
+  const std::int32_t capacity =
+      std::max(history.capacity.value_or(ListCapacityAfterAdds(items.size())), size);
   ArrayObject array;
   TypeInfo itemsType;
   if (item.member.binaryType == BinaryType::Primitive) {
@@ -182,13 +200,15 @@ Value MakeIntList(Graph& graph, std::span<const std::int32_t> items, ListHistory
 
 std::optional<std::vector<Value>> ReadList(const Graph& graph, Value list) {
   const ClassObject* c = graph.ClassAt(list);
-  if (c == nullptr || !StartsWith(graph.ClassOf(*c).name, std::string(kGeneric) + "List`1")) return std::nullopt;
+  if (c == nullptr || !StartsWith(graph.ClassOf(*c).name, std::string(kGeneric) + "List`1"))
+    return std::nullopt;
   const Value* items = graph.Member(*c, "_items");
   const Value* size = graph.Member(*c, "_size");
   if (items == nullptr || size == nullptr || !size->AsInt32()) return std::nullopt;
   const ArrayObject* array = graph.ArrayAt(*items);
   const std::int32_t count = *size->AsInt32();
-  if (array == nullptr || count < 0 || static_cast<std::size_t>(count) > array->elements.size()) return std::nullopt;
+  if (array == nullptr || count < 0 || static_cast<std::size_t>(count) > array->elements.size())
+    return std::nullopt;
   return std::vector<Value>(array->elements.begin(), array->elements.begin() + count);
 }
 
@@ -218,8 +238,8 @@ Value MakeDictionary(Graph& graph, const ElementType& key, const ElementType& va
   info.members = {MemberInfo{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
                   MemberInfo{"Comparer", TypeInfo::SystemClass(comparerName)},
                   MemberInfo{"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)}};
-  std::vector<Value> members = {Value::Int32(static_cast<std::int32_t>(pairs.size())), Value::Object(comparer),
-                                Value::Int32(DictionaryHashSize(pairs.size()))};
+  std::vector<Value> members = {Value::Int32(static_cast<std::int32_t>(pairs.size())),
+                                Value::Object(comparer), Value::Int32(DictionaryHashSize(pairs.size()))};
   // A dictionary that never held anything has no buckets, and then the platform leaves
   // the pairs member out altogether.
   if (!pairs.empty()) {

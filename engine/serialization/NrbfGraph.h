@@ -34,8 +34,12 @@ struct TypeInfo {
   std::string className;                          // for SystemClass and Class
   std::int32_t library = kSystemLibrary;          // for Class: index into the graph's libraries
 
-  [[nodiscard]] static TypeInfo Primitive(PrimitiveType p) { return {BinaryType::Primitive, p, {}, kSystemLibrary}; }
-  [[nodiscard]] static TypeInfo String() { return {BinaryType::String, PrimitiveType::Null, {}, kSystemLibrary}; }
+  [[nodiscard]] static TypeInfo Primitive(PrimitiveType p) {
+    return {BinaryType::Primitive, p, {}, kSystemLibrary};
+  }
+  [[nodiscard]] static TypeInfo String() {
+    return {BinaryType::String, PrimitiveType::Null, {}, kSystemLibrary};
+  }
   [[nodiscard]] static TypeInfo AnyObject() { return {}; }
   [[nodiscard]] static TypeInfo SystemClass(std::string name) {
     return {BinaryType::SystemClass, PrimitiveType::Null, std::move(name), kSystemLibrary};
@@ -114,7 +118,8 @@ class Graph {
   std::uint32_t DefineClass(ClassInfo info);
   ObjectIndex AddString(std::string text);
   // `members` is padded with nulls (or cut) to the class's member count.
-  ObjectIndex AddClassObject(std::uint32_t classIndex, std::vector<Value> members = {}, bool valueType = false);
+  ObjectIndex AddClassObject(std::uint32_t classIndex, std::vector<Value> members = {},
+                             bool valueType = false);
   ObjectIndex AddArray(ArrayObject array);
   // The object registered under `key`, made by `make()` at the first call. The platform
   // shares some objects between all collections of a program (the default equality
@@ -167,7 +172,9 @@ class Graph {
   // The text of a string value; nullopt for null and non-strings.
   [[nodiscard]] std::optional<std::string_view> StringOf(Value value) const noexcept;
   [[nodiscard]] std::optional<std::string_view> DecimalText(Value value) const noexcept;
-  [[nodiscard]] const ClassInfo& ClassOf(const ClassObject& object) const { return classes_[object.classIndex]; }
+  [[nodiscard]] const ClassInfo& ClassOf(const ClassObject& object) const {
+    return classes_[object.classIndex];
+  }
   // The root as a class instance, or nullptr.
   [[nodiscard]] const ClassObject* RootClass() const noexcept { return ClassAt(Value::Object(root_)); }
   // The value of the member called `name`, or nullptr if the class has no such member.

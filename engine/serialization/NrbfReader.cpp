@@ -6,13 +6,68 @@
 
 namespace engine::nrbf {
 
+// Stream object id -> graph index. The platform numbers objects densely from 1 (and
+// structs with the negated numbers), so ids up to a bound tied to the stream's size live
+// in flat tables; any other id, as a hostile stream may use, goes to a hash map.
+class IdTable {
+ public:
+  explicit IdTable(std::size_t streamSize) : flatLimit_(std::min<std::size_t>(streamSize + 64, 1u << 22)) {}
+
+  [[nodiscard]] std::optional<ObjectIndex> Find(std::int32_t id) const {
+    if (const auto* flat = Flat(id)) {
+      if (*flat == 0) return std::nullopt;
+      return *flat - 1;
+    }
+    const auto it = other_.find(id);
+    if (it == other_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // The index stored for `id`, storing `index` first if there was none; true if it was new.
+  bool TryEmplace(std::int32_t id, ObjectIndex index, ObjectIndex& stored) {
+    const std::uint64_t magnitude = id < 0 ? -static_cast<std::int64_t>(id) : id;
+    if (magnitude < flatLimit_) {
+      std::vector<ObjectIndex>& table = id < 0 ? negative_ : positive_;
+      if (table.size() <= magnitude) table.resize(std::max<std::size_t>(magnitude + 1, table.size() * 2));
+      // Stored as index + 1 so that 0 means "none".
+      ObjectIndex& slot = table[magnitude];
+      const bool inserted = slot == 0;
+      if (inserted) slot = index + 1;
+      stored = slot - 1;
+      return inserted;
+    }
+    auto [it, inserted] = other_.try_emplace(id, index);
+    stored = it->second;
+    return inserted;
+  }
+
+ private:
+  [[nodiscard]] const ObjectIndex* Flat(std::int32_t id) const {
+    const std::uint64_t magnitude = id < 0 ? -static_cast<std::int64_t>(id) : id;
+    if (magnitude >= flatLimit_) return nullptr;
+    const std::vector<ObjectIndex>& table = id < 0 ? negative_ : positive_;
+    static constexpr ObjectIndex kNone = 0;
+    return magnitude < table.size() ? &table[magnitude] : &kNone;
+  }
+
+  std::size_t flatLimit_;
+  std::vector<ObjectIndex> positive_;
+  std::vector<ObjectIndex> negative_;
+  std::unordered_map<std::int32_t, ObjectIndex> other_;
+};
+
 // Builds a Graph from the stream, one record at a time. Values that are records of their
 // own (nested class instances, arrays) push a frame that says which slots of which object
 // still wait for values; the main loop fills the top frame, so nesting depth costs heap
 // frames, never stack.
 class GraphParser {
  public:
-  GraphParser(std::span<const std::uint8_t> bytes, const ReadLimits& limits) : bytes_(bytes), limits_(limits) {}
+  GraphParser(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
+      : bytes_(bytes), limits_(limits), objectIds_(bytes.size()) {
+    // A record takes at least five bytes; most objects in a save take far more.
+    graph_.objects_.reserve(std::min<std::size_t>(bytes.size() / 32, 4096));
+    frames_.reserve(16);
+  }
 
   Result<Graph> Run() {
     if (!ReadHeader() || !ReadRecords() || !Finish()) {
@@ -38,7 +93,8 @@ class GraphParser {
     return false;
   }
   bool Truncated(const char* what) {
-    return Fail(std::string("stream ends inside ") + what + " (" + std::to_string(Remaining()) + " bytes left)");
+    return Fail(std::string("stream ends inside ") + what + " (" + std::to_string(Remaining()) +
+                " bytes left)");
   }
 
   // ---- raw reads; each checks the bytes that remain ----
@@ -73,7 +129,8 @@ class GraphParser {
     for (int shift = 0;; shift += 7) {
       std::uint8_t b = 0;
       if (!ReadU8(b, what)) return false;
-      if (shift == 28 && (b & 0xF8) != 0) return Fail(std::string("string length of ") + what + " is too large");
+      if (shift == 28 && (b & 0xF8) != 0)
+        return Fail(std::string("string length of ") + what + " is too large");
       length |= std::uint32_t{b & 0x7Fu} << shift;
       if ((b & 0x80) == 0) break;
     }
@@ -143,7 +200,8 @@ class GraphParser {
         out = Value::FromBits(kind, v);
         return true;
       }
-      case PrimitiveType::Char: return ReadChar(out);
+      case PrimitiveType::Char:
+        return ReadChar(out);
       case PrimitiveType::Decimal: {
         std::string_view text;
         if (!ReadString(text, "a Decimal")) return false;
@@ -152,7 +210,8 @@ class GraphParser {
         return true;
       }
       case PrimitiveType::Null:
-      case PrimitiveType::String: break;
+      case PrimitiveType::String:
+        break;
     }
     return Fail("primitive type " + std::to_string(static_cast<int>(type)) + " cannot hold a value here");
   }
@@ -188,16 +247,20 @@ class GraphParser {
   [[nodiscard]] static std::size_t MinSize(PrimitiveType type) noexcept {
     switch (type) {
       case PrimitiveType::Int16:
-      case PrimitiveType::UInt16: return 2;
+      case PrimitiveType::UInt16:
+        return 2;
       case PrimitiveType::Int32:
       case PrimitiveType::UInt32:
-      case PrimitiveType::Single: return 4;
+      case PrimitiveType::Single:
+        return 4;
       case PrimitiveType::Int64:
       case PrimitiveType::UInt64:
       case PrimitiveType::Double:
       case PrimitiveType::TimeSpan:
-      case PrimitiveType::DateTime: return 8;
-      default: return 1;
+      case PrimitiveType::DateTime:
+        return 8;
+      default:
+        return 1;
     }
   }
 
@@ -205,12 +268,12 @@ class GraphParser {
 
   // Index of the object with stream id `id`; a placeholder if it is not defined yet.
   ObjectIndex ObjectFor(std::int32_t id) {
-    auto [it, inserted] = objectIds_.try_emplace(id, static_cast<ObjectIndex>(graph_.objects_.size()));
-    if (inserted) {
+    ObjectIndex index = 0;
+    if (objectIds_.TryEmplace(id, static_cast<ObjectIndex>(graph_.objects_.size()), index)) {
       graph_.objects_.push_back(Object{id, std::monostate{}});
       ++pending_;
     }
-    return it->second;
+    return index;
   }
 
   // Index for a record that defines object `id`; fails if it was defined before.
@@ -268,7 +331,8 @@ class GraphParser {
       return false;
     }
     if (majorVersion != 1 || minorVersion != 0) {
-      return Fail("unsupported format version " + std::to_string(majorVersion) + "." + std::to_string(minorVersion));
+      return Fail("unsupported format version " + std::to_string(majorVersion) + "." +
+                  std::to_string(minorVersion));
     }
     return true;
   }
@@ -296,17 +360,21 @@ class GraphParser {
   // an error message if `record` is not such a record, so callers can name the context.
   bool ReadObjectRecord(RecordType record, bool nested, Value& out) {
     switch (record) {
-      case RecordType::BinaryObjectString: return ReadStringRecord(out);
+      case RecordType::BinaryObjectString:
+        return ReadStringRecord(out);
       case RecordType::ClassWithId:
       case RecordType::SystemClassWithMembers:
       case RecordType::ClassWithMembers:
       case RecordType::SystemClassWithMembersAndTypes:
-      case RecordType::ClassWithMembersAndTypes: return ReadClassRecord(record, nested, out);
+      case RecordType::ClassWithMembersAndTypes:
+        return ReadClassRecord(record, nested, out);
       case RecordType::BinaryArray:
       case RecordType::ArraySinglePrimitive:
       case RecordType::ArraySingleObject:
-      case RecordType::ArraySingleString: return ReadArrayRecord(record, out);
-      default: return false;
+      case RecordType::ArraySingleString:
+        return ReadArrayRecord(record, out);
+      default:
+        return false;
     }
   }
 
@@ -351,7 +419,8 @@ class GraphParser {
       case BinaryType::String:
       case BinaryType::Object:
       case BinaryType::ObjectArray:
-      case BinaryType::StringArray: return true;
+      case BinaryType::StringArray:
+        return true;
     }
     return Fail("invalid member type " + std::to_string(static_cast<int>(type)));
   }
@@ -363,9 +432,8 @@ class GraphParser {
     if (record == RecordType::ClassWithId) {
       std::int32_t metadataId = 0;
       if (!ReadI32(metadataId, "a ClassWithId record")) return false;
-      const auto it = objectIds_.find(metadataId);
-      const ClassObject* shape =
-          it == objectIds_.end() ? nullptr : std::get_if<ClassObject>(&graph_.objects_[it->second].body);
+      const auto known = objectIds_.Find(metadataId);
+      const ClassObject* shape = known ? std::get_if<ClassObject>(&graph_.objects_[*known].body) : nullptr;
       if (shape == nullptr) {
         return Fail("ClassWithId refers to metadata of id " + std::to_string(metadataId) +
                     ", which no earlier class record defines");
@@ -386,7 +454,8 @@ class GraphParser {
   bool ReadClassInfo(RecordType record, std::uint32_t& classIndex) {
     const bool typed = record == RecordType::SystemClassWithMembersAndTypes ||
                        record == RecordType::ClassWithMembersAndTypes;
-    const bool user = record == RecordType::ClassWithMembers || record == RecordType::ClassWithMembersAndTypes;
+    const bool user =
+        record == RecordType::ClassWithMembers || record == RecordType::ClassWithMembersAndTypes;
     ClassInfo info;
     info.hasMemberTypes = typed;
     std::string_view name;
@@ -525,7 +594,10 @@ class GraphParser {
           // A library may be declared right before the nested record that first uses it.
           if (!ReadLibrary()) return false;
           continue;
-        case RecordType::ObjectNull: out = Value::Null(); nullRun = 1; return true;
+        case RecordType::ObjectNull:
+          out = Value::Null();
+          nullRun = 1;
+          return true;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
           if (!inArray) return Fail("a run of nulls stands in the members of a class");
@@ -614,7 +686,8 @@ class GraphParser {
     if (pending_ > 0) {
       for (const Object& object : graph_.objects_) {
         if (std::holds_alternative<std::monostate>(object.body)) {
-          return Fail("reference to object id " + std::to_string(object.id) + ", which the stream never defines");
+          return Fail("reference to object id " + std::to_string(object.id) +
+                      ", which the stream never defines");
         }
       }
     }
@@ -627,9 +700,9 @@ class GraphParser {
         }
       }
     }
-    const auto root = objectIds_.find(rootId_);
-    if (root == objectIds_.end()) return Fail("the root object id " + std::to_string(rootId_) + " is not defined");
-    graph_.root_ = root->second;
+    const auto root = objectIds_.Find(rootId_);
+    if (!root) return Fail("the root object id " + std::to_string(rootId_) + " is not defined");
+    graph_.root_ = *root;
     return true;
   }
 
@@ -638,7 +711,7 @@ class GraphParser {
   std::size_t pos_ = 0;
   Graph graph_;
   std::int32_t rootId_ = 0;
-  std::unordered_map<std::int32_t, ObjectIndex> objectIds_;
+  IdTable objectIds_;
   std::unordered_map<std::int32_t, std::int32_t> libraryIds_;
   std::vector<bool> libraryDefined_;
   std::vector<Frame> frames_;

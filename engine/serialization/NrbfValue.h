@@ -48,9 +48,15 @@ class Value {
   [[nodiscard]] static constexpr Value SByte(std::int8_t v) noexcept { return {ValueKind::SByte, Signed(v)}; }
   // A Unicode code point; the stream stores it as UTF-8.
   [[nodiscard]] static constexpr Value Char(char32_t v) noexcept { return {ValueKind::Char, v}; }
-  [[nodiscard]] static constexpr Value Int16(std::int16_t v) noexcept { return {ValueKind::Int16, Signed(v)}; }
-  [[nodiscard]] static constexpr Value Int32(std::int32_t v) noexcept { return {ValueKind::Int32, Signed(v)}; }
-  [[nodiscard]] static constexpr Value Int64(std::int64_t v) noexcept { return {ValueKind::Int64, Signed(v)}; }
+  [[nodiscard]] static constexpr Value Int16(std::int16_t v) noexcept {
+    return {ValueKind::Int16, Signed(v)};
+  }
+  [[nodiscard]] static constexpr Value Int32(std::int32_t v) noexcept {
+    return {ValueKind::Int32, Signed(v)};
+  }
+  [[nodiscard]] static constexpr Value Int64(std::int64_t v) noexcept {
+    return {ValueKind::Int64, Signed(v)};
+  }
   [[nodiscard]] static constexpr Value UInt16(std::uint16_t v) noexcept { return {ValueKind::UInt16, v}; }
   [[nodiscard]] static constexpr Value UInt32(std::uint32_t v) noexcept { return {ValueKind::UInt32, v}; }
   [[nodiscard]] static constexpr Value UInt64(std::uint64_t v) noexcept { return {ValueKind::UInt64, v}; }
@@ -66,14 +72,20 @@ class Value {
   }
   // The 64 bits as stored: ticks since 1 January of year 1 in the low 62 bits, the
   // kind (unspecified, UTC, local) in the top two.
-  [[nodiscard]] static constexpr Value DateTime(std::uint64_t raw) noexcept { return {ValueKind::DateTime, raw}; }
-  [[nodiscard]] static constexpr Value Object(ObjectIndex index) noexcept { return {ValueKind::Object, index}; }
+  [[nodiscard]] static constexpr Value DateTime(std::uint64_t raw) noexcept {
+    return {ValueKind::DateTime, raw};
+  }
+  [[nodiscard]] static constexpr Value Object(ObjectIndex index) noexcept {
+    return {ValueKind::Object, index};
+  }
   // `textIndex` comes from Graph::AddDecimal.
   [[nodiscard]] static constexpr Value Decimal(std::uint32_t textIndex) noexcept {
     return {ValueKind::Decimal, textIndex};
   }
   // Any primitive from its kind and its 64 raw bits as Bits() returns them.
-  [[nodiscard]] static constexpr Value FromBits(ValueKind kind, std::uint64_t bits) noexcept { return {kind, bits}; }
+  [[nodiscard]] static constexpr Value FromBits(ValueKind kind, std::uint64_t bits) noexcept {
+    return {kind, bits};
+  }
 
   [[nodiscard]] constexpr ValueKind Kind() const noexcept { return kind_; }
   [[nodiscard]] constexpr bool IsNull() const noexcept { return kind_ == ValueKind::Null; }
@@ -84,14 +96,18 @@ class Value {
 
   // Each accessor yields a value only when the kind matches exactly: a save file whose
   // member has the wrong type is bad content and the mapper should notice.
-  [[nodiscard]] constexpr std::optional<bool> AsBoolean() const noexcept { return Get<bool>(ValueKind::Boolean); }
+  [[nodiscard]] constexpr std::optional<bool> AsBoolean() const noexcept {
+    return Get<bool>(ValueKind::Boolean);
+  }
   [[nodiscard]] constexpr std::optional<std::uint8_t> AsByte() const noexcept {
     return Get<std::uint8_t>(ValueKind::Byte);
   }
   [[nodiscard]] constexpr std::optional<std::int8_t> AsSByte() const noexcept {
     return Get<std::int8_t>(ValueKind::SByte);
   }
-  [[nodiscard]] constexpr std::optional<char32_t> AsChar() const noexcept { return Get<char32_t>(ValueKind::Char); }
+  [[nodiscard]] constexpr std::optional<char32_t> AsChar() const noexcept {
+    return Get<char32_t>(ValueKind::Char);
+  }
   [[nodiscard]] constexpr std::optional<std::int16_t> AsInt16() const noexcept {
     return Get<std::int16_t>(ValueKind::Int16);
   }

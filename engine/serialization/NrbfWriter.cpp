@@ -25,6 +25,8 @@ class GraphWriter {
     libraryIds_.assign(graph_.Libraries().size(), 0);
     metadataIds_.assign(graph_.Classes().size(), 0);
     out_.reserve(out_.size() + 256 + objectCount * 16);
+    frames_.reserve(16);
+    queue_.reserve(objectCount);
 
     ids_[graph_.Root()] = NextId();
     Byte(RecordType::SerializedStreamHeader);
@@ -75,17 +77,22 @@ class GraphWriter {
   void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
   template <class T>
   void Le(T v) {
-    auto bits = static_cast<std::uint64_t>(v);
-    for (std::size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    const auto bits = static_cast<std::uint64_t>(v);
+    char bytes[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    out_.append(bytes, sizeof(T));
   }
   void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v)); }
   void String(std::string_view text) {
     auto length = static_cast<std::uint32_t>(text.size());
+    char prefix[5];
+    std::size_t n = 0;
     while (length >= 0x80) {
-      U8(static_cast<std::uint8_t>(length | 0x80));
+      prefix[n++] = static_cast<char>(length | 0x80);
       length >>= 7;
     }
-    U8(static_cast<std::uint8_t>(length));
+    prefix[n++] = static_cast<char>(length);
+    out_.append(prefix, n);
     out_.append(text);
   }
   bool CheckLength(std::size_t size, std::string_view what) {
@@ -102,20 +109,31 @@ class GraphWriter {
     }
     const std::uint64_t bits = value.Bits();
     switch (type) {
-      case PrimitiveType::Boolean: U8(bits != 0 ? 1 : 0); return true;
+      case PrimitiveType::Boolean:
+        U8(bits != 0 ? 1 : 0);
+        return true;
       case PrimitiveType::Byte:
-      case PrimitiveType::SByte: U8(static_cast<std::uint8_t>(bits)); return true;
+      case PrimitiveType::SByte:
+        U8(static_cast<std::uint8_t>(bits));
+        return true;
       case PrimitiveType::Int16:
-      case PrimitiveType::UInt16: Le(static_cast<std::uint16_t>(bits)); return true;
+      case PrimitiveType::UInt16:
+        Le(static_cast<std::uint16_t>(bits));
+        return true;
       case PrimitiveType::Int32:
       case PrimitiveType::UInt32:
-      case PrimitiveType::Single: Le(static_cast<std::uint32_t>(bits)); return true;
+      case PrimitiveType::Single:
+        Le(static_cast<std::uint32_t>(bits));
+        return true;
       case PrimitiveType::Int64:
       case PrimitiveType::UInt64:
       case PrimitiveType::Double:
       case PrimitiveType::TimeSpan:
-      case PrimitiveType::DateTime: Le(bits); return true;
-      case PrimitiveType::Char: return Utf8(static_cast<char32_t>(bits));
+      case PrimitiveType::DateTime:
+        Le(bits);
+        return true;
+      case PrimitiveType::Char:
+        return Utf8(static_cast<char32_t>(bits));
       case PrimitiveType::Decimal: {
         const auto text = graph_.DecimalText(value);
         if (!text) return Fail("a Decimal value has no text in this graph");
@@ -123,7 +141,8 @@ class GraphWriter {
         return true;
       }
       case PrimitiveType::Null:
-      case PrimitiveType::String: break;
+      case PrimitiveType::String:
+        break;
     }
     return Fail("primitive type " + std::to_string(static_cast<int>(type)) + " cannot hold a value");
   }
@@ -152,13 +171,18 @@ class GraphWriter {
   void TypeInfoBytes(const TypeInfo& type) {
     switch (type.binaryType) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(type.primitive)); break;
-      case BinaryType::SystemClass: String(type.className); break;
+      case BinaryType::PrimitiveArray:
+        U8(static_cast<std::uint8_t>(type.primitive));
+        break;
+      case BinaryType::SystemClass:
+        String(type.className);
+        break;
       case BinaryType::Class:
         String(type.className);
         I32(LibraryId(type.library));
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -260,7 +284,8 @@ class GraphWriter {
       case ArrayRecord::SingleString:
       case ArrayRecord::SingleObject:
         if (primitive) return Fail("an object or string array has a primitive element type");
-        Byte(a.record == ArrayRecord::SingleString ? RecordType::ArraySingleString : RecordType::ArraySingleObject);
+        Byte(a.record == ArrayRecord::SingleString ? RecordType::ArraySingleString
+                                                   : RecordType::ArraySingleObject);
         I32(id);
         I32(length);
         break;
@@ -279,7 +304,8 @@ class GraphWriter {
   }
 
   bool BinaryArrayHeader(const ArrayObject& a, std::int32_t id) {
-    const bool offsets = a.shape == BinaryArrayType::SingleOffset || a.shape == BinaryArrayType::JaggedOffset ||
+    const bool offsets = a.shape == BinaryArrayType::SingleOffset ||
+                         a.shape == BinaryArrayType::JaggedOffset ||
                          a.shape == BinaryArrayType::RectangularOffset;
     std::size_t product = 1;
     for (const std::int32_t length : a.lengths) {
@@ -397,7 +423,8 @@ class GraphWriter {
       const TypeInfo& type = info.members[frame.next].type;
       const Value value = c.members[frame.next];
       if (info.hasMemberTypes && type.binaryType == BinaryType::Primitive) {
-        if (!Primitive(type.primitive, value)) error_ += " (member " + info.members[frame.next].name + " of " + info.name + ")";
+        if (!Primitive(type.primitive, value))
+          error_ += " (member " + info.members[frame.next].name + " of " + info.name + ")";
       } else {
         ValueRecord(value);
       }
@@ -407,11 +434,11 @@ class GraphWriter {
   const Graph& graph_;
   std::string& out_;
   std::int32_t counter_ = 1;
-  std::vector<std::int32_t> ids_;        // per object; 0 = not yet mentioned
-  std::vector<bool> onStack_;            // class objects whose members are being written
-  std::vector<std::int32_t> libraryIds_;  // per library; 0 = not yet written
+  std::vector<std::int32_t> ids_;          // per object; 0 = not yet mentioned
+  std::vector<bool> onStack_;              // class objects whose members are being written
+  std::vector<std::int32_t> libraryIds_;   // per library; 0 = not yet written
   std::vector<std::int32_t> metadataIds_;  // per class; id of the object whose record holds it
-  std::vector<ObjectIndex> queue_;        // reference-type objects in the order first mentioned
+  std::vector<ObjectIndex> queue_;         // reference-type objects in the order first mentioned
   std::vector<Frame> frames_;
   bool failed_ = false;
   std::string error_;

@@ -15,13 +15,17 @@ namespace {
 
 constexpr std::string_view kGameLibrary = "Fernhollow, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-MemberInfo Int32Member(std::string name) { return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)}; }
+MemberInfo Int32Member(std::string name) {
+  return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)};
+}
 
 TEST(NrbfBuild, ScoreDataMatchesTheGamesFile) {
   Graph graph;
   const std::int32_t library = graph.AddLibrary(kGameLibrary);
   const std::uint32_t cls = graph.DefineClass(
-      {"ScoreData", library, {Int32Member(BackingFieldName("highScore")), Int32Member(BackingFieldName("highLevel"))}});
+      {"ScoreData",
+       library,
+       {Int32Member(BackingFieldName("highScore")), Int32Member(BackingFieldName("highLevel"))}});
   graph.SetRoot(graph.AddClassObject(cls, {Value::Int32(1520), Value::Int32(7)}));
   const auto bytes = Write(graph);
   ASSERT_TRUE(bytes) << bytes.error().message;
@@ -37,8 +41,8 @@ Graph BuildPlayLater(const std::vector<std::string>& worlds) {
   const ElementType intList = ListElement(intType);
   const ElementType intMap = DictionaryElement(intType, intType);
   std::vector<MemberInfo> members;
-  for (const char* name : {"currentScore", "bonusScore", "fillScore", "level", "lastPlayedGridX", "nextTargetScore",
-                           "scoreAddedToNextTarget", "health"}) {
+  for (const char* name : {"currentScore", "bonusScore", "fillScore", "level", "lastPlayedGridX",
+                           "nextTargetScore", "scoreAddedToNextTarget", "health"}) {
     members.push_back(Int32Member(name));
   }
   members.push_back({"lastPlayedWorldID", TypeInfo::String()});
@@ -63,9 +67,10 @@ Graph BuildPlayLater(const std::vector<std::string>& worlds) {
   }
   const std::vector<std::int32_t> appearances = {20, 0, 35, 41};
   graph.SetRoot(graph.AddClassObject(
-      cls, {Value::Int32(42), Value::Int32(15), Value::Int32(3), Value::Int32(4), Value::Int32(10), Value::Int32(50),
-            Value::Int32(13), Value::Int32(2), graph.InternedString(worlds.back()), MakeIntList(graph, appearances),
-            MakeDictionary(graph, stringType, intMap, reached), MakeDictionary(graph, stringType, intList, unlocked)}));
+      cls, {Value::Int32(42), Value::Int32(15), Value::Int32(3), Value::Int32(4), Value::Int32(10),
+            Value::Int32(50), Value::Int32(13), Value::Int32(2), graph.InternedString(worlds.back()),
+            MakeIntList(graph, appearances), MakeDictionary(graph, stringType, intMap, reached),
+            MakeDictionary(graph, stringType, intList, unlocked)}));
   return graph;
 }
 
@@ -85,7 +90,9 @@ TEST(NrbfBuild, RemoteConfigMatchesTheGamesFile) {
   const std::int32_t library = graph.AddLibrary(kGameLibrary);
   const std::string valuesName = "MyRemoteConfigScript+MyRemoteConfigValues";
   const std::uint32_t valuesClass = graph.DefineClass(
-      {valuesName, library, {{"state", TypeInfo::String()}, {"content", TypeInfo::String()}, {"extras", TypeInfo::String()}}});
+      {valuesName,
+       library,
+       {{"state", TypeInfo::String()}, {"content", TypeInfo::String()}, {"extras", TypeInfo::String()}}});
   std::vector<MemberInfo> members = {{"last_date", TypeInfo::Primitive(PrimitiveType::Int64)}};
   std::vector<Value> values = {Value::Int64(639020000000000000)};
   const ClassObject* root = original->RootClass();
@@ -94,11 +101,13 @@ TEST(NrbfBuild, RemoteConfigMatchesTheGamesFile) {
     const ClassObject* v = original->ClassAt(root->members[i]);
     std::vector<Value> texts;
     for (const Value& text : v->members) {
-      texts.push_back(text.IsNull() ? Value::Null() : graph.NewString(std::string(*original->StringOf(text))));
+      texts.push_back(text.IsNull() ? Value::Null()
+                                    : graph.NewString(std::string(*original->StringOf(text))));
     }
     values.push_back(Value::Object(graph.AddClassObject(valuesClass, texts)));
   }
-  const std::uint32_t cls = graph.DefineClass({"MyRemoteConfigScript+MyAllRemoteConfigData", library, members});
+  const std::uint32_t cls =
+      graph.DefineClass({"MyRemoteConfigScript+MyAllRemoteConfigData", library, members});
   graph.SetRoot(graph.AddClassObject(cls, values));
   const auto bytes = Write(graph);
   ASSERT_TRUE(bytes) << bytes.error().message;
@@ -141,8 +150,9 @@ TEST(NrbfCollections, GrowthFollowsThePlatform) {
     std::int32_t capacity;
     std::int32_t hashSize;
   };
-  for (const Case c : {Case{0, 0, 0}, Case{1, 4, 3}, Case{3, 4, 3}, Case{4, 4, 7}, Case{5, 8, 7}, Case{8, 8, 17},
-                       Case{13, 16, 17}, Case{18, 32, 37}, Case{38, 64, 89}, Case{90, 128, 197}}) {
+  for (const Case c :
+       {Case{0, 0, 0}, Case{1, 4, 3}, Case{3, 4, 3}, Case{4, 4, 7}, Case{5, 8, 7}, Case{8, 8, 17},
+        Case{13, 16, 17}, Case{18, 32, 37}, Case{38, 64, 89}, Case{90, 128, 197}}) {
     EXPECT_EQ(ListCapacityAfterAdds(c.count), c.capacity) << c.count;
     EXPECT_EQ(DictionaryHashSize(c.count), c.hashSize) << c.count;
   }
@@ -160,7 +170,8 @@ TEST(NrbfCollections, ReadersRefuseWhatIsNotTheirCollection) {
   ASSERT_TRUE(graph.SetMember(*list.AsObject(), "_size", Value::Int32(5)));
   EXPECT_FALSE(ReadList(graph, list));
   // A list of strings reads back as string objects.
-  const Value names = MakeList(graph, StringElement(), std::vector<Value>{graph.NewString("a"), Value::Null()});
+  const Value names =
+      MakeList(graph, StringElement(), std::vector<Value>{graph.NewString("a"), Value::Null()});
   const auto items = ReadList(graph, names);
   ASSERT_TRUE(items);
   ASSERT_EQ(items->size(), 2u);

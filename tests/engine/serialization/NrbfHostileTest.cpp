@@ -69,8 +69,10 @@ TEST(NrbfHostile, BadStreamsFailWithAMessage) {
       {"over-long length prefix", Stream{}.Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F),
        "too large"},
       {"negative member count", Stream{}.Header().U8(4).I32(1).Str("C").I32(-1), "negative member count -1"},
-      {"huge member count", Stream{}.Header().U8(4).I32(1).Str("C").I32(0x7FFFFFFF), "claims 2147483647 members"},
-      {"invalid member type", Stream{}.Header().U8(4).I32(1).Str("C").I32(1).Str("m").U8(9), "invalid member type 9"},
+      {"huge member count", Stream{}.Header().U8(4).I32(1).Str("C").I32(0x7FFFFFFF),
+       "claims 2147483647 members"},
+      {"invalid member type", Stream{}.Header().U8(4).I32(1).Str("C").I32(1).Str("m").U8(9),
+       "invalid member type 9"},
       {"invalid primitive", Stream{}.Header().U8(4).I32(1).Str("C").I32(1).Str("m").U8(0).U8(18),
        "invalid primitive type 18"},
       {"negative array length", Stream{}.Header().U8(16).I32(1).I32(-5), "negative array length -5"},
@@ -81,16 +83,20 @@ TEST(NrbfHostile, BadStreamsFailWithAMessage) {
       {"binary array rank 0", Stream{}.Header().U8(7).I32(1).U8(0).I32(0), "invalid array rank 0"},
       {"binary array huge product",
        Stream{}.Header().U8(7).I32(1).U8(2).I32(2).I32(0x10000).I32(0x10000).U8(2), "more than"},
-      {"null run overflows", Stream{}.Header().U8(16).I32(1).I32(2).U8(13).U8(3).End(), "overflows its array"},
+      {"null run overflows", Stream{}.Header().U8(16).I32(1).I32(2).U8(13).U8(3).End(),
+       "overflows its array"},
       {"zero null run", Stream{}.Header().U8(16).I32(1).I32(2).U8(13).U8(0).End(), "run of zero nulls"},
       {"null run in members", Stream{}.Header().Library(2).Node(1).U8(13).U8(1).End(), "run of nulls"},
-      {"missing object", Stream{}.Header().Library(2).Node(1).Ref(7).End(), "object id 7, which the stream never"},
+      {"missing object", Stream{}.Header().Library(2).Node(1).Ref(7).End(),
+       "object id 7, which the stream never"},
       {"missing library", Stream{}.Header().Node(1, 5).Null().End(), "library id 5, which the stream never"},
       {"missing root", Stream{}.Header(3).Library(2).Node(1).Null().End(), "root object id 3 is not defined"},
       {"duplicate object", Stream{}.Header().Library(2).Node(1).Null().Node(1).Null().End(), "defined twice"},
       {"duplicate library", Stream{}.Header().Library(2).Library(2), "library id 2 is defined twice"},
-      {"metadata of nothing", Stream{}.Header().U8(1).I32(1).I32(9), "ClassWithId refers to metadata of id 9"},
-      {"message end as a member", Stream{}.Header().Library(2).Node(1).End(), "record type 11 cannot stand as a member"},
+      {"metadata of nothing", Stream{}.Header().U8(1).I32(1).I32(9),
+       "ClassWithId refers to metadata of id 9"},
+      {"message end as a member", Stream{}.Header().Library(2).Node(1).End(),
+       "record type 11 cannot stand as a member"},
       {"bad char", Stream{}.Header().U8(15).I32(1).I32(1).U8(3).U8(0xFF).End(), "not valid UTF-8"},
   };
   for (const Case& c : cases) {
@@ -123,8 +129,8 @@ TEST(NrbfHostile, ToleratesWhatThePlatformReaderTolerates) {
   // nested record that uses it, and references in both directions.
   Stream s;
   s.Header().U8(6).I32(5).Str("early");
-  s.Library(2).Node(1).Ref(3);                  // root -> 3 (defined later)
-  s.U8(1).I32(3).I32(1).Ref(5);                 // 3 -> 5 (defined earlier), shares root's metadata
+  s.Library(2).Node(1).Ref(3);   // root -> 3 (defined later)
+  s.U8(1).I32(3).I32(1).Ref(5);  // 3 -> 5 (defined earlier), shares root's metadata
   s.U8(16).I32(4).I32(3).Ref(1).U8(12).I32(8).Str("Lib2").U8(5).I32(-6).Str("Inline").I32(0).I32(8).Null();
   s.End();
   const auto graph = ReadStream(s);

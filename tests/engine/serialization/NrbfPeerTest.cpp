@@ -45,8 +45,9 @@ class PeerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Shell("command -v mcs && command -v mono").status != 0) {
-      GTEST_SKIP() << "mcs or mono is missing: install mono-mcs and mono-runtime (scripts/deps does) to run the "
-                      "interoperability tests";
+      GTEST_SKIP()
+          << "mcs or mono is missing: install mono-mcs and mono-runtime (scripts/deps does) to run the "
+             "interoperability tests";
     }
     const fs::path source = fs::path(FH_SOURCE_DIR) / "tests/engine/serialization/peer/Peer.cs";
     const fs::path dir = fs::path(FH_BINARY_DIR) / "nrbf_peer";
@@ -56,7 +57,8 @@ class PeerFixture : public ::testing::Test {
       const fs::path staging = dir / ("build-" + std::to_string(getpid()));
       fs::create_directories(staging);
       // The output name makes the assembly name: the game's library is "Fernhollow".
-      const ShellRun build = Shell("mcs -nologo -out:" + Quoted(staging / "Fernhollow.exe") + " " + Quoted(source));
+      const ShellRun build =
+          Shell("mcs -nologo -out:" + Quoted(staging / "Fernhollow.exe") + " " + Quoted(source));
       ASSERT_EQ(build.status, 0) << build.output;
       fs::rename(staging / "Fernhollow.exe", exe_, ec);
       ASSERT_FALSE(ec) << ec.message();
@@ -162,8 +164,8 @@ TEST_F(PeerFixture, NullRunsAndSharedEmptyListsMatch) {
     ArrayObject strings;
     strings.record = ArrayRecord::SingleString;
     strings.element = TypeInfo::String();
-    strings.elements = {graph.NewString("a"), Value::Null(), graph.NewString("b"), Value::Null(), Value::Null(),
-                        graph.NewString("c")};
+    strings.elements = {graph.NewString("a"), Value::Null(), graph.NewString("b"),
+                        Value::Null(),        Value::Null(), graph.NewString("c")};
     strings.elements.resize(strings.elements.size() + 255);
     strings.elements.push_back(graph.NewString("d"));
     strings.elements.resize(strings.elements.size() + 300);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "NrbfTestSupport.h"
 #include "engine/serialization/NrbfReader.h"
 #include "engine/serialization/NrbfWriter.h"
-#include "NrbfTestSupport.h"
 
 namespace engine::nrbf {
 namespace {
