@@ -13,69 +13,21 @@
 namespace engine::nrbf {
 namespace {
 
-constexpr std::string_view kGameLibrary = "Fernhollow, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-
-MemberInfo Int32Member(std::string name) {
-  return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)};
-}
-
 TEST(NrbfBuild, ScoreDataMatchesTheGamesFile) {
   Graph graph;
-  const std::int32_t library = graph.AddLibrary(kGameLibrary);
+  const std::int32_t library = graph.AddLibrary(test::kGameLibrary);
   const std::uint32_t cls = graph.DefineClass(
       {"ScoreData",
        library,
-       {Int32Member(BackingFieldName("highScore")), Int32Member(BackingFieldName("highLevel"))}});
+       {test::Int32Member(BackingFieldName("highScore")), test::Int32Member(BackingFieldName("highLevel"))}});
   graph.SetRoot(graph.AddClassObject(cls, {Value::Int32(1520), Value::Int32(7)}));
   const auto bytes = Write(graph);
   ASSERT_TRUE(bytes) << bytes.error().message;
   EXPECT_EQ(test::FirstDifference(*bytes, test::ReadBytes(test::SharedDir() / "sysr.fox")), "same");
 }
 
-// The play-later record: lists, a dictionary of dictionaries, a dictionary of lists.
-Graph BuildPlayLater(const std::vector<std::string>& worlds) {
-  Graph graph;
-  const std::int32_t library = graph.AddLibrary(kGameLibrary);
-  const ElementType intType = PrimitiveElement(PrimitiveType::Int32);
-  const ElementType stringType = StringElement();
-  const ElementType intList = ListElement(intType);
-  const ElementType intMap = DictionaryElement(intType, intType);
-  std::vector<MemberInfo> members;
-  for (const char* name : {"currentScore", "bonusScore", "fillScore", "level", "lastPlayedGridX",
-                           "nextTargetScore", "scoreAddedToNextTarget", "health"}) {
-    members.push_back(Int32Member(name));
-  }
-  members.push_back({"lastPlayedWorldID", TypeInfo::String()});
-  members.push_back({"nextAppearanceOfCollectables", intList.member});
-  members.push_back({"targetScoreReachedPerGrid", DictionaryElement(stringType, intMap).member});
-  members.push_back({"unlockedWorldsAndGridX", DictionaryElement(stringType, intList).member});
-  const std::uint32_t cls = graph.DefineClass({"PlayLaterData", library, members});
-
-  std::vector<ValuePair> reached;
-  std::vector<ValuePair> unlocked;
-  for (std::size_t w = 0; w < worlds.size(); ++w) {
-    std::vector<ValuePair> perGrid;
-    for (const int grid : {8, 10, 12, 16, 18, 20}) {
-      perGrid.emplace_back(Value::Int32(grid), Value::Int32(grid == 8 || (grid == 10 && w % 2 == 1) ? 1 : 0));
-    }
-    reached.emplace_back(graph.InternedString(worlds[w]), MakeDictionary(graph, intType, intType, perGrid));
-  }
-  for (std::size_t w = 0; w < worlds.size(); ++w) {
-    std::vector<std::int32_t> grids = {6, 8, 10};
-    if (w % 2 == 1) grids.push_back(12);
-    unlocked.emplace_back(graph.InternedString(worlds[w]), MakeIntList(graph, grids));
-  }
-  const std::vector<std::int32_t> appearances = {20, 0, 35, 41};
-  graph.SetRoot(graph.AddClassObject(
-      cls, {Value::Int32(42), Value::Int32(15), Value::Int32(3), Value::Int32(4), Value::Int32(10),
-            Value::Int32(50), Value::Int32(13), Value::Int32(2), graph.InternedString(worlds.back()),
-            MakeIntList(graph, appearances), MakeDictionary(graph, stringType, intMap, reached),
-            MakeDictionary(graph, stringType, intList, unlocked)}));
-  return graph;
-}
-
 TEST(NrbfBuild, PlayLaterDataMatchesTheGamesFile) {
-  const auto bytes = Write(BuildPlayLater({"x1", "x7"}));
+  const auto bytes = Write(test::BuildPlayLater({"x1", "x7"}));
   ASSERT_TRUE(bytes) << bytes.error().message;
   EXPECT_EQ(test::FirstDifference(*bytes, test::ReadBytes(test::SharedDir() / "sysptr.fox")), "same");
 }
@@ -87,7 +39,7 @@ TEST(NrbfBuild, RemoteConfigMatchesTheGamesFile) {
   const auto original = Read(test::ReadBytes(test::SharedDir() / "sysrcg.fox"));
   ASSERT_TRUE(original);
   Graph graph;
-  const std::int32_t library = graph.AddLibrary(kGameLibrary);
+  const std::int32_t library = graph.AddLibrary(test::kGameLibrary);
   const std::string valuesName = "MyRemoteConfigScript+MyRemoteConfigValues";
   const std::uint32_t valuesClass = graph.DefineClass(
       {valuesName,
@@ -118,7 +70,7 @@ TEST(NrbfBuild, RemoteConfigMatchesTheGamesFile) {
 TEST(NrbfBuild, ThirteenWorldsReadBackThroughTheHelpers) {
   std::vector<std::string> worlds;
   for (int w = 1; w <= 13; ++w) worlds.push_back("x" + std::to_string(w));
-  const auto bytes = Write(BuildPlayLater(worlds));
+  const auto bytes = Write(test::BuildPlayLater(worlds));
   ASSERT_TRUE(bytes) << bytes.error().message;
   const auto graph = Read(*bytes);
   ASSERT_TRUE(graph) << graph.error().message;

@@ -141,6 +141,15 @@ TEST_F(PeerFixture, WritesWhatWeReadAndWrite) {
   }
 }
 
+TEST_F(PeerFixture, ReadsABuiltThirteenWorldRecord) {
+  std::vector<std::string> worlds;
+  for (int w = 1; w <= 13; ++w) worlds.push_back("x" + std::to_string(w));
+  const Graph graph = test::BuildPlayLater(worlds);
+  const auto ours = Write(graph);
+  ASSERT_TRUE(ours) << ours.error().message;
+  EXPECT_EQ(PeerRead(*ours), test::ToJson(graph, Value::Object(graph.Root())));
+}
+
 TEST_F(PeerFixture, DictionariesOfAnySizeMatch) {
   const ElementType intType = PrimitiveElement(PrimitiveType::Int32);
   for (const int count : {0, 1, 2, 3, 4, 7, 8, 13, 17, 18, 37, 38, 89, 90, 200}) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/serialization/NrbfCollections.h"
 #include "engine/serialization/NrbfGraph.h"
@@ -129,6 +130,55 @@ inline std::string ToJson(const Graph& graph, Value value, int depth = 0) {
     return out + ']';
   }
   return "\"<unresolved>\"";
+}
+
+inline constexpr std::string_view kGameLibrary =
+    "Fernhollow, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+inline MemberInfo Int32Member(std::string name) {
+  return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)};
+}
+
+// The play-later record: lists, a dictionary of dictionaries, a dictionary of lists.
+inline Graph BuildPlayLater(const std::vector<std::string>& worlds) {
+  Graph graph;
+  const std::int32_t library = graph.AddLibrary(kGameLibrary);
+  const ElementType intType = PrimitiveElement(PrimitiveType::Int32);
+  const ElementType stringType = StringElement();
+  const ElementType intList = ListElement(intType);
+  const ElementType intMap = DictionaryElement(intType, intType);
+  std::vector<MemberInfo> members;
+  for (const char* name : {"currentScore", "bonusScore", "fillScore", "level", "lastPlayedGridX",
+                           "nextTargetScore", "scoreAddedToNextTarget", "health"}) {
+    members.push_back(Int32Member(name));
+  }
+  members.push_back({"lastPlayedWorldID", TypeInfo::String()});
+  members.push_back({"nextAppearanceOfCollectables", intList.member});
+  members.push_back({"targetScoreReachedPerGrid", DictionaryElement(stringType, intMap).member});
+  members.push_back({"unlockedWorldsAndGridX", DictionaryElement(stringType, intList).member});
+  const std::uint32_t cls = graph.DefineClass({"PlayLaterData", library, members});
+
+  std::vector<ValuePair> reached;
+  std::vector<ValuePair> unlocked;
+  for (std::size_t w = 0; w < worlds.size(); ++w) {
+    std::vector<ValuePair> perGrid;
+    for (const int grid : {8, 10, 12, 16, 18, 20}) {
+      perGrid.emplace_back(Value::Int32(grid), Value::Int32(grid == 8 || (grid == 10 && w % 2 == 1) ? 1 : 0));
+    }
+    reached.emplace_back(graph.InternedString(worlds[w]), MakeDictionary(graph, intType, intType, perGrid));
+  }
+  for (std::size_t w = 0; w < worlds.size(); ++w) {
+    std::vector<std::int32_t> grids = {6, 8, 10};
+    if (w % 2 == 1) grids.push_back(12);
+    unlocked.emplace_back(graph.InternedString(worlds[w]), MakeIntList(graph, grids));
+  }
+  const std::vector<std::int32_t> appearances = {20, 0, 35, 41};
+  graph.SetRoot(graph.AddClassObject(
+      cls, {Value::Int32(42), Value::Int32(15), Value::Int32(3), Value::Int32(4), Value::Int32(10),
+            Value::Int32(50), Value::Int32(13), Value::Int32(2), graph.InternedString(worlds.back()),
+            MakeIntList(graph, appearances), MakeDictionary(graph, stringType, intMap, reached),
+            MakeDictionary(graph, stringType, intList, unlocked)}));
+  return graph;
 }
 
 }  // namespace engine::nrbf::test
