@@ -53,8 +53,8 @@ class ScriptRecord {
   struct Storage;  // lists and tables a record points to
 
  private:
-  std::unique_ptr<game::EventInfo> gameRecord;
-  std::unique_ptr<game::UIEventInfo> uiRecord;
+  std::shared_ptr<game::EventInfo> gameRecord;
+  std::shared_ptr<game::UIEventInfo> uiRecord;
   std::shared_ptr<Storage> storage;
 };
 

@@ -72,8 +72,8 @@ void Trace::Write(const nlohmann::ordered_json& line) {
   out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-void Trace::OnFire(const game::EventInfo& record, int depth) {
-  const game::RecordInfo* info = game::RecordRegistry::Find(typeid(record));
+void Trace::OnFire(const std::type_info& type, const game::EventInfo& record, int depth) {
+  const game::RecordInfo* info = game::RecordRegistry::Find(type);
   auto line = Head();
   line["bus"] = "game";
   line["event"] = info ? std::string(info->name) : std::string("?");
@@ -82,8 +82,8 @@ void Trace::OnFire(const game::EventInfo& record, int depth) {
   Write(line);
 }
 
-void Trace::OnFire(const game::UIEventInfo& record, int depth) {
-  const game::RecordInfo* info = game::RecordRegistry::Find(typeid(record));
+void Trace::OnFire(const std::type_info& type, const game::UIEventInfo& record, int depth) {
+  const game::RecordInfo* info = game::RecordRegistry::Find(type);
   auto line = Head();
   line["bus"] = "ui";
   line["event"] = info ? std::string(info->name) : std::string("?");

@@ -32,8 +32,8 @@ class Trace final : public game::FireObserver {
   void Attach();
   void Detach();
 
-  void OnFire(const game::EventInfo& record, int depth) override;
-  void OnFire(const game::UIEventInfo& record, int depth) override;
+  void OnFire(const std::type_info& type, const game::EventInfo& record, int depth) override;
+  void OnFire(const std::type_info& type, const game::UIEventInfo& record, int depth) override;
   void OnLog(std::string_view level, std::string_view message);
   void Flush() { out.flush(); }
 

@@ -66,7 +66,7 @@ inline char closureTag = 0;
 
 // Dense per-family numbering of record classes, so the static firing path reaches
 // its list by index with no hashing. Numbers are handed out on first use and shared
-// by every bus of the family; the hash table serves only the run-time-class path.
+// by every bus of the family; the hash table serves look-ups by type_info.
 template <class Family>
 class RecordSlots {
  public:
@@ -198,25 +198,15 @@ class EventBus : public EventBusBase {
   requires std::derived_from<T, Family>
   void UnRegisterListener(const void* identity) { Remove(Slot<T>(), identity, &bus_detail::closureTag); }
 
-  // Fires a record whose static class is its run-time class: the list is found by
-  // index. This is the path of every producer in the game.
+  // Fires a record of class T: every listener registered for exactly T hears it.
+  // Records are final, so T is the record's own class; T may also be the family's
+  // base itself, whose listeners hear only records built as the base.
   template <class T>
-  requires FinalRecordOf<T, Family>
+  requires FinalRecordOf<T, Family> || std::same_as<T, Family>
   void FireEvent(const T& record) {
     const std::size_t slot = Slot<T>();
     if (fireObserver) [[unlikely]] {
-      FireObserved(slot, record);
-      return;
-    }
-    if (ListenerList* list = ListAt(slot)) Dispatch(*list, record);
-  }
-
-  // Fires a record known only by its base: the list of its run-time class is found
-  // through a hash table (scripts, the record registry, the base class itself).
-  void FireEvent(const Family& record) {
-    const std::size_t slot = bus_detail::RecordSlots<Family>::Find(typeid(record));
-    if (fireObserver) [[unlikely]] {
-      FireObserved(slot, record);
+      FireObserved(slot, typeid(T), record);
       return;
     }
     if (ListenerList* list = ListAt(slot)) Dispatch(*list, record);
@@ -332,11 +322,11 @@ class EventBus : public EventBusBase {
     }
   }
 
-  [[gnu::noinline]] void FireObserved(std::size_t slot, const Family& record) {
+  [[gnu::noinline]] void FireObserved(std::size_t slot, const std::type_info& type, const Family& record) {
     FireObserver* observer = fireObserver;
     const int depth = fireDepth;
     ObservedFiring nesting;
-    observer->OnFire(record, depth);
+    observer->OnFire(type, record, depth);
     if (ListenerList* list = ListAt(slot)) Dispatch(*list, record);
   }
 

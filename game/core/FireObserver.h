@@ -4,6 +4,7 @@
 // the buses and must outlive its installation.
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "game/core/EventInfo.h"
 
@@ -16,10 +17,11 @@ class FireObserver {
   virtual ~FireObserver() = default;
 
   // Called at the start of a firing, before any handler runs, even when nothing
-  // listens. depth is 0 for a firing made outside any handler and counts the
+  // listens. type is the record's class (look it up in the RecordRegistry to read
+  // its fields). depth is 0 for a firing made outside any handler and counts the
   // firings under way on both buses (a UI firing inside a game firing has depth 1).
-  virtual void OnFire(const EventInfo& record, int depth) = 0;
-  virtual void OnFire(const UIEventInfo& record, int depth) = 0;
+  virtual void OnFire(const std::type_info& type, const EventInfo& record, int depth) = 0;
+  virtual void OnFire(const std::type_info& type, const UIEventInfo& record, int depth) = 0;
 };
 
 }  // namespace game

@@ -65,7 +65,10 @@ RecordInfo Describe() {
   R::Fields(probe, FieldCounter{info.fieldCount});
   if constexpr (std::is_base_of_v<EventInfo, R>) {
     info.bus = BusKind::Game;
-    info.makeGameRecord = []() -> std::unique_ptr<EventInfo> { return std::make_unique<R>(); };
+    info.makeGameRecord = []() -> std::shared_ptr<EventInfo> { return std::make_shared<R>(); };
+    info.fireGameRecord = [](EventManager& bus, const EventInfo& record) {
+      bus.FireEvent(static_cast<const R&>(record));
+    };
     info.visitGameFields = [](EventInfo& record, FieldVisitor& visitor) {
       R::Fields(static_cast<R&>(record), ToVisitor<FieldVisitor>{visitor});
     };
@@ -74,7 +77,10 @@ RecordInfo Describe() {
     };
   } else {
     info.bus = BusKind::UI;
-    info.makeUIRecord = []() -> std::unique_ptr<UIEventInfo> { return std::make_unique<R>(); };
+    info.makeUIRecord = []() -> std::shared_ptr<UIEventInfo> { return std::make_shared<R>(); };
+    info.fireUIRecord = [](UIEventManager& bus, const UIEventInfo& record) {
+      bus.FireEvent(static_cast<const R&>(record));
+    };
     info.visitUIFields = [](UIEventInfo& record, FieldVisitor& visitor) {
       R::Fields(static_cast<R&>(record), ToVisitor<FieldVisitor>{visitor});
     };
@@ -114,13 +120,13 @@ const Table& TheTable() {
 }  // namespace
 
 void RecordInfo::FireOn(EventManager& eventManager, const EventInfo& record) const {
-  assert(bus == BusKind::Game && typeid(record) == *type && "record of another class");
-  eventManager.FireEvent(record);
+  assert(bus == BusKind::Game && "record of the other bus");
+  fireGameRecord(eventManager, record);
 }
 
 void RecordInfo::FireOn(UIEventManager& uiEventManager, const UIEventInfo& record) const {
-  assert(bus == BusKind::UI && typeid(record) == *type && "record of another class");
-  uiEventManager.FireEvent(record);
+  assert(bus == BusKind::UI && "record of the other bus");
+  fireUIRecord(uiEventManager, record);
 }
 
 std::span<const RecordInfo> RecordRegistry::All() { return TheTable().records; }

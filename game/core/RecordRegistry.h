@@ -26,15 +26,20 @@ struct RecordInfo {
   const std::type_info* type = nullptr;
   int fieldCount = 0;
 
-  std::unique_ptr<EventInfo> (*makeGameRecord)() = nullptr;  // with the defaults of its class
+  // A record with the defaults of its class. Shared pointers, because records have
+  // no virtual destructor: the pointer remembers how to destroy the real class.
+  std::shared_ptr<EventInfo> (*makeGameRecord)() = nullptr;
   void (*visitGameFields)(EventInfo& record, FieldVisitor& visitor) = nullptr;
   void (*readGameFields)(const EventInfo& record, FieldReader& reader) = nullptr;
 
-  std::unique_ptr<UIEventInfo> (*makeUIRecord)() = nullptr;
+  std::shared_ptr<UIEventInfo> (*makeUIRecord)() = nullptr;
   void (*visitUIFields)(UIEventInfo& record, FieldVisitor& visitor) = nullptr;
   void (*readUIFields)(const UIEventInfo& record, FieldReader& reader) = nullptr;
 
-  // Fires a record of this class through the bus's run-time-class path.
+  void (*fireGameRecord)(EventManager& bus, const EventInfo& record) = nullptr;
+  void (*fireUIRecord)(UIEventManager& bus, const UIEventInfo& record) = nullptr;
+
+  // Fires a record made by this entry's factory as its own class.
   void FireOn(EventManager& eventManager, const EventInfo& record) const;
   void FireOn(UIEventManager& uiEventManager, const UIEventInfo& record) const;
 };
@@ -43,7 +48,7 @@ class RecordRegistry {
  public:
   // Every record class, game-bus records first, each in its topic's order.
   [[nodiscard]] static std::span<const RecordInfo> All();
-  // By class name ("UpdateScore") or by run-time class; null when unknown.
+  // By class name ("UpdateScore") or by class (typeid); null when unknown.
   [[nodiscard]] static const RecordInfo* Find(std::string_view name);
   [[nodiscard]] static const RecordInfo* Find(const std::type_info& type);
 };
