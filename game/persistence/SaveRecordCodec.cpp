@@ -53,6 +53,13 @@ MemberInfo Int32Member(std::string name) {
   return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)};
 }
 
+// A List<int> of `ints`; `items` is scratch space the caller keeps across lists.
+Value IntList(Graph& graph, const std::vector<int>& ints, std::vector<Value>& items) {
+  items.clear();
+  for (const int v : ints) items.push_back(Value::Int32(v));
+  return engine::nrbf::MakeList(graph, Types().intType, items);
+}
+
 Result<std::string> WriteGraph(const Graph& graph) {
   std::string bytes;
   if (auto error = engine::nrbf::WriteTo(graph, bytes)) return *std::move(error);
@@ -67,6 +74,23 @@ std::optional<Error> CheckPlayLater(const PlayLaterData& record) {
   }
   return std::nullopt;
 }
+
+// Names the place in a record where a problem is found; spelled out only on failure, so
+// reading a good file builds no messages.
+struct Where {
+  // Implicit: most places are a member.
+  Where(std::string_view member) : member(member) {}
+  Where(const char* member) : member(member) {}
+  Where(const std::string& member) : member(member) {}
+  Where(std::string_view member, std::string_view world) : member(member), world(world) {}
+  [[nodiscard]] std::string Text() const {
+    std::string text(member);
+    if (world) text += "[\"" + std::string(*world) + "\"]";
+    return text;
+  }
+  std::string_view member;
+  std::optional<std::string_view> world;
+};
 
 // Reads the members of a file's objects into record fields. Every accessor gives a safe
 // value when the file is wrong and keeps the first problem, so a mapper reads straight
@@ -100,36 +124,36 @@ class FileMapper {
   }
 
   // A string that may be null.
-  [[nodiscard]] std::optional<std::string> OptionalString(Value value, std::string_view what) {
+  [[nodiscard]] std::optional<std::string> OptionalString(Value value, const Where& what) {
     if (value.IsNull()) return std::nullopt;
     if (const auto text = graph.StringOf(value)) return std::string(*text);
-    Fail(std::string(what) + " is not a string");
+    Fail(what.Text() + " is not a string");
     return std::nullopt;
   }
 
   // A list of ints; null reads as empty.
-  [[nodiscard]] std::vector<int> IntList(Value value, std::string_view what) {
+  [[nodiscard]] std::vector<int> IntList(Value value, const Where& what) {
     if (value.IsNull()) return {};
     if (auto items = engine::nrbf::ReadIntList(graph, value)) return *std::move(items);
-    Fail(std::string(what) + " is not a list of Int32");
+    Fail(what.Text() + " is not a list of Int32");
     return {};
   }
 
   // A dictionary's pairs; null reads as empty.
-  [[nodiscard]] std::vector<ValuePair> Pairs(Value value, std::string_view what) {
+  [[nodiscard]] std::vector<ValuePair> Pairs(Value value, const Where& what) {
     if (value.IsNull()) return {};
     if (auto pairs = engine::nrbf::ReadDictionary(graph, value)) return *std::move(pairs);
-    Fail(std::string(what) + " is not a dictionary");
+    Fail(what.Text() + " is not a dictionary");
     return {};
   }
 
-  [[nodiscard]] OrderedMap<int, int> IntMap(Value value, const std::string& what) {
+  [[nodiscard]] OrderedMap<int, int> IntMap(Value value, const Where& what) {
     OrderedMap<int, int> map;
     for (const auto& [k, v] : Pairs(value, what)) {
       const auto key = k.AsInt32();
       const auto count = v.AsInt32();
       if (!key || !count) {
-        Fail(what + " holds a pair that is not Int32 to Int32");
+        Fail(what.Text() + " holds a pair that is not Int32 to Int32");
         break;
       }
       if (!AddUnique(map, *key, *count, what)) break;
@@ -147,8 +171,7 @@ class FileMapper {
         Fail(std::string(what) + " has a key that is not a string");
         break;
       }
-      std::string where = std::string(what) + "[\"" + std::string(*key) + "\"]";
-      V item = read(v, where);
+      V item = read(v, Where(what, *key));
       if (Failed() || !AddUnique(map, std::string(*key), std::move(item), what)) break;
     }
     return map;
@@ -169,12 +192,12 @@ class FileMapper {
 
  private:
   template <class K, class V>
-  bool AddUnique(OrderedMap<K, V>& map, const K& key, V value, std::string_view what) {
+  bool AddUnique(OrderedMap<K, V>& map, const K& key, V value, const Where& what) {
     if (map.contains(key)) {
       if constexpr (std::is_same_v<K, std::string>) {
-        Fail(std::string(what) + " repeats the key \"" + key + "\"");
+        Fail(what.Text() + " repeats the key \"" + key + "\"");
       } else {
-        Fail(std::string(what) + " repeats the key " + std::to_string(key));
+        Fail(what.Text() + " repeats the key " + std::to_string(key));
       }
       return false;
     }
@@ -240,10 +263,10 @@ Result<PlayLaterData> Map(const Graph& graph, const ClassObject& root, std::type
       m.IntList(m.Member(root, "nextAppearanceOfCollectables"), "nextAppearanceOfCollectables");
   record.targetScoreReachedPerGrid = m.ByWorld<OrderedMap<int, int>>(
       m.Member(root, "targetScoreReachedPerGrid"), "targetScoreReachedPerGrid",
-      [&](Value v, const std::string& where) { return m.IntMap(v, where); });
+      [&](Value v, const Where& where) { return m.IntMap(v, where); });
   record.unlockedWorldsAndGridX =
       m.ByWorld<std::vector<int>>(m.Member(root, "unlockedWorldsAndGridX"), "unlockedWorldsAndGridX",
-                                  [&](Value v, const std::string& where) { return m.IntList(v, where); });
+                                  [&](Value v, const Where& where) { return m.IntList(v, where); });
   if (!m.Failed()) {
     if (auto problem = CheckPlayLater(record)) m.Fail(std::move(problem->message));
   }
@@ -337,10 +360,11 @@ Result<std::string> EncodeSaveRecord(const PlayLaterData& record) {
     reached.emplace_back(graph.InternedString(world),
                          engine::nrbf::MakeDictionary(graph, t.intType, t.intType, perGrid));
   }
+  std::vector<Value> items;  // reused for every list
   std::vector<ValuePair> unlocked;
   unlocked.reserve(record.unlockedWorldsAndGridX.size());
   for (const auto& [world, grids] : record.unlockedWorldsAndGridX) {
-    unlocked.emplace_back(graph.InternedString(world), engine::nrbf::MakeIntList(graph, grids));
+    unlocked.emplace_back(graph.InternedString(world), IntList(graph, grids, items));
   }
   std::vector<Value> values;
   values.reserve(kPlayLaterInts.size() + 4);
@@ -351,7 +375,7 @@ Result<std::string> EncodeSaveRecord(const PlayLaterData& record) {
   }
   const Value worldId = graph.InternedString(record.lastPlayedWorldID);
   values.push_back(worldId);
-  values.push_back(engine::nrbf::MakeIntList(graph, record.nextAppearanceOfCollectables));
+  values.push_back(IntList(graph, record.nextAppearanceOfCollectables, items));
   values.push_back(engine::nrbf::MakeDictionary(graph, t.stringType, t.intMap, reached));
   values.push_back(engine::nrbf::MakeDictionary(graph, t.stringType, t.intList, unlocked));
   graph.SetRoot(graph.AddClassObject(cls, std::move(values)));
