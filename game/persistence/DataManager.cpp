@@ -118,7 +118,8 @@ std::optional<Record> Load(const SaveFile& f) {
 }  // namespace
 
 void DataManager::SetPersistentDataPath(std::filesystem::path path) {
-  folder = path.string() + std::string(kSubfolder);
+  // An empty path would put the folder at the root of the file system.
+  folder = (path.empty() ? std::string(".") : path.string()) + std::string(kSubfolder);
 }
 
 bool DataManager::SaveDataToDisk(const ScoreData* data) {
