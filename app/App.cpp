@@ -49,12 +49,13 @@ std::optional<std::string> CheckFireActions(const Script& script) {
 }
 
 // Fires a script's record on its bus, naming scene objects as the scene has them now.
-std::optional<std::string> FireFromScript(engine::Scene& scene, const ScriptAction& a) {
+std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a) {
+  engine::Scene& scene = game.Scene();
   const game::RecordInfo* info = game::RecordRegistry::Find(a.args[1]);
   if (!info) return "no event record named '" + a.args[1] + "'";
   NameResolvers resolvers{
       [&scene](std::string_view name) { return scene.FindObject(name); },
-      [](std::string_view) -> const game::WorldData* { return nullptr; },
+      [&game](std::string_view id) { return game.FindWorld(id); },
   };
   ScriptRecord record;
   if (auto problem = record.Build(*info, {a.args.begin() + 2, a.args.end()}, resolvers)) return problem;
@@ -117,7 +118,7 @@ int Main(int argc, const char* const* argv) {
   }
 
   ScriptPlayer player(std::move(script), game.Input(), time,
-                      [&scene](const ScriptAction& a) { return FireFromScript(scene, a); });
+                      [&game](const ScriptAction& a) { return FireFromScript(game, a); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

@@ -18,6 +18,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/WorldData.h"
 
 namespace app {
 
@@ -38,6 +39,8 @@ class GameScene {
   [[nodiscard]] engine::Input& Input() noexcept { return input; }
   [[nodiscard]] engine::Tweens& Tweens() noexcept { return tweens; }
   [[nodiscard]] engine::Settings& Settings() noexcept { return *settings; }
+  // The world with this id, or null.
+  [[nodiscard]] const game::WorldData* FindWorld(std::string_view worldID) const;
 
   // Feeders put this frame's input events in (the headless script, the window's
   // event pump); they run in the input step, before the events become the frame's state.
@@ -52,6 +55,7 @@ class GameScene {
   engine::Tweens tweens;
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
+  std::vector<game::WorldData> worlds;
   engine::Scene scene;
 };
 

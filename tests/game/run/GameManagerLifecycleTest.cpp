@@ -1,0 +1,97 @@
+// Start-up from disk, saving, best values and the end of a run.
+#include <fstream>
+
+#include "RunFixture.h"
+#include "game/run/MainObjectsStatusScript.h"
+
+namespace {
+
+using runtest::RunFixture;
+using GameManagerLifecycle = RunFixture;
+
+TEST_F(GameManagerLifecycle, TheStartSignalIsFiredOnceAndNeverWhenTheSceneSaysItWasSent) {
+  int ready = 0;
+  bus->RegisterListener<game::AllMainObjectsAreReady>(this, nullptr, [&](const auto&) { ++ready; });
+  scene.CreateObject("status").AddComponent<game::MainObjectsStatusScript>();
+  auto& preset = scene.CreateObject("preset").AddComponent<game::MainObjectsStatusScript>();
+  preset.isAllSccriptsAreActive = true;
+  Start();
+  Wait(0.5f);
+  EXPECT_EQ(ready, 1);
+}
+
+TEST_F(GameManagerLifecycle, BestValuesKnownInMemoryStayAndTheFileFillsOnlyUnknownOnes) {
+  const game::ScoreData onDisk{.highScore = 40, .highLevel = 3};
+  ASSERT_TRUE(game::DataManager::SaveDataToDisk(&onDisk));
+  Start();
+  game::UiUpdatedStaticValues::bestScore = 90;  // the games service knows better
+  game::UiUpdatedStaticValues::bestLevel = 0;
+  ui->FireEvent(game::UpdateScoreAndLevelDataComingFromServer{});
+  bus->FireEvent(game::AllMainObjectsAreReady{});
+  const auto& best = seen.Get<game::UpdateBestScoreAndLevel>();
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0].bestScore, 90);
+  EXPECT_EQ(best[0].bestLevel, 3);
+}
+
+TEST_F(GameManagerLifecycle, ARunBelowTheBestIsNoNewBest) {
+  const game::ScoreData onDisk{.highScore = 100, .highLevel = 1};
+  ASSERT_TRUE(game::DataManager::SaveDataToDisk(&onDisk));
+  Start(1, 5);
+  bus->FireEvent(game::AllMainObjectsAreReady{});
+  Collect();
+  bus->FireEvent(game::EnemyHit{});
+  const auto& over = seen.Get<game::GameOverUI>();
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_EQ(over[0].score, 1);
+  EXPECT_EQ(over[0].highScore, 100);
+  EXPECT_FALSE(over[0].isNewBest);
+  EXPECT_FALSE(over[0].isNewWorldUnlocked);
+  EXPECT_EQ(game::DataManager::LoadScoreDataFromDisk()->highScore, 100);
+}
+
+TEST_F(GameManagerLifecycle, ASavedRunComesBackWithEveryValue) {
+  Start();
+  const game::WorldData desert{.worldID = "x7"};
+  Build(desert, 8);
+  for (int i = 0; i < 3; ++i) Collect();
+  bus->FireEvent(game::Collectable2Collected{});
+  Wait(1.5f);  // the combo pays out before the save
+  bus->FireEvent(game::EnemyHit{});
+  bus->FireEvent(game::SaveCurrentProgress{});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Progress saved !"}));
+  const auto saved = game::DataManager::LoadPlayLaterDataFromDisk();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->currentScore, 3);
+  EXPECT_EQ(saved->bonusScore, gm->BonusScore());
+  EXPECT_EQ(saved->health, 2);
+  EXPECT_EQ(saved->lastPlayedGridX, 8);
+  EXPECT_EQ(saved->lastPlayedWorldID, "x7");
+  EXPECT_EQ(saved->nextAppearanceOfCollectables.size(), 4u);
+  EXPECT_EQ(saved->unlockedWorldsAndGridX, gm->UnlockedWorldsAndGridX());
+
+  // Home: the saved run is put on show with its values.
+  seen.Clear();
+  ui->FireEvent(game::GoToHome{});
+  const auto& disk = seen.Get<game::DiskDataFetchOperationCompleted>();
+  ASSERT_EQ(disk.size(), 1u);
+  EXPECT_EQ(disk[0].lastPlayedGridX, 8);
+  EXPECT_EQ(disk[0].lastPlayedWorldID, "x7");
+  EXPECT_EQ(gm->CurrentScore(), 3);
+  EXPECT_EQ(gm->Health(), 2);
+  EXPECT_TRUE(game::UiUpdatedStaticValues::isPlayLaterAvailable);
+  EXPECT_EQ(game::UiUpdatedStaticValues::playLaterScore, saved->currentScore + saved->bonusScore);
+}
+
+TEST_F(GameManagerLifecycle, AFailedSaveSaysSoInsteadOfProgressSaved) {
+  // A file where the save folder should be: the save cannot be written.
+  std::filesystem::create_directories(folder / "SysConfig");
+  std::ofstream(folder / "SysConfig" / "rwd") << "in the way";
+  Start();
+  Collect();
+  bus->FireEvent(game::SaveCurrentProgress{});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Progress could not be saved"}));
+  EXPECT_FALSE(game::DataManager::LoadPlayLaterDataFromDisk());
+}
+
+}  // namespace
