@@ -143,10 +143,10 @@ void RoutineScheduler::Finish(std::size_t index) {
   }
 }
 
-void RoutineScheduler::RunTimed() {
+void RoutineScheduler::ResumeWhere(bool (*due)(const Routine::promise_type&, const Time&)) {
   ++passDepth;
-  const std::int64_t frame = time.FrameCount();
-  // Index loop: resuming may append routines (they wait at least until the next frame).
+  // Index loop: resuming may append routines; their waits began this frame, so
+  // none of them is due in this pass.
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entries[i];
     if (e.finished || e.running) continue;
@@ -154,38 +154,30 @@ void RoutineScheduler::RunTimed() {
       e.finished = true;
       continue;
     }
-    const auto& p = e.handle.promise();
-    if (p.waitFrame >= frame) continue;
-    bool due = false;
-    switch (p.wait) {
-      case WaitKind::NextFrame: due = true; break;
-      case WaitKind::Scaled: due = time.Now() + kTimeEpsilon >= p.resumeAt; break;
-      case WaitKind::Unscaled: due = time.UnscaledNow() + kTimeEpsilon >= p.resumeAt; break;
-      default: break;
-    }
-    if (due) Resume(i);
+    if (due(e.handle.promise(), time)) Resume(i);
   }
   --passDepth;
   Compact();
 }
 
-void RoutineScheduler::RunEndOfFrame() {
-  ++passDepth;
-  inEndOfFrame = true;
-  const std::int64_t frame = time.FrameCount();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Entry& e = entries[i];
-    if (e.finished || e.running) continue;
-    if (OwnerGone(e)) {
-      e.finished = true;
-      continue;
+void RoutineScheduler::RunTimed() {
+  ResumeWhere([](const Routine::promise_type& p, const Time& t) {
+    if (p.waitFrame >= t.FrameCount()) return false;
+    switch (p.wait) {
+      case WaitKind::NextFrame: return true;
+      case WaitKind::Scaled: return t.Now() + kTimeEpsilon >= p.resumeAt;
+      case WaitKind::Unscaled: return t.UnscaledNow() + kTimeEpsilon >= p.resumeAt;
+      default: return false;
     }
-    const auto& p = e.handle.promise();
-    if (p.wait == WaitKind::EndOfFrame && p.waitFrame <= frame) Resume(i);
-  }
+  });
+}
+
+void RoutineScheduler::RunEndOfFrame() {
+  inEndOfFrame = true;
+  ResumeWhere([](const Routine::promise_type& p, const Time& t) {
+    return p.wait == WaitKind::EndOfFrame && p.waitFrame <= t.FrameCount();
+  });
   inEndOfFrame = false;
-  --passDepth;
-  Compact();
 }
 
 void RoutineScheduler::Compact() {

@@ -61,6 +61,8 @@ class RoutineScheduler {
   void Finish(std::size_t index);
   [[nodiscard]] Entry* FindEntry(std::uint64_t id);
   void Compact();
+  // One pass over the routines, resuming those the predicate finds due.
+  void ResumeWhere(bool (*due)(const Routine::promise_type& promise, const Time& time));
 
   const Time& time;
   std::vector<Entry> entries;
