@@ -16,6 +16,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ShapeCasts.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -26,128 +27,155 @@ namespace {
 
 // Bullet misbehaves with degenerate shapes; a zero size or scale becomes this.
 constexpr float kMinExtent = 1e-4f;
+// Marks a placing as out of date whatever the transform says.
+constexpr std::uint64_t kStaleRevision = ~std::uint64_t{0};
 
 btVector3 ToBullet(Vec3 v) noexcept { return {v.x, v.y, v.z}; }
-Vec3 FromBullet(const btVector3& v) noexcept { return {v.x(), v.y(), v.z()}; }
 
 }  // namespace
 
-// One collider's presence in the world. Bodies are pooled by the Physics and
-// reused, shapes included, so enabling a collider again does not build anything.
+// One collider's presence in the world: its placing, kept both for the broadphase
+// (Bullet's object and shapes, for the bounds) and for the exact casts (engine
+// values). Bodies are pooled by the Physics and reused, shapes included.
 struct PhysicsBody {
   PhysicsBody() {
-    // No rounded margin: the box is exactly its size, and a thin box stays a box.
+    // No rounded margin: the bounds are exactly the box.
     box.setMargin(0);
     object.setUserPointer(this);
   }
 
+  [[nodiscard]] Vec3 ToLocal(Vec3 p) const noexcept { return rotation.Inverse() * (p - position); }
+
   // The world point of this body closest to `p` (`p` itself when inside).
-  [[nodiscard]] btVector3 ClosestPoint(const btVector3& p) const noexcept {
-    const btTransform& placing = object.getWorldTransform();
-    btVector3 local = placing.invXform(p);
-    if (collider->GetShape() == Collider::Shape::Sphere) {
-      const btScalar r = sphere.getRadius();
-      if (local.length2() > r * r) local = local.normalized() * r;
-    } else {
-      const btVector3& h = box.getHalfExtentsWithoutMargin();
-      local.setValue(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
-                     std::clamp(local.z(), -h.z(), h.z()));
+  [[nodiscard]] Vec3 ClosestPoint(Vec3 p) const noexcept {
+    if (isSphere) {
+      const Vec3 offset = p - position;
+      return offset.Dot(offset) <= radius * radius ? p : position + offset.Normalized() * radius;
     }
-    return placing * local;
+    const Vec3 local = ToLocal(p);
+    const Vec3 clamped{std::clamp(local.x, -halfExtents.x, halfExtents.x),
+                       std::clamp(local.y, -halfExtents.y, halfExtents.y),
+                       std::clamp(local.z, -halfExtents.z, halfExtents.z)};
+    return position + rotation * clamped;
   }
 
-  // Strictly inside: a point on the surface is outside.
-  [[nodiscard]] bool Contains(const btVector3& p) const noexcept {
-    const btVector3 local = object.getWorldTransform().invXform(p);
-    if (collider->GetShape() == Collider::Shape::Sphere) {
-      const btScalar r = sphere.getRadius();
-      return local.length2() < r * r;
-    }
-    const btVector3& h = box.getHalfExtentsWithoutMargin();
-    return std::abs(local.x()) < h.x() && std::abs(local.y()) < h.y() && std::abs(local.z()) < h.z();
+  // First touch of a ray (sphereRadius 0) or of a swept sphere, normal in world space.
+  [[nodiscard]] std::optional<shapecast::Touch> Cast(Vec3 origin, float sphereRadius, Vec3 direction,
+                                                     float maxDistance) const noexcept {
+    // The broadphase bounds are boxes around the whole sweep; a bounding sphere
+    // against the actual line, and against the best touch so far, rejects most
+    // candidates before the exact cast.
+    const Vec3 toCentre = position - origin;
+    const float along = toCentre.Dot(direction);
+    const float reach = boundingRadius + sphereRadius;
+    if (along - reach > maxDistance || along + reach < 0) return std::nullopt;
+    if (toCentre.Dot(toCentre) - along * along > reach * reach) return std::nullopt;
+    if (isSphere)
+      return shapecast::RaySphere(origin, direction, maxDistance, position, radius + sphereRadius);
+    const Vec3 localOrigin = ToLocal(origin);
+    const Vec3 localDirection = rotation.Inverse() * direction;
+    std::optional<shapecast::Touch> touch =
+        sphereRadius > 0
+            ? shapecast::SweepSphereBox(localOrigin, sphereRadius, localDirection, maxDistance, halfExtents)
+            : shapecast::RayBox(localOrigin, localDirection, maxDistance, halfExtents);
+    if (touch) touch->normal = rotation * touch->normal;
+    return touch;
   }
 
   btCollisionObject object;
   btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
   btSphereShape sphere{0.5f};
-  Collider* collider = nullptr;      // null while the body waits in the pool
-  std::uint64_t revision = 0;        // transform revision at the last placing
+  Collider* collider = nullptr;            // null while the body waits in the pool
+  const GameObject* gameObject = nullptr;  // the collider's object, for its layer
+  bool isSphere = false;
+  Vec3 position;  // of the shape's centre
+  Quat rotation;
+  Vec3 halfExtents;  // a box's, scale included
+  float radius = 0;  // a sphere's, scale included
+  float boundingRadius = 0;
   std::uint64_t lastMovedSweep = 0;  // sweep in which it last moved or joined
   int activeIndex = -1;              // place in World::active
   int movingIndex = -1;              // place in World::moving, -1 when resting
-  bool stale = false;                // editor values changed since the last placing
 };
 
 namespace {
 
-PhysicsBody& BodyOf(const btBroadphaseProxy* proxy) noexcept {
+const PhysicsBody& BodyOf(const btBroadphaseProxy* proxy) noexcept {
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  return *static_cast<PhysicsBody*>(object->getUserPointer());
+  return *static_cast<const PhysicsBody*>(object->getUserPointer());
 }
 
-bool SeenBy(const PhysicsBody& body, LayerMask mask) noexcept {
-  return mask.Contains(body.collider->GetGameObject().Layer());
-}
-
-// Closest hit of a ray, skipping colliders that hold the ray's origin.
+// Both queries resolve each broadphase candidate in the filter Bullet calls for
+// it, with the exact casts, and always answer "no" so that Bullet's general convex
+// cast never runs. The filter is const; the query object it belongs to is ours.
 struct RayQuery final : btCollisionWorld::RayResultCallback {
-  RayQuery(const btVector3& from, LayerMask mask) noexcept : from(from), mask(mask) {}
+  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) noexcept
+      : origin(origin), direction(direction), best(maxDistance), mask(mask) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsBody& body = BodyOf(proxy);
-    return SeenBy(body, mask) && !body.Contains(from);
+    const_cast<RayQuery*>(this)->Consider(BodyOf(proxy));
+    return false;
   }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool /*normalInWorldSpace*/) override {
-    // Convex shapes report in world space, and only hits closer than the best so far.
-    m_closestHitFraction = result.m_hitFraction;
-    m_collisionObject = result.m_collisionObject;
-    normal = result.m_hitNormalLocal;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
     return result.m_hitFraction;
   }
 
-  btVector3 from;
-  LayerMask mask;
-  btVector3 normal{0, 0, 0};
-};
-
-// First hit of a swept sphere. Colliders overlapping the sphere where it starts are
-// found in the broadphase filter, the one place each candidate passes before the
-// narrow phase (which does not report starting overlaps reliably), and end the sweep.
-struct SweepQuery final : btCollisionWorld::ConvexResultCallback {
-  SweepQuery(const btVector3& origin, btScalar radius, LayerMask mask) noexcept
-      : origin(origin), radius(radius), mask(mask) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsBody& body = BodyOf(proxy);
-    if (!SeenBy(body, mask)) return false;
-    const btVector3 closest = body.ClosestPoint(origin);
-    if ((closest - origin).length2() < radius * radius) {
-      // Bullet's filter is const, but the query it belongs to is ours and not const.
-      auto& self = const_cast<SweepQuery&>(*this);
-      self.m_closestHitFraction = 0;  // nothing comes before it; the sweep stops here
-      self.hit = &body;
-      self.point = closest;
-      self.overlapped = true;
-      return false;
+  void Consider(const PhysicsBody& body) noexcept {
+    // A collider holding the origin is no touch for the casts: it is looked through.
+    if (!mask.Contains(body.gameObject->Layer())) return;
+    if (auto touch = body.Cast(origin, 0, direction, best)) {
+      best = touch->distance;
+      normal = touch->normal;
+      hit = &body;
     }
-    return true;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
-                           bool /*normalInWorldSpace*/) override {
-    m_closestHitFraction = result.m_hitFraction;
-    hit = static_cast<const PhysicsBody*>(result.m_hitCollisionObject->getUserPointer());
-    point = result.m_hitPointLocal;
-    normal = result.m_hitNormalLocal;
-    return result.m_hitFraction;
   }
 
-  btVector3 origin;
-  btScalar radius;
+  Vec3 origin, direction;
+  float best;
   LayerMask mask;
   const PhysicsBody* hit = nullptr;
-  btVector3 point{0, 0, 0};
-  btVector3 normal{0, 0, 0};
-  bool overlapped = false;
+  Vec3 normal;
+};
+
+struct SweepQuery final : btCollisionWorld::ConvexResultCallback {
+  SweepQuery(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask mask) noexcept
+      : origin(origin), direction(direction), radius(radius), best(maxDistance), mask(mask) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const_cast<SweepQuery*>(this)->Consider(BodyOf(proxy));
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+    return result.m_hitFraction;
+  }
+
+  void Consider(const PhysicsBody& body) noexcept {
+    if (!mask.Contains(body.gameObject->Layer())) return;
+    const Vec3 closest = body.ClosestPoint(origin);
+    if ((closest - origin).Dot(closest - origin) < radius * radius) {
+      // Already overlapping: nothing can come before it, and Bullet stops the
+      // sweep once the closest fraction is 0.
+      m_closestHitFraction = 0;
+      best = 0;
+      hit = &body;
+      point = closest;
+      normal = -direction;
+      return;
+    }
+    if (auto touch = body.Cast(origin, radius, direction, best)) {
+      best = touch->distance;
+      hit = &body;
+      normal = touch->normal;
+      point = origin + direction * best - normal * radius;
+    }
+  }
+
+  Vec3 origin, direction;
+  float radius;
+  float best;
+  LayerMask mask;
+  const PhysicsBody* hit = nullptr;
+  Vec3 point, normal;
 };
 
 btDefaultCollisionConstructionInfo SmallPools() {
@@ -161,21 +189,26 @@ btDefaultCollisionConstructionInfo SmallPools() {
 }  // namespace
 
 struct Physics::World {
+  // What the sweep over every collider reads, packed so that it stays in cache.
+  struct Entry {
+    const Transform* transform;
+    std::uint64_t revision;  // at the last placing, or kStaleRevision
+    PhysicsBody* body;
+  };
+
   World() {
     // Pairs are never asked for: keep the broadphase from looking for them on every
     // insert and move.
     broadphase.m_deferedcollide = true;
   }
 
-  // Places the body from its collider and transform; true when anything changed.
-  bool Sync(PhysicsBody& body) {
-    const Transform& transform = body.collider->GetTransform();
-    const std::uint64_t revision = transform.Revision();
-    if (revision == body.revision && !body.stale) return false;
-    body.revision = revision;
-    body.stale = false;
-    Place(body, transform);
-    world.updateSingleAabb(&body.object);
+  // Places the body again if its transform or editor values changed; true if so.
+  bool Sync(Entry& entry) {
+    const std::uint64_t revision = entry.transform->Revision();
+    if (revision == entry.revision) return false;
+    entry.revision = revision;
+    Place(*entry.body, *entry.transform);
+    world.updateSingleAabb(&entry.body->object);
     return true;
   }
 
@@ -183,26 +216,30 @@ struct Physics::World {
     const Collider& collider = *body.collider;
     const Vec3 s = transform.LossyScale();
     const Vec3 scale{std::abs(s.x), std::abs(s.y), std::abs(s.z)};
-    if (collider.GetShape() == Collider::Shape::Box) {
-      const Vec3 size = static_cast<const BoxCollider&>(collider).Size();
-      body.box.setImplicitShapeDimensions(btVector3(std::max(std::abs(size.x) * scale.x * 0.5f, kMinExtent),
-                                                    std::max(std::abs(size.y) * scale.y * 0.5f, kMinExtent),
-                                                    std::max(std::abs(size.z) * scale.z * 0.5f, kMinExtent)));
-    } else {
+    body.position = transform.TransformPoint(collider.Center());
+    body.rotation = transform.Rotation();
+    if (body.isSphere) {
       const float radius = static_cast<const SphereCollider&>(collider).Radius();
-      const float largest = std::max({scale.x, scale.y, scale.z});
-      body.sphere.setUnscaledRadius(std::max(std::abs(radius) * largest, kMinExtent));
+      body.radius = std::max(std::abs(radius) * std::max({scale.x, scale.y, scale.z}), kMinExtent);
+      body.sphere.setUnscaledRadius(body.radius);
+      body.boundingRadius = body.radius;
+    } else {
+      const Vec3 size = static_cast<const BoxCollider&>(collider).Size();
+      body.halfExtents = {std::max(std::abs(size.x) * scale.x * 0.5f, kMinExtent),
+                          std::max(std::abs(size.y) * scale.y * 0.5f, kMinExtent),
+                          std::max(std::abs(size.z) * scale.z * 0.5f, kMinExtent)};
+      body.box.setImplicitShapeDimensions(ToBullet(body.halfExtents));
+      body.boundingRadius = body.halfExtents.Length();
     }
-    const Quat q = transform.Rotation();
-    body.object.setWorldTransform(
-        btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(transform.TransformPoint(collider.Center()))));
+    const Quat& q = body.rotation;
+    body.object.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(body.position)));
   }
 
-  void MarkMoving(PhysicsBody& body) {
+  void MarkMoving(PhysicsBody& body) noexcept {
     body.lastMovedSweep = sweep;
     if (body.movingIndex >= 0) return;
     body.movingIndex = static_cast<int>(moving.size());
-    moving.push_back(&body);
+    moving.push_back(&body);  // never grows here: Add reserves room for every body
   }
 
   void StopMoving(PhysicsBody& body) noexcept {
@@ -216,24 +253,17 @@ struct Physics::World {
   // The cheap check every query makes: only what has been moving lately.
   void SyncMoving() {
     for (PhysicsBody* body : moving)
-      if (Sync(*body)) body->lastMovedSweep = sweep;
+      if (Sync(active[body->activeIndex])) body->lastMovedSweep = sweep;
   }
 
   void SyncAll() {
     ++sweep;
-    for (PhysicsBody* body : active)
-      if (Sync(*body)) MarkMoving(*body);
+    for (Entry& entry : active)
+      if (Sync(entry)) MarkMoving(*entry.body);
     // Backwards: StopMoving fills the hole with the last entry, already visited.
     for (std::size_t i = moving.size(); i-- > 0;) {
       PhysicsBody& body = *moving[i];
       if (sweep - body.lastMovedSweep > static_cast<std::uint64_t>(kRestingSweeps)) StopMoving(body);
-    }
-    // Inserting one by one leaves the broadphase tree unbalanced, which slows every
-    // query; rebuild it after a batch of arrivals (a world being built, a level
-    // loading). Single arrivals in a running world stay well under the threshold.
-    if (arrivals >= 16 && arrivals * 4 >= active.size()) {
-      broadphase.m_sets[0].optimizeTopDown();
-      arrivals = 0;
     }
   }
 
@@ -246,10 +276,9 @@ struct Physics::World {
   std::vector<std::unique_ptr<PhysicsBody>> pool;
   std::vector<PhysicsBody*> spare;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-  std::vector<PhysicsBody*> active;  // every body in the world
+  std::vector<Entry> active;         // every body in the world
   std::vector<PhysicsBody*> moving;  // bodies checked at every query
   std::uint64_t sweep = 0;
-  std::size_t arrivals = 0;  // bodies added since the broadphase tree was last rebuilt
 };
 
 Physics::Physics(Scene& scene) : world(std::make_unique<World>()) {
@@ -272,9 +301,9 @@ Physics::Physics(Scene& scene) : world(std::make_unique<World>()) {
 
 Physics::~Physics() {
   life->alive = false;
-  for (PhysicsBody* body : world->active) {
-    body->collider->physics = nullptr;
-    body->collider->body = nullptr;
+  for (const World::Entry& entry : world->active) {
+    entry.body->collider->physics = nullptr;
+    entry.body->collider->body = nullptr;
   }
 }
 
@@ -286,26 +315,26 @@ void Physics::Add(Collider& collider) {
   World& w = *world;
   if (w.spare.empty()) {
     w.pool.push_back(std::make_unique<PhysicsBody>());
-    // Room for every body of the pool, so Remove and the syncs never allocate.
+    // Room for every body of the pool, so that Remove and the syncs never allocate.
     w.spare.reserve(w.pool.size());
     w.moving.reserve(w.pool.size());
+    w.active.reserve(w.pool.size());
     w.spare.push_back(w.pool.back().get());
   }
   PhysicsBody& body = *w.spare.back();
   w.spare.pop_back();
   body.collider = &collider;
-  body.stale = false;
-  body.object.setCollisionShape(collider.GetShape() == Collider::Shape::Box
-                                    ? static_cast<btCollisionShape*>(&body.box)
-                                    : static_cast<btCollisionShape*>(&body.sphere));
+  body.gameObject = &collider.GetGameObject();
+  body.isSphere = collider.GetShape() == Collider::Shape::Sphere;
+  body.object.setCollisionShape(body.isSphere ? static_cast<btCollisionShape*>(&body.sphere)
+                                              : static_cast<btCollisionShape*>(&body.box));
   const Transform& transform = collider.GetTransform();
-  body.revision = transform.Revision();
+  const std::uint64_t revision = transform.Revision();
   World::Place(body, transform);
   w.world.addCollisionObject(&body.object);
   body.activeIndex = static_cast<int>(w.active.size());
-  w.active.push_back(&body);
+  w.active.push_back({&transform, revision, &body});
   w.MarkMoving(body);
-  ++w.arrivals;
   collider.physics = this;
   collider.body = &body;
 }
@@ -314,13 +343,13 @@ void Physics::Remove(Collider& collider) noexcept {
   World& w = *world;
   PhysicsBody& body = *collider.body;
   w.world.removeCollisionObject(&body.object);
-  PhysicsBody* last = w.active.back();
-  w.active[body.activeIndex] = last;
-  last->activeIndex = body.activeIndex;
+  w.active[body.activeIndex] = w.active.back();
+  w.active[body.activeIndex].body->activeIndex = body.activeIndex;
   w.active.pop_back();
   body.activeIndex = -1;
   if (body.movingIndex >= 0) w.StopMoving(body);
   body.collider = nullptr;
+  body.gameObject = nullptr;
   w.spare.push_back(&body);
   collider.physics = nullptr;
   collider.body = nullptr;
@@ -328,7 +357,7 @@ void Physics::Remove(Collider& collider) noexcept {
 
 void Physics::ShapeChanged(Collider& collider) noexcept {
   PhysicsBody& body = *collider.body;
-  body.stale = true;
+  world->active[body.activeIndex].revision = kStaleRevision;
   world->MarkMoving(body);
 }
 
@@ -339,17 +368,15 @@ std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float ma
   const Vec3 unit = direction / length;
   world->SyncMoving();
 
-  const btVector3 from = ToBullet(origin);
-  RayQuery query(from, mask);
-  world->world.rayTest(from, ToBullet(origin + unit * distance), query);
-  if (!query.m_collisionObject) return std::nullopt;
-  Collider* collider = static_cast<const PhysicsBody*>(query.m_collisionObject->getUserPointer())->collider;
-  const float travelled = query.m_closestHitFraction * distance;
+  RayQuery query(origin, unit, distance, mask);
+  world->world.rayTest(ToBullet(origin), ToBullet(origin + unit * distance), query);
+  if (!query.hit) return std::nullopt;
+  Collider* collider = query.hit->collider;
   return RaycastHit{.gameObject = &collider->GetGameObject(),
                     .collider = collider,
-                    .point = origin + unit * travelled,
-                    .normal = FromBullet(query.normal),
-                    .distance = travelled};
+                    .point = origin + unit * query.best,
+                    .normal = query.normal,
+                    .distance = query.best};
 }
 
 std::optional<RaycastHit> Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
@@ -361,20 +388,18 @@ std::optional<RaycastHit> Physics::SphereCast(Vec3 origin, float radius, Vec3 di
   const float r = std::max(radius, kMinExtent);
   world->SyncMoving();
 
-  const btVector3 from = ToBullet(origin);
-  const btSphereShape castShape(r);
-  SweepQuery query(from, r, mask);
-  world->world.convexSweepTest(&castShape, btTransform(btQuaternion::getIdentity(), from),
+  SweepQuery query(origin, r, unit, distance, mask);
+  const btSphereShape castShape(r);  // gives the sweep its bounds
+  world->world.convexSweepTest(&castShape, btTransform(btQuaternion::getIdentity(), ToBullet(origin)),
                                btTransform(btQuaternion::getIdentity(), ToBullet(origin + unit * distance)),
                                query);
   if (!query.hit) return std::nullopt;
   Collider* collider = query.hit->collider;
-  const float travelled = query.overlapped ? 0.0f : query.m_closestHitFraction * distance;
   return RaycastHit{.gameObject = &collider->GetGameObject(),
                     .collider = collider,
-                    .point = FromBullet(query.point),
-                    .normal = query.overlapped ? -unit : FromBullet(query.normal),
-                    .distance = travelled};
+                    .point = query.point,
+                    .normal = query.normal,
+                    .distance = query.best};
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,9 +19,8 @@ static_assert((LayerMask::Of(0) | LayerMask::Of(31)).Bits() == 0x80000001u);
 static_assert(LayerMask::Everything().Contains(31) && !LayerMask::None().Contains(0));
 static_assert(!LayerMask::Everything().Contains(32) && !LayerMask::Everything().Contains(-1));
 
-// Bullet's narrow phase converges to about 1/10000 of a query's length; the
-// queries here are at most 20 long.
-constexpr float kTolerance = 5e-3f;
+// The casts are closed-form: only float rounding separates them from the exact answer.
+constexpr float kTolerance = 1e-4f;
 
 void ExpectNear(Vec3 actual, Vec3 expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
@@ -173,6 +173,10 @@ TEST_F(PhysicsTest, RestingColliderMovedIsSeenAfterASyncOrTheNextFrame) {
   scene.RunFrame(0.02f);
   EXPECT_TRUE(Down(-8, 0));
   EXPECT_FALSE(Down(8, 0));
+
+  // Moving again, it is followed within the step once more.
+  o.GetTransform().SetPosition({0, 0, 8});
+  EXPECT_TRUE(Down(0, 8));
 }
 
 TEST_F(PhysicsTest, HiddenCollidersAreNotHitAndComeBackWhenShown) {
@@ -257,6 +261,39 @@ TEST_F(PhysicsTest, SphereCastDownFindsWhatIsBelowWithinItsReach) {
   const auto ground = physics.SphereCast({5, 3, 5}, 1, {0, -1, 0}, 4, LayerMask::Of(0));
   ASSERT_TRUE(ground);
   EXPECT_NEAR(ground->distance, 2.5f, kTolerance) << "onto the ground's top at y = -0.5";
+}
+
+TEST_F(PhysicsTest, SphereCastRoundsBoxFacesEdgesAndCorners) {
+  // A unit box turned a quarter about Y (which changes nothing for a cube, except
+  // that the casts go through the turned frame); a sphere of radius 1 dropped on it.
+  GameObject& box = Box({0, 0, 0});
+  box.GetTransform().SetEulerAngles({0, 90, 0});
+  struct Case {
+    const char* name;
+    float x, z;
+    bool hit;
+    float centreYAtTouch;
+    Vec3 normal;
+  };
+  const float edgeRise = std::sqrt(1 - 0.7f * 0.7f);
+  const float cornerRise = std::sqrt(1 - 2 * 0.7f * 0.7f);
+  const float n = 0.7f, ny = edgeRise;
+  const Case cases[] = {
+      {"face", 0.3f, -0.2f, true, 1.5f, {0, 1, 0}},
+      {"edge", 1.2f, 0, true, 0.5f + edgeRise, {n, ny, 0}},
+      {"corner", 1.2f, 1.2f, true, 0.5f + cornerRise, Vec3{n, cornerRise, n}},
+      {"past the corner", 1.3f, 1.3f, false, 0, {}},
+      {"past the edge", 0, -1.6f, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hit = physics.SphereCast({c.x, 5, c.z}, 1, {0, -1, 0}, 10);
+    ASSERT_EQ(hit.has_value(), c.hit);
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, 5 - c.centreYAtTouch, kTolerance);
+    ExpectNear(hit->normal, c.normal, "normal");
+    ExpectNear(hit->point, Vec3{c.x, c.centreYAtTouch, c.z} - c.normal, "point");
+  }
 }
 
 TEST_F(PhysicsTest, CollectableSphereCastFindsTheAnimalStandingBelow) {
