@@ -1,0 +1,58 @@
+#include "game/actors/ControllerInput.h"
+
+#include "engine/platform/Input.h"
+#include "engine/runtime/Scene.h"
+#include "game/core/Constants.h"
+#include "game/core/EventManager.h"
+
+namespace game {
+
+using Directions = Constants::TouchDirections;
+
+void ControllerInput::OnEnable() {
+  input = GetScene().Find<engine::Input>();
+  if (isAlreadyRegistered) return;
+  if (EventManager* bus = EventManager::GetEventManager()) {
+    isAlreadyRegistered = true;
+    bus->RegisterListener<&ControllerInput::FreezeInput>(this);
+  }
+}
+
+void ControllerInput::Update() {
+  if (!input || freezeInputs) return;
+  // Keys that go down in the same frame fire in this order; the movement keeps the last.
+  struct Binding {
+    engine::Key key;
+    int direction;
+  };
+  static constexpr Binding kBindings[] = {{engine::Key::Up, Directions::UP},
+                                          {engine::Key::Down, Directions::DOWN},
+                                          {engine::Key::Right, Directions::RIGHT},
+                                          {engine::Key::Left, Directions::LEFT},
+                                          {engine::Key::Space, Directions::TAP}};
+  for (const Binding& b : kBindings)
+    if (input->GetKeyDown(b.key)) FireEvent(b.direction);
+}
+
+void ControllerInput::UpButtonClicked() { FireEvent(Directions::UP); }
+void ControllerInput::DownButtonClicked() { FireEvent(Directions::DOWN); }
+void ControllerInput::RightButtonClicked() { FireEvent(Directions::RIGHT); }
+void ControllerInput::LeftButtonClicked() { FireEvent(Directions::LEFT); }
+void ControllerInput::StopButtonClicked() { FireEvent(Directions::TAP); }
+
+void ControllerInput::FireEvent(int direction) {
+  if (freezeInputs) return;
+  if (EventManager* bus = EventManager::GetEventManager()) bus->FireEvent(TouchRegistered{.touchDirection = direction});
+}
+
+void ControllerInput::FreezeInput(const FreezeInputs& record) {
+  freezeInputs = true;
+  StartCoroutine(FreezeMovementAtStart(record.duration));
+}
+
+engine::Routine ControllerInput::FreezeMovementAtStart(float duration) {
+  co_await engine::WaitForSeconds{duration};
+  freezeInputs = false;
+}
+
+}  // namespace game
