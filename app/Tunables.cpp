@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,8 @@ const char* TypeName(const Tunables::Value& v) {
     case 0: return "an integer";
     case 1: return "a number";
     case 2: return "true or false";
-    default: return "a text";
+    case 3: return "a text";
+    default: return "a list of numbers";
   }
 }
 }  // namespace
@@ -51,8 +53,17 @@ std::variant<Tunables, std::string> Tunables::Parse(std::string_view text, std::
         t.values[name] = *b;
       } else if (auto s = value.value_exact<std::string>()) {
         t.values[name] = *s;
+      } else if (const toml::array* a = value.as_array(); a && !a->empty()) {
+        std::vector<double> list;
+        for (const auto& n : *a) {
+          const auto d = n.value<double>();  // integers count as numbers too
+          if (!d) return std::string(source) + ": " + name + " must be a list of numbers";
+          list.push_back(*d);
+        }
+        t.values[name] = std::move(list);
       } else {
-        return std::string(source) + ": " + name + " must be an integer, a number, true/false or a text";
+        return std::string(source) + ": " + name +
+               " must be an integer, a number, true/false, a text or a list of numbers";
       }
     }
   }
@@ -94,7 +105,21 @@ std::optional<std::string> Tunables::Override(std::string_view assignment) {
         return bad();
       }
       break;
-    default: v = text; break;
+    case 3: v = text; break;
+    default: {
+      std::vector<double> list;
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        double d = 0;
+        const auto [end, ec] = std::from_chars(text.data() + start, text.data() + comma, d);
+        if (ec != std::errc() || end != text.data() + comma || !std::isfinite(d)) return bad();
+        list.push_back(d);
+        start = comma + 1;
+      }
+      v = std::move(list);
+      break;
+    }
   }
   return std::nullopt;
 }
@@ -139,6 +164,14 @@ std::string Tunables::String(std::string_view name, std::string_view fallback) c
   if (const auto* s = std::get_if<std::string>(v)) return *s;
   spdlog::error("Editor-set value {} must be a text in data/tunables.toml", name);
   return std::string(fallback);
+}
+
+std::vector<float> Tunables::Floats(std::string_view name, std::vector<float> fallback) const {
+  const Value* v = Find(name, "a list of numbers");
+  if (!v) return fallback;
+  if (const auto* list = std::get_if<std::vector<double>>(v)) return {list->begin(), list->end()};
+  spdlog::error("Editor-set value {} must be a list of numbers in data/tunables.toml", name);
+  return fallback;
 }
 
 std::vector<std::string> Tunables::Names() const {

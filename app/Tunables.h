@@ -17,7 +17,7 @@ namespace app {
 
 class Tunables {
  public:
-  using Value = std::variant<std::int64_t, double, bool, std::string>;
+  using Value = std::variant<std::int64_t, double, bool, std::string, std::vector<double>>;
 
   // Reads a TOML file of tables of scalar values; an error message on failure.
   [[nodiscard]] static std::variant<Tunables, std::string> Load(const std::filesystem::path& file);
@@ -33,6 +33,8 @@ class Tunables {
   [[nodiscard]] float Float(std::string_view name, float fallback) const;
   [[nodiscard]] bool Bool(std::string_view name, bool fallback) const;
   [[nodiscard]] std::string String(std::string_view name, std::string_view fallback) const;
+  // A list of numbers ([1.0, 2.5]; on the command line "1.0,2.5").
+  [[nodiscard]] std::vector<float> Floats(std::string_view name, std::vector<float> fallback) const;
 
   [[nodiscard]] bool Has(std::string_view name) const { return values.contains(std::string(name)); }
   [[nodiscard]] std::vector<std::string> Names() const;
