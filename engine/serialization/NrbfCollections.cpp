@@ -1,5 +1,6 @@
 #include "engine/serialization/NrbfCollections.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine::nrbf {
@@ -147,61 +148,116 @@ std::int32_t DictionaryHashSize(std::size_t count) {
   return static_cast<std::int32_t>(size);
 }
 
-Value MakeList(Graph& graph, const ElementType& item, std::span<const Value> items, ListHistory history) {
-  const auto size = static_cast<std::int32_t>(items.size());
-  const std::int32_t capacity =
-      std::max(history.capacity.value_or(ListCapacityAfterAdds(items.size())), size);
-  ArrayObject array;
+ListType::ListType(const ElementType& itemType) : item(itemType), element(ListElement(itemType)) {
   TypeInfo itemsType;
   if (item.member.binaryType == BinaryType::Primitive) {
-    array.record = ArrayRecord::SinglePrimitive;
-    array.element = item.member;
+    itemsRecord = ArrayRecord::SinglePrimitive;
+    itemsElement = item.member;
     itemsType = TypeInfo::PrimitiveArray(item.member.primitive);
   } else if (item.member.binaryType == BinaryType::String) {
-    array.record = ArrayRecord::SingleString;
-    array.element = TypeInfo::String();
+    itemsRecord = ArrayRecord::SingleString;
+    itemsElement = TypeInfo::String();
     itemsType = TypeInfo{BinaryType::StringArray, PrimitiveType::Null, {}, kSystemLibrary};
   } else {
-    array.record = ArrayRecord::Binary;
-    array.element = item.member;
+    itemsRecord = ArrayRecord::Binary;
+    itemsElement = item.member;
     itemsType = item.member;
     itemsType.className += "[]";
   }
   // Unused capacity holds the element type's default: zero for primitives, null otherwise.
-  const Value filler = item.member.binaryType == BinaryType::Primitive
-                           ? Value::FromBits(static_cast<ValueKind>(item.member.primitive), 0)
-                           : Value::Null();
+  filler = item.member.binaryType == BinaryType::Primitive
+               ? Value::FromBits(static_cast<ValueKind>(item.member.primitive), 0)
+               : Value::Null();
+  listClass.name = element.member.className;
+  listClass.members = {MemberInfo{"_items", std::move(itemsType)},
+                       MemberInfo{"_size", TypeInfo::Primitive(PrimitiveType::Int32)},
+                       MemberInfo{"_version", TypeInfo::Primitive(PrimitiveType::Int32)}};
+  listClassKey = LayoutKey(listClass);
+  emptyItemsKey = "empty array of " + item.qualifiedName;
+}
+
+DictionaryType::DictionaryType(const ElementType& keyType, const ElementType& valueType)
+    : key(keyType), value(valueType), element(DictionaryElement(keyType, valueType)) {
+  const std::string comparerName = GenericName<1>("GenericEqualityComparer`1", {&key});
+  const std::string pairName = GenericName<2>("KeyValuePair`2", {&key, &value});
+  comparerClass = ClassInfo{comparerName, kSystemLibrary, {}, true};
+  pairClass = ClassInfo{
+      pairName, kSystemLibrary, {MemberInfo{"key", key.member}, MemberInfo{"value", value.member}}, true};
+  pairArrayElement = TypeInfo::SystemClass(pairName);
+  emptyDictionaryClass.name = element.member.className;
+  emptyDictionaryClass.members = {MemberInfo{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
+                                  MemberInfo{"Comparer", TypeInfo::SystemClass(comparerName)},
+                                  MemberInfo{"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)}};
+  dictionaryClass = emptyDictionaryClass;
+  dictionaryClass.members.push_back(MemberInfo{"KeyValuePairs", TypeInfo::SystemClass(pairName + "[]")});
+  dictionaryClassKey = LayoutKey(dictionaryClass);
+  emptyDictionaryClassKey = LayoutKey(emptyDictionaryClass);
+  pairClassKey = LayoutKey(pairClass);
+  comparerKey = comparerName;
+}
+
+namespace {
+
+// A list of `size` items that `fill` writes into the front of the array's elements.
+template <class Fill>
+Value MakeListOf(Graph& graph, const ListType& type, std::size_t count, ListHistory history, Fill&& fill) {
+  const auto size = static_cast<std::int32_t>(count);
+  const std::int32_t capacity = std::max(history.capacity.value_or(ListCapacityAfterAdds(count)), size);
   ObjectIndex itemsObject = 0;
   if (capacity == 0) {
     // A list that never held anything shares the runtime's one empty array of its type.
-    itemsObject = graph.SharedObject("empty array of " + item.qualifiedName,
-                                     [&] { return graph.AddArray(std::move(array)); });
+    itemsObject = graph.SharedObject(type.emptyItemsKey, [&] {
+      ArrayObject array;
+      array.record = type.itemsRecord;
+      array.element = type.itemsElement;
+      return graph.AddArray(std::move(array));
+    });
   } else {
-    array.elements.assign(items.begin(), items.end());
-    array.elements.resize(static_cast<std::size_t>(capacity), filler);
+    ArrayObject array;
+    array.record = type.itemsRecord;
+    array.element = type.itemsElement;
+    array.elements.reserve(static_cast<std::size_t>(capacity));
+    fill(array.elements);
+    array.elements.resize(static_cast<std::size_t>(capacity), type.filler);
     itemsObject = graph.AddArray(std::move(array));
   }
-  ClassInfo info;
-  info.name = ListClassName(item);
-  info.members = {MemberInfo{"_items", std::move(itemsType)},
-                  MemberInfo{"_size", TypeInfo::Primitive(PrimitiveType::Int32)},
-                  MemberInfo{"_version", TypeInfo::Primitive(PrimitiveType::Int32)}};
-  const std::uint32_t cls = graph.DefineClass(std::move(info));
+  const std::uint32_t cls = graph.SharedClass(type.listClassKey, type.listClass);
   return Value::Object(graph.AddClassObject(
       cls, {Value::Object(itemsObject), Value::Int32(size), Value::Int32(history.version.value_or(size))}));
 }
 
-Value MakeIntList(Graph& graph, std::span<const std::int32_t> items, ListHistory history) {
-  std::vector<Value> values;
-  values.reserve(items.size());
-  for (const std::int32_t v : items) values.push_back(Value::Int32(v));
-  return MakeList(graph, PrimitiveElement(PrimitiveType::Int32), values, history);
+const ListType& IntListType() {
+  static const ListType type(PrimitiveElement(PrimitiveType::Int32));
+  return type;
 }
 
-std::optional<std::vector<Value>> ReadList(const Graph& graph, Value list) {
+bool IsClassOf(const Graph& graph, const ClassObject* object, std::string_view prefix) {
+  return object != nullptr && StartsWith(graph.ClassOf(*object).name, prefix);
+}
+
+constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1";
+constexpr std::string_view kDictionaryPrefix = "System.Collections.Generic.Dictionary`2";
+
+}  // namespace
+
+Value MakeList(Graph& graph, const ListType& type, std::span<const Value> items, ListHistory history) {
+  return MakeListOf(graph, type, items.size(), history,
+                    [&](ValueList& elements) { elements.assign(items.begin(), items.end()); });
+}
+
+Value MakeList(Graph& graph, const ElementType& item, std::span<const Value> items, ListHistory history) {
+  return MakeList(graph, ListType(item), items, history);
+}
+
+Value MakeIntList(Graph& graph, std::span<const std::int32_t> items, ListHistory history) {
+  return MakeListOf(graph, IntListType(), items.size(), history, [&](ValueList& elements) {
+    for (const std::int32_t v : items) elements.push_back(Value::Int32(v));
+  });
+}
+
+std::optional<std::span<const Value>> ListItems(const Graph& graph, Value list) {
   const ClassObject* c = graph.ClassAt(list);
-  if (c == nullptr || !StartsWith(graph.ClassOf(*c).name, std::string(kGeneric) + "List`1"))
-    return std::nullopt;
+  if (!IsClassOf(graph, c, kListPrefix)) return std::nullopt;
   const Value* items = graph.Member(*c, "_items");
   const Value* size = graph.Member(*c, "_size");
   if (items == nullptr || size == nullptr || !size->AsInt32()) return std::nullopt;
@@ -209,11 +265,17 @@ std::optional<std::vector<Value>> ReadList(const Graph& graph, Value list) {
   const std::int32_t count = *size->AsInt32();
   if (array == nullptr || count < 0 || static_cast<std::size_t>(count) > array->elements.size())
     return std::nullopt;
-  return std::vector<Value>(array->elements.begin(), array->elements.begin() + count);
+  return std::span<const Value>(array->elements.data(), static_cast<std::size_t>(count));
+}
+
+std::optional<std::vector<Value>> ReadList(const Graph& graph, Value list) {
+  const auto items = ListItems(graph, list);
+  if (!items) return std::nullopt;
+  return std::vector<Value>(items->begin(), items->end());
 }
 
 std::optional<std::vector<std::int32_t>> ReadIntList(const Graph& graph, Value list) {
-  const auto items = ReadList(graph, list);
+  const auto items = ListItems(graph, list);
   if (!items) return std::nullopt;
   std::vector<std::int32_t> ints;
   ints.reserve(items->size());
@@ -225,60 +287,61 @@ std::optional<std::vector<std::int32_t>> ReadIntList(const Graph& graph, Value l
   return ints;
 }
 
+Value MakeDictionary(Graph& graph, const DictionaryType& type, std::span<const ValuePair> pairs) {
+  const ObjectIndex comparer = graph.SharedObject(
+      type.comparerKey, [&] { return graph.AddClassObject(graph.DefineClass(type.comparerClass)); });
+  const Value version = Value::Int32(static_cast<std::int32_t>(pairs.size()));
+  const Value hashSize = Value::Int32(DictionaryHashSize(pairs.size()));
+  if (pairs.empty()) {
+    const std::uint32_t cls = graph.SharedClass(type.emptyDictionaryClassKey, type.emptyDictionaryClass);
+    return Value::Object(graph.AddClassObject(cls, {version, Value::Object(comparer), hashSize}));
+  }
+  const std::uint32_t pairClass = graph.SharedClass(type.pairClassKey, type.pairClass);
+  ArrayObject array;
+  array.record = ArrayRecord::Binary;
+  array.element = type.pairArrayElement;
+  array.elements.reserve(pairs.size());
+  for (const auto& [k, v] : pairs) {
+    array.elements.push_back(Value::Object(graph.AddClassObject(pairClass, {k, v}, true)));
+  }
+  const Value stored = Value::Object(graph.AddArray(std::move(array)));
+  const std::uint32_t cls = graph.SharedClass(type.dictionaryClassKey, type.dictionaryClass);
+  return Value::Object(graph.AddClassObject(cls, {version, Value::Object(comparer), hashSize, stored}));
+}
+
 Value MakeDictionary(Graph& graph, const ElementType& key, const ElementType& value,
                      std::span<const ValuePair> pairs) {
-  const std::string comparerName = GenericName<1>("GenericEqualityComparer`1", {&key});
-  const ObjectIndex comparer = graph.SharedObject(comparerName, [&] {
-    return graph.AddClassObject(graph.DefineClass(ClassInfo{comparerName, kSystemLibrary, {}, true}));
-  });
-  const std::string pairName = GenericName<2>("KeyValuePair`2", {&key, &value});
+  return MakeDictionary(graph, DictionaryType(key, value), pairs);
+}
 
-  ClassInfo info;
-  info.name = DictionaryClassName(key, value);
-  info.members = {MemberInfo{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
-                  MemberInfo{"Comparer", TypeInfo::SystemClass(comparerName)},
-                  MemberInfo{"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)}};
-  std::vector<Value> members = {Value::Int32(static_cast<std::int32_t>(pairs.size())),
-                                Value::Object(comparer), Value::Int32(DictionaryHashSize(pairs.size()))};
-  // A dictionary that never held anything has no buckets, and then the platform leaves
-  // the pairs member out altogether.
-  if (!pairs.empty()) {
-    ClassInfo pairInfo;
-    pairInfo.name = pairName;
-    pairInfo.members = {MemberInfo{"key", key.member}, MemberInfo{"value", value.member}};
-    const std::uint32_t pairClass = graph.DefineClass(std::move(pairInfo));
-    ArrayObject array;
-    array.record = ArrayRecord::Binary;
-    array.element = TypeInfo::SystemClass(pairName);
-    array.elements.reserve(pairs.size());
-    for (const auto& [k, v] : pairs) {
-      array.elements.push_back(Value::Object(graph.AddClassObject(pairClass, {k, v}, true)));
-    }
-    info.members.push_back(MemberInfo{"KeyValuePairs", TypeInfo::SystemClass(pairName + "[]")});
-    members.push_back(Value::Object(graph.AddArray(std::move(array))));
-  }
-  const std::uint32_t cls = graph.DefineClass(std::move(info));
-  return Value::Object(graph.AddClassObject(cls, std::move(members)));
+std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Value dictionary) {
+  const ClassObject* c = graph.ClassAt(dictionary);
+  if (!IsClassOf(graph, c, kDictionaryPrefix)) return std::nullopt;
+  const Value* stored = graph.Member(*c, "KeyValuePairs");
+  if (stored == nullptr || stored->IsNull()) return std::span<const Value>();
+  const ArrayObject* array = graph.ArrayAt(*stored);
+  if (array == nullptr) return std::nullopt;
+  return std::span<const Value>(array->elements.data(), array->elements.size());
+}
+
+std::optional<ValuePair> PairOf(const Graph& graph, Value entry) {
+  const ClassObject* pair = graph.ClassAt(entry);
+  if (pair == nullptr) return std::nullopt;
+  const Value* k = graph.Member(*pair, "key");
+  const Value* v = graph.Member(*pair, "value");
+  if (k == nullptr || v == nullptr) return std::nullopt;
+  return ValuePair(*k, *v);
 }
 
 std::optional<std::vector<ValuePair>> ReadDictionary(const Graph& graph, Value dictionary) {
-  const ClassObject* c = graph.ClassAt(dictionary);
-  if (c == nullptr || !StartsWith(graph.ClassOf(*c).name, std::string(kGeneric) + "Dictionary`2")) {
-    return std::nullopt;
-  }
+  const auto entries = DictionaryEntries(graph, dictionary);
+  if (!entries) return std::nullopt;
   std::vector<ValuePair> pairs;
-  const Value* stored = graph.Member(*c, "KeyValuePairs");
-  if (stored == nullptr || stored->IsNull()) return pairs;
-  const ArrayObject* array = graph.ArrayAt(*stored);
-  if (array == nullptr) return std::nullopt;
-  pairs.reserve(array->elements.size());
-  for (const Value& element : array->elements) {
-    const ClassObject* pair = graph.ClassAt(element);
-    if (pair == nullptr) return std::nullopt;
-    const Value* k = graph.Member(*pair, "key");
-    const Value* v = graph.Member(*pair, "value");
-    if (k == nullptr || v == nullptr) return std::nullopt;
-    pairs.emplace_back(*k, *v);
+  pairs.reserve(entries->size());
+  for (const Value& entry : *entries) {
+    const auto pair = PairOf(graph, entry);
+    if (!pair) return std::nullopt;
+    pairs.push_back(*pair);
   }
   return pairs;
 }

@@ -46,6 +46,42 @@ struct ElementType {
 // each time it is full.
 [[nodiscard]] std::int32_t DictionaryHashSize(std::size_t count);
 
+// A List<item> as a type: the names and layouts its objects need, spelled out once
+// (they are long) and then used for every list of that type in any graph. A mapper
+// makes one per item type it saves and keeps it.
+struct ListType {
+  explicit ListType(const ElementType& item);
+
+  ElementType item;
+  ElementType element;  // the list type itself, as a member or as an item of another collection
+  ClassInfo listClass;  // _items, _size, _version
+  std::string listClassKey;
+  ArrayRecord itemsRecord = ArrayRecord::SingleObject;
+  TypeInfo itemsElement;      // element type of the _items array
+  Value filler;               // what unused capacity holds: the item type's default
+  std::string emptyItemsKey;  // shared-object key of the empty array of this item type
+};
+
+// A Dictionary<key, value> as a type, in the way of ListType.
+struct DictionaryType {
+  DictionaryType(const ElementType& key, const ElementType& value);
+
+  ElementType key;
+  ElementType value;
+  ElementType element;  // the dictionary type itself
+  // A dictionary that never held anything has no buckets, and then the platform leaves
+  // the pairs member out altogether: two layouts under one name.
+  ClassInfo dictionaryClass;       // Version, Comparer, HashSize, KeyValuePairs
+  ClassInfo emptyDictionaryClass;  // Version, Comparer, HashSize
+  ClassInfo pairClass;             // key, value
+  ClassInfo comparerClass;
+  TypeInfo pairArrayElement;
+  std::string dictionaryClassKey;
+  std::string emptyDictionaryClassKey;
+  std::string pairClassKey;
+  std::string comparerKey;  // shared-object key of the key type's default comparer
+};
+
 // How a list came to be; the defaults describe one filled by adding its items one by one.
 struct ListHistory {
   std::optional<std::int32_t> capacity;  // length of _items; at least the item count
@@ -53,10 +89,16 @@ struct ListHistory {
 };
 
 // A List<item> holding `items` (Values of the item type: primitives, strings, objects).
+[[nodiscard]] Value MakeList(Graph& graph, const ListType& type, std::span<const Value> items,
+                             ListHistory history = {});
+// As above, spelling the type out for this one list.
 [[nodiscard]] Value MakeList(Graph& graph, const ElementType& item, std::span<const Value> items,
                              ListHistory history = {});
 [[nodiscard]] Value MakeIntList(Graph& graph, std::span<const std::int32_t> items, ListHistory history = {});
-// The first _size items of a list; nullopt if `list` is not a List`1 object or is inconsistent.
+// The first _size items of a list, in place: a view into the graph, valid while it lives
+// unchanged. nullopt if `list` is not a List`1 object or is inconsistent.
+[[nodiscard]] std::optional<std::span<const Value>> ListItems(const Graph& graph, Value list);
+// As ListItems, copied out.
 [[nodiscard]] std::optional<std::vector<Value>> ReadList(const Graph& graph, Value list);
 // As ReadList, and every item must be an Int32.
 [[nodiscard]] std::optional<std::vector<std::int32_t>> ReadIntList(const Graph& graph, Value list);
@@ -64,9 +106,19 @@ struct ListHistory {
 using ValuePair = std::pair<Value, Value>;
 
 // A Dictionary<key, value> holding `pairs` in that (insertion) order.
+[[nodiscard]] Value MakeDictionary(Graph& graph, const DictionaryType& type,
+                                   std::span<const ValuePair> pairs);
+// As above, spelling the type out for this one dictionary.
 [[nodiscard]] Value MakeDictionary(Graph& graph, const ElementType& key, const ElementType& value,
                                    std::span<const ValuePair> pairs);
-// The pairs in stored order; nullopt if `dictionary` is not a Dictionary`2 object or is inconsistent.
+// The pair objects a dictionary stores, in stored order and in place (a view into the
+// graph, as ListItems gives); empty if it stores none. nullopt if `dictionary` is not a
+// Dictionary`2 object or its pairs are not an array. PairOf takes each apart.
+[[nodiscard]] std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Value dictionary);
+// The key and value of one entry of DictionaryEntries; nullopt if it is not a pair.
+[[nodiscard]] std::optional<ValuePair> PairOf(const Graph& graph, Value entry);
+// The pairs in stored order, copied out; nullopt if `dictionary` is not a Dictionary`2
+// object or is inconsistent.
 [[nodiscard]] std::optional<std::vector<ValuePair>> ReadDictionary(const Graph& graph, Value dictionary);
 
 }  // namespace engine::nrbf

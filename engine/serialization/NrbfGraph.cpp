@@ -1,5 +1,7 @@
 #include "engine/serialization/NrbfGraph.h"
 
+#include <algorithm>
+
 namespace engine::nrbf {
 
 int ClassInfo::MemberIndex(std::string_view memberName) const noexcept {
@@ -17,7 +19,12 @@ std::int32_t Graph::AddLibrary(std::string_view name) {
   return static_cast<std::int32_t>(libraries_.size() - 1);
 }
 
-std::uint32_t Graph::DefineClass(ClassInfo info) {
+void Graph::Reserve(std::size_t objects, std::size_t classes) {
+  objects_.reserve(objects);
+  classes_.reserve(classes);
+}
+
+std::optional<std::uint32_t> Graph::FindClass(const ClassInfo& info) const noexcept {
   // Few classes per graph, so a linear search; names are compared last as they are long
   // and share long prefixes.
   for (std::size_t i = 0; i < classes_.size(); ++i) {
@@ -27,8 +34,57 @@ std::uint32_t Graph::DefineClass(ClassInfo info) {
       return static_cast<std::uint32_t>(i);
     }
   }
+  return std::nullopt;
+}
+
+std::uint32_t Graph::AddClass(ClassInfo&& info) {
   classes_.push_back(std::move(info));
   return static_cast<std::uint32_t>(classes_.size() - 1);
+}
+
+std::uint32_t Graph::DefineClass(const ClassInfo& info) {
+  if (const auto found = FindClass(info)) return *found;
+  return AddClass(ClassInfo(info));
+}
+
+std::uint32_t Graph::DefineClass(ClassInfo&& info) {
+  if (const auto found = FindClass(info)) return *found;
+  return AddClass(std::move(info));
+}
+
+std::uint32_t Graph::SharedClass(std::string_view key, const ClassInfo& info) {
+  if (const auto found = FindShared(SharedKind::Class, {}, key)) return *found;
+  const std::uint32_t index = DefineClass(info);
+  RememberShared(SharedKind::Class, {}, key, index);
+  return index;
+}
+
+std::optional<std::uint32_t> Graph::FindShared(SharedKind kind, std::string_view prefix,
+                                               std::string_view rest) const noexcept {
+  const std::size_t size = prefix.size() + rest.size();
+  const std::string_view keys(sharedKeys_);
+  for (const SharedEntry& entry : shared_) {
+    if (entry.kind != kind || entry.keySize != size) continue;
+    const std::string_view key = keys.substr(entry.keyStart, entry.keySize);
+    if (key.substr(0, prefix.size()) == prefix && key.substr(prefix.size()) == rest) return entry.index;
+  }
+  return std::nullopt;
+}
+
+void Graph::RememberShared(SharedKind kind, std::string_view prefix, std::string_view rest,
+                           std::uint32_t index) {
+  const auto start = static_cast<std::uint32_t>(sharedKeys_.size());
+  sharedKeys_ += prefix;
+  sharedKeys_ += rest;
+  shared_.push_back(SharedEntry{kind, start, static_cast<std::uint32_t>(prefix.size() + rest.size()), index});
+}
+
+Value Graph::InternedString(std::string_view text) {
+  constexpr std::string_view kPrefix = "string:";
+  if (const auto found = FindShared(SharedKind::Object, kPrefix, text)) return Value::Object(*found);
+  const ObjectIndex object = AddString(std::string(text));
+  RememberShared(SharedKind::Object, kPrefix, text, object);
+  return Value::Object(object);
 }
 
 ObjectIndex Graph::AddString(std::string text) {
@@ -36,14 +92,19 @@ ObjectIndex Graph::AddString(std::string text) {
   return static_cast<ObjectIndex>(objects_.size() - 1);
 }
 
-ObjectIndex Graph::AddClassObject(std::uint32_t classIndex, std::vector<Value> members, bool valueType) {
-  members.resize(classes_[classIndex].members.size());
-  objects_.push_back(Object{0, ClassObject{classIndex, valueType, std::move(members)}});
+ObjectIndex Graph::AddClassObject(std::uint32_t classIndex, std::span<const Value> members, bool valueType) {
+  const std::size_t count = classes_[classIndex].members.size();
+  // Copied before the object is added: `members` may be another object's, which growing
+  // the object table would move.
+  ValueList values(members.begin(),
+                   members.begin() + static_cast<std::ptrdiff_t>(std::min(members.size(), count)));
+  values.resize(count);
+  objects_.emplace_back().body.emplace<ClassObject>(ClassObject{classIndex, valueType, std::move(values)});
   return static_cast<ObjectIndex>(objects_.size() - 1);
 }
 
 ObjectIndex Graph::AddArray(ArrayObject array) {
-  objects_.push_back(Object{0, std::move(array)});
+  objects_.emplace_back().body.emplace<ArrayObject>(std::move(array));
   return static_cast<ObjectIndex>(objects_.size() - 1);
 }
 
@@ -104,6 +165,37 @@ const Value* Graph::Member(const ClassObject& object, std::string_view name) con
   const int i = classes_[object.classIndex].MemberIndex(name);
   if (i < 0 || static_cast<std::size_t>(i) >= object.members.size()) return nullptr;
   return &object.members[static_cast<std::size_t>(i)];
+}
+
+namespace {
+
+// Each part with its size in front, so that no two layouts run together into one key.
+void AppendKeyPart(std::string& key, std::string_view part) {
+  const auto size = static_cast<std::uint32_t>(part.size());
+  for (int shift = 0; shift < 32; shift += 8) key += static_cast<char>((size >> shift) & 0xFF);
+  key += part;
+}
+
+void AppendKeyNumber(std::string& key, std::int64_t number) {
+  for (int shift = 0; shift < 64; shift += 8) key += static_cast<char>((number >> shift) & 0xFF);
+}
+
+}  // namespace
+
+std::string LayoutKey(const ClassInfo& info) {
+  std::string key;
+  AppendKeyPart(key, info.name);
+  AppendKeyNumber(key, info.library);
+  AppendKeyNumber(key, info.hasMemberTypes ? 1 : 0);
+  AppendKeyNumber(key, static_cast<std::int64_t>(info.members.size()));
+  for (const MemberInfo& member : info.members) {
+    AppendKeyPart(key, member.name);
+    AppendKeyNumber(key, static_cast<std::int64_t>(member.type.binaryType));
+    AppendKeyNumber(key, static_cast<std::int64_t>(member.type.primitive));
+    AppendKeyNumber(key, member.type.library);
+    AppendKeyPart(key, member.type.className);
+  }
+  return key;
 }
 
 std::string BackingFieldName(std::string_view property) {

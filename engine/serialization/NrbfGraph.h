@@ -12,6 +12,7 @@
 // are two objects. That is how the platform writes them, so files round-trip exactly.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "engine/serialization/NrbfTypes.h"
 #include "engine/serialization/NrbfValue.h"
+#include "engine/serialization/NrbfValueList.h"
 
 namespace engine::nrbf {
 
@@ -82,7 +84,7 @@ struct ClassObject {
   // A value type (a struct such as KeyValuePair) is written inline where it is used,
   // with a fresh negative id each time, never shared by reference.
   bool valueType = false;
-  std::vector<Value> members;  // parallel to the class's members
+  ValueList members;  // parallel to the class's members
 };
 
 // Which array record carries the array; the platform picks by element type: primitive
@@ -98,7 +100,7 @@ struct ArrayObject {
   BinaryArrayType shape = BinaryArrayType::Single;
   std::vector<std::int32_t> lengths;
   std::vector<std::int32_t> lowerBounds;
-  std::vector<Value> elements;  // all dimensions flattened, last index fastest
+  ValueList elements;  // all dimensions flattened, last index fastest
 };
 
 struct Object {
@@ -111,15 +113,28 @@ class Graph {
  public:
   // --- building ---
 
+  // Room for that many objects and classes, so a builder that knows its size fills the
+  // graph without moving it around.
+  void Reserve(std::size_t objects, std::size_t classes = 0);
   // Index of the library of that name, added if new.
   std::int32_t AddLibrary(std::string_view name);
   // Index of a class with exactly this layout, added if new. Objects of one class index
   // share their metadata in the stream (ClassWithId), as instances of one type do.
-  std::uint32_t DefineClass(ClassInfo info);
+  std::uint32_t DefineClass(const ClassInfo& info);
+  std::uint32_t DefineClass(ClassInfo&& info);
+  // As DefineClass, for helpers that define the same layout for many objects (the class
+  // of every list of ints): after the first call the class is found by `key` alone, one
+  // comparison instead of one per member. `key` must tell this layout apart from every
+  // other the graph may hold; LayoutKey(info) does.
+  std::uint32_t SharedClass(std::string_view key, const ClassInfo& info);
   ObjectIndex AddString(std::string text);
   // `members` is padded with nulls (or cut) to the class's member count.
-  ObjectIndex AddClassObject(std::uint32_t classIndex, std::vector<Value> members = {},
+  ObjectIndex AddClassObject(std::uint32_t classIndex, std::span<const Value> members,
                              bool valueType = false);
+  ObjectIndex AddClassObject(std::uint32_t classIndex, std::initializer_list<Value> members = {},
+                             bool valueType = false) {
+    return AddClassObject(classIndex, std::span<const Value>(members.begin(), members.size()), valueType);
+  }
   ObjectIndex AddArray(ArrayObject array);
   // The object registered under `key`, made by `make()` at the first call. The platform
   // shares some objects between all collections of a program (the default equality
@@ -127,11 +142,9 @@ class Graph {
   // written once, however many collections of the graph use them.
   template <class Make>
   ObjectIndex SharedObject(std::string_view key, Make&& make) {
-    for (const auto& [k, object] : shared_) {
-      if (k == key) return object;
-    }
+    if (const auto found = FindShared(SharedKind::Object, {}, key)) return *found;
     const ObjectIndex object = make();
-    shared_.emplace_back(std::string(key), object);
+    RememberShared(SharedKind::Object, {}, key, object);
     return object;
   }
   // A Decimal value from its text ("12.50"), stored as the platform writes it.
@@ -140,11 +153,8 @@ class Graph {
   Value NewString(std::string text) { return Value::Object(AddString(std::move(text))); }
   // One string object per distinct text, for values that are one object in the game (the
   // same world id used as a field and as dictionary keys is written once, then referred to).
-  Value InternedString(std::string_view text) {
-    std::string key = "string:";
-    key += text;
-    return Value::Object(SharedObject(key, [&] { return AddString(std::string(text)); }));
-  }
+  // It is the shared object of key "string:" followed by the text.
+  Value InternedString(std::string_view text);
   void SetRoot(ObjectIndex root) noexcept { root_ = root; }
   // Replaces one member value of a class object; false if there is no such member.
   bool SetMember(ObjectIndex object, std::string_view name, Value value);
@@ -183,14 +193,35 @@ class Graph {
  private:
   friend class GraphParser;
 
+  // What a shared index stands for: objects and classes have keys of their own.
+  enum class SharedKind : std::uint8_t { Object, Class };
+  struct SharedEntry {
+    SharedKind kind = SharedKind::Object;
+    std::uint32_t keyStart = 0;  // in sharedKeys_
+    std::uint32_t keySize = 0;
+    std::uint32_t index = 0;
+  };
+  // The index remembered under the key `prefix` + `rest`; split so that callers with a
+  // fixed prefix need not build the key.
+  [[nodiscard]] std::optional<std::uint32_t> FindShared(SharedKind kind, std::string_view prefix,
+                                                        std::string_view rest) const noexcept;
+  void RememberShared(SharedKind kind, std::string_view prefix, std::string_view rest, std::uint32_t index);
+  [[nodiscard]] std::uint32_t AddClass(ClassInfo&& info);
+  [[nodiscard]] std::optional<std::uint32_t> FindClass(const ClassInfo& info) const noexcept;
+
   std::vector<std::string> libraries_;
   std::vector<ClassInfo> classes_;
   std::vector<Object> objects_;
   std::vector<std::string> decimals_;
-  std::vector<std::pair<std::string, ObjectIndex>> shared_;
+  std::vector<SharedEntry> shared_;
+  std::string sharedKeys_;  // the keys of shared_, one after another
   ObjectIndex root_ = 0;
   std::int32_t headerId_ = -1;  // what the platform writes; kept from a stream that says otherwise
 };
+
+// A key for Graph::SharedClass that tells `info` apart from every other layout: its
+// name, library, whether it has member types, and each member's name and type.
+[[nodiscard]] std::string LayoutKey(const ClassInfo& info);
 
 // The name the platform's compiler gives the hidden field behind an automatically
 // implemented property: "<highScore>k__BackingField" for `highScore`.

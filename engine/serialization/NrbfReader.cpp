@@ -11,7 +11,12 @@ namespace engine::nrbf {
 // in flat tables; any other id, as a hostile stream may use, goes to a hash map.
 class IdTable {
  public:
-  explicit IdTable(std::size_t streamSize) : flatLimit_(std::min<std::size_t>(streamSize + 64, 1u << 22)) {}
+  explicit IdTable(std::size_t streamSize) : flatLimit_(std::min<std::size_t>(streamSize + 64, 1u << 22)) {
+    // Room for the ids a typical stream of this size uses, so the tables rarely grow.
+    const std::size_t expected = std::min<std::size_t>(streamSize / 32 + 16, flatLimit_);
+    positive_.resize(expected);
+    negative_.resize(expected);
+  }
 
   [[nodiscard]] std::optional<ObjectIndex> Find(std::int32_t id) const {
     if (const auto* flat = Flat(id)) {
@@ -445,7 +450,10 @@ class GraphParser {
     const std::size_t memberCount = graph_.classes_[classIndex].members.size();
     ObjectIndex index = 0;
     if (!Reserve(memberCount) || !DefineObject(id, index)) return false;
-    graph_.objects_[index].body = ClassObject{classIndex, nested, std::vector<Value>(memberCount)};
+    ClassObject& object = graph_.objects_[index].body.emplace<ClassObject>();
+    object.classIndex = classIndex;
+    object.valueType = nested;
+    object.members.resize(memberCount);
     out = Value::Object(index);
     if (memberCount > 0) frames_.push_back(Frame{index, 0, static_cast<std::uint32_t>(memberCount)});
     return true;
@@ -529,14 +537,15 @@ class GraphParser {
     }
     ObjectIndex index = 0;
     if (!Reserve(count) || !DefineObject(id, index)) return false;
-    array.elements.resize(count);
+    // Filled in place; reading primitives adds no objects, so `stored` stays valid.
+    ArrayObject& stored = graph_.objects_[index].body.emplace<ArrayObject>(std::move(array));
+    stored.elements.resize(count);
     if (primitive) {
       // Raw values in one go: no records, so no frames.
-      for (Value& element : array.elements) {
-        if (!ReadPrimitive(array.element.primitive, element)) return false;
+      for (Value& element : stored.elements) {
+        if (!ReadPrimitive(stored.element.primitive, element)) return false;
       }
     }
-    graph_.objects_[index].body = std::move(array);
     out = Value::Object(index);
     if (!primitive && count > 0) frames_.push_back(Frame{index, 0, static_cast<std::uint32_t>(count)});
     return true;

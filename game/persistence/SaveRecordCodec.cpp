@@ -33,31 +33,38 @@ constexpr std::array<std::string_view, 8> kPlayLaterInts = {
     "scoreAddedToNextTarget", "health"};
 constexpr std::array<std::string_view, 3> kValuesPieces = {"state", "content", "extras"};
 
-// The collection types of PlayLaterData as generic arguments. Their names are long and
-// the same for every save, so they are spelled once.
+MemberInfo Int32Member(std::string name) {
+  return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)};
+}
+
+// The record class and collection types of PlayLaterData. Their names are long and the
+// same for every save, so they are spelled out once.
 struct PlayLaterTypes {
   ElementType intType = engine::nrbf::PrimitiveElement(PrimitiveType::Int32);
   ElementType stringType = engine::nrbf::StringElement();
-  ElementType intList = engine::nrbf::ListElement(intType);
-  ElementType intMap = engine::nrbf::DictionaryElement(intType, intType);
-  ElementType reachedMap = engine::nrbf::DictionaryElement(stringType, intMap);
-  ElementType unlockedMap = engine::nrbf::DictionaryElement(stringType, intList);
+  engine::nrbf::ListType intList{intType};
+  engine::nrbf::DictionaryType intMap{intType, intType};
+  engine::nrbf::DictionaryType reachedMap{stringType, intMap.element};
+  engine::nrbf::DictionaryType unlockedMap{stringType, intList.element};
+  // The root class; its library is set per graph.
+  ClassInfo root = RootClass();
+
+ private:
+  [[nodiscard]] ClassInfo RootClass() const {
+    ClassInfo info{std::string(kSaveClassName<PlayLaterData>), 0, {}};
+    info.members.reserve(kPlayLaterInts.size() + 4);
+    for (const std::string_view name : kPlayLaterInts) info.members.push_back(Int32Member(std::string(name)));
+    info.members.push_back({"lastPlayedWorldID", TypeInfo::String()});
+    info.members.push_back({"nextAppearanceOfCollectables", intList.element.member});
+    info.members.push_back({"targetScoreReachedPerGrid", reachedMap.element.member});
+    info.members.push_back({"unlockedWorldsAndGridX", unlockedMap.element.member});
+    return info;
+  }
 };
 
 const PlayLaterTypes& Types() {
   static const PlayLaterTypes types;
   return types;
-}
-
-MemberInfo Int32Member(std::string name) {
-  return {std::move(name), TypeInfo::Primitive(PrimitiveType::Int32)};
-}
-
-// A List<int> of `ints`; `items` is scratch space the caller keeps across lists.
-Value IntList(Graph& graph, const std::vector<int>& ints, std::vector<Value>& items) {
-  items.clear();
-  for (const int v : ints) items.push_back(Value::Int32(v));
-  return engine::nrbf::MakeList(graph, Types().intType, items);
 }
 
 Result<std::string> WriteGraph(const Graph& graph) {
@@ -139,25 +146,38 @@ class FileMapper {
     return {};
   }
 
-  // A dictionary's pairs; null reads as empty.
-  [[nodiscard]] std::vector<ValuePair> Pairs(Value value, const Where& what) {
-    if (value.IsNull()) return {};
-    if (auto pairs = engine::nrbf::ReadDictionary(graph, value)) return *std::move(pairs);
-    Fail(what.Text() + " is not a dictionary");
-    return {};
+  // Calls visit(key, value) for each pair of a dictionary, in stored order, while it
+  // returns true; null reads as empty. The pairs are read in place, and all are checked
+  // to be pairs before the first is visited, so a damaged dictionary is reported as such.
+  template <class Visit>
+  void EachPair(Value value, const Where& what, Visit&& visit) {
+    if (value.IsNull()) return;
+    const auto entries = engine::nrbf::DictionaryEntries(graph, value);
+    bool whole = entries.has_value();
+    for (std::size_t i = 0; whole && i < entries->size(); ++i) {
+      whole = engine::nrbf::PairOf(graph, (*entries)[i]).has_value();
+    }
+    if (!whole) {
+      Fail(what.Text() + " is not a dictionary");
+      return;
+    }
+    for (const Value entry : *entries) {
+      const ValuePair pair = *engine::nrbf::PairOf(graph, entry);
+      if (!visit(pair.first, pair.second)) return;
+    }
   }
 
   [[nodiscard]] OrderedMap<int, int> IntMap(Value value, const Where& what) {
     OrderedMap<int, int> map;
-    for (const auto& [k, v] : Pairs(value, what)) {
+    EachPair(value, what, [&](Value k, Value v) {
       const auto key = k.AsInt32();
       const auto count = v.AsInt32();
       if (!key || !count) {
         Fail(what.Text() + " holds a pair that is not Int32 to Int32");
-        break;
+        return false;
       }
-      if (!AddUnique(map, *key, *count, what)) break;
-    }
+      return AddUnique(map, *key, *count, what);
+    });
     return map;
   }
 
@@ -165,15 +185,15 @@ class FileMapper {
   template <class V, class Read>
   [[nodiscard]] OrderedMap<std::string, V> ByWorld(Value value, std::string_view what, Read&& read) {
     OrderedMap<std::string, V> map;
-    for (const auto& [k, v] : Pairs(value, what)) {
+    EachPair(value, what, [&](Value k, Value v) {
       const auto key = graph.StringOf(k);
       if (!key) {
         Fail(std::string(what) + " has a key that is not a string");
-        break;
+        return false;
       }
       V item = read(v, Where(what, *key));
-      if (Failed() || !AddUnique(map, std::string(*key), std::move(item), what)) break;
-    }
+      return !Failed() && AddUnique(map, std::string(*key), std::move(item), what);
+    });
     return map;
   }
 
@@ -338,47 +358,39 @@ Result<std::string> EncodeSaveRecord(const PlayLaterData& record) {
   if (auto problem = CheckPlayLater(record)) return *std::move(problem);
   const PlayLaterTypes& t = Types();
   Graph graph;
+  // Per world a dictionary (its object, pair array and pairs) and a list (its object and
+  // array), and a few more for the root's own members.
+  graph.Reserve(16 + record.targetScoreReachedPerGrid.size() * 10 + record.unlockedWorldsAndGridX.size() * 3,
+                16);
   const std::int32_t library = graph.AddLibrary(kSaveLibraryName);
-  std::vector<MemberInfo> members;
-  members.reserve(kPlayLaterInts.size() + 4);
-  for (const std::string_view name : kPlayLaterInts) members.push_back(Int32Member(std::string(name)));
-  members.push_back({"lastPlayedWorldID", TypeInfo::String()});
-  members.push_back({"nextAppearanceOfCollectables", t.intList.member});
-  members.push_back({"targetScoreReachedPerGrid", t.reachedMap.member});
-  members.push_back({"unlockedWorldsAndGridX", t.unlockedMap.member});
-  const std::uint32_t cls =
-      graph.DefineClass({std::string(kSaveClassName<PlayLaterData>), library, std::move(members)});
+  ClassInfo rootClass = t.root;
+  rootClass.library = library;
+  const std::uint32_t cls = graph.DefineClass(std::move(rootClass));
 
   // World ids are the game's constant strings: one object wherever they appear (the
   // field and the keys of both dictionaries), as the earlier versions' files have them.
   std::vector<ValuePair> reached;
   reached.reserve(record.targetScoreReachedPerGrid.size());
-  std::vector<ValuePair> perGrid;
+  std::vector<ValuePair> perGrid;  // reused for every world
   for (const auto& [world, grids] : record.targetScoreReachedPerGrid) {
     perGrid.clear();
     for (const auto& [grid, count] : grids) perGrid.emplace_back(Value::Int32(grid), Value::Int32(count));
-    reached.emplace_back(graph.InternedString(world),
-                         engine::nrbf::MakeDictionary(graph, t.intType, t.intType, perGrid));
+    reached.emplace_back(graph.InternedString(world), engine::nrbf::MakeDictionary(graph, t.intMap, perGrid));
   }
-  std::vector<Value> items;  // reused for every list
   std::vector<ValuePair> unlocked;
   unlocked.reserve(record.unlockedWorldsAndGridX.size());
   for (const auto& [world, grids] : record.unlockedWorldsAndGridX) {
-    unlocked.emplace_back(graph.InternedString(world), IntList(graph, grids, items));
-  }
-  std::vector<Value> values;
-  values.reserve(kPlayLaterInts.size() + 4);
-  for (const int v :
-       {record.currentScore, record.bonusScore, record.fillScore, record.level, record.lastPlayedGridX,
-        record.nextTargetScore, record.scoreAddedToNextTarget, record.health}) {
-    values.push_back(Value::Int32(v));
+    unlocked.emplace_back(graph.InternedString(world), engine::nrbf::MakeIntList(graph, grids));
   }
   const Value worldId = graph.InternedString(record.lastPlayedWorldID);
-  values.push_back(worldId);
-  values.push_back(IntList(graph, record.nextAppearanceOfCollectables, items));
-  values.push_back(engine::nrbf::MakeDictionary(graph, t.stringType, t.intMap, reached));
-  values.push_back(engine::nrbf::MakeDictionary(graph, t.stringType, t.intList, unlocked));
-  graph.SetRoot(graph.AddClassObject(cls, std::move(values)));
+  const Value collectables = engine::nrbf::MakeIntList(graph, record.nextAppearanceOfCollectables);
+  const Value reachedMap = engine::nrbf::MakeDictionary(graph, t.reachedMap, reached);
+  const Value unlockedMap = engine::nrbf::MakeDictionary(graph, t.unlockedMap, unlocked);
+  graph.SetRoot(graph.AddClassObject(
+      cls, {Value::Int32(record.currentScore), Value::Int32(record.bonusScore),
+            Value::Int32(record.fillScore), Value::Int32(record.level), Value::Int32(record.lastPlayedGridX),
+            Value::Int32(record.nextTargetScore), Value::Int32(record.scoreAddedToNextTarget),
+            Value::Int32(record.health), worldId, collectables, reachedMap, unlockedMap}));
   return WriteGraph(graph);
 }
 
