@@ -1,0 +1,117 @@
+#include "game/actors/TimedCollectableSpawner.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/TypeName.h"
+#include "game/core/EventManager.h"
+
+namespace game {
+
+void TimedCollectableSpawnerBase::OnEnable() {
+  eventManager = EventManager::GetEventManager();
+  if (!isAlreadyRegistered && eventManager) {
+    isAlreadyRegistered = true;
+    // The scene activates the spawners before the generator, so a rebuild clears
+    // the old world's instances before the new world exists.
+    eventManager->RegisterListener<&TimedCollectableSpawnerBase::ScoreGanined>(this);
+    eventManager->RegisterListener<&TimedCollectableSpawnerBase::GetValidPositions>(this);
+    RegisterCollected(*eventManager);
+    eventManager->RegisterListener<&TimedCollectableSpawnerBase::RemoveActiveItems>(this);
+    eventManager->RegisterListener<&TimedCollectableSpawnerBase::SetNextAppearance>(this);
+  }
+  SetMark(DrawGap());
+}
+
+void TimedCollectableSpawnerBase::Start() {
+  validPositions.reserve(256);  // a width-20 grid has 240 cells
+  spawnedCarrots.reserve(static_cast<std::size_t>(std::max(safeNumber, 0)));
+  if (!carrot) {
+    spdlog::error("{} has no collectable template; set one in the scene", engine::TypeName(typeid(*this)));
+    return;
+  }
+  // Pooled instances wait hidden: a shown one would raise a countdown bar. The
+  // template's own flag is lowered while they are made, so that none is shown even
+  // for a moment, and then put back.
+  const bool templateActive = carrot->ActiveSelf();
+  carrot->SetActive(false);
+  for (int i = 0; i < safeNumber; ++i)
+    spawnedCarrots.push_back(&GetScene().Instantiate(*carrot, engine::Vec3{}, engine::Quat::Identity()));
+  carrot->SetActive(templateActive);
+}
+
+int TimedCollectableSpawnerBase::DrawGap() {
+  return GetScene().GetRandom().Range(minFrequencyValue, maxFrequencyValue);
+}
+
+void TimedCollectableSpawnerBase::SetMark(int value) {
+  nextAppearanceAt = value;
+  published = value;  // what a saved game keeps
+}
+
+void TimedCollectableSpawnerBase::GetValidPositions(const ReadyToSpawnCarrots& record) {
+  // Every free cell of the build: cells under carrots or enemies are not left out.
+  if (record.validPositions)
+    validPositions.assign(record.validPositions->begin(), record.validPositions->end());
+  else
+    validPositions.clear();
+}
+
+void TimedCollectableSpawnerBase::SetNextAppearance(const CollectableNextAppearance& record) {
+  // A load brings the saved marks; a reset brings zeros, which draw a fresh mark.
+  const std::vector<int>& marks = record.collectableNextAppearanceList;
+  int a = listIndex < marks.size() ? marks[listIndex] : 0;
+  if (a == 0) a = DrawGap();
+  SetMark(a);
+}
+
+void TimedCollectableSpawnerBase::ScoreGanined(const UpdateScore& record) {
+  // Only normal carrots count: every other score update carries 0.
+  const int n = record.normalScore;
+  if (n == 0 || n < nextAppearanceAt) return;
+  // Without a cell to stand on (or an instance to show) nothing appears and the
+  // mark waits: the next carrot tries again.
+  const int first = FirstCell();
+  if (static_cast<int>(validPositions.size()) <= first || spawnedCarrots.empty()) return;
+  SetMark(n + DrawGap());
+  engine::Random& random = GetScene().GetRandom();
+  // A shown instance may be drawn again: it jumps to its new cell and keeps its
+  // running countdown.
+  engine::GameObject* instance =
+      spawnedCarrots[static_cast<std::size_t>(random.Range(0, static_cast<int>(spawnedCarrots.size())))];
+  const engine::Vec3 p =
+      validPositions[static_cast<std::size_t>(random.Range(first, static_cast<int>(validPositions.size())))];
+  instance->GetTransform().SetPosition({p.x, elevationY, p.z});
+  // Owned by the spawner, so a rebuild does not cancel it: an instance placed just
+  // before an area completion shows up in the new world at its old coordinates.
+  StartCoroutine(SpawnAfterSec(instance));
+}
+
+engine::Routine TimedCollectableSpawnerBase::SpawnAfterSec(engine::GameObject* instance) {
+  co_await engine::WaitForSeconds{static_cast<float>(spawnDelay)};
+  instance->SetActive(true);
+}
+
+void TimedCollectableSpawnerBase::Collected(engine::GameObject* obj) {
+  if (std::find(spawnedCarrots.begin(), spawnedCarrots.end(), obj) != spawnedCarrots.end())
+    obj->SetActive(false);
+}
+
+void TimedCollectableSpawnerBase::RemoveActiveItems(const ReadyToReGenerateWorld&) {
+  for (engine::GameObject* c : spawnedCarrots) c->SetActive(false);
+}
+
+template <int Kind>
+void TimedCollectableSpawner<Kind>::RegisterCollected(EventManager& bus) {
+  bus.RegisterListener<&TimedCollectableSpawner::ItemCollected>(this);
+}
+
+template class TimedCollectableSpawner<2>;
+template class TimedCollectableSpawner<3>;
+template class TimedCollectableSpawner<4>;
+template class TimedCollectableSpawner<5>;
+
+}  // namespace game
