@@ -324,13 +324,24 @@ std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Valu
   return std::span<const Value>(array->elements.data(), array->elements.size());
 }
 
-std::optional<ValuePair> PairOf(const Graph& graph, Value entry) {
-  const ClassObject* pair = graph.ClassAt(entry);
+std::optional<ValuePair> PairOf(const Graph& graph, Value entry) { return PairReader(graph).Read(entry); }
+
+std::optional<ValuePair> PairReader::Read(Value entry) {
+  const ClassObject* pair = graph_.ClassAt(entry);
   if (pair == nullptr) return std::nullopt;
-  const Value* k = graph.Member(*pair, "key");
-  const Value* v = graph.Member(*pair, "value");
-  if (k == nullptr || v == nullptr) return std::nullopt;
-  return ValuePair(*k, *v);
+  if (pair->classIndex != classIndex_) {
+    const ClassInfo& info = graph_.ClassOf(*pair);
+    classIndex_ = pair->classIndex;
+    keyIndex_ = info.MemberIndex("key");
+    valueIndex_ = info.MemberIndex("value");
+  }
+  const std::size_t size = pair->members.size();
+  if (keyIndex_ < 0 || valueIndex_ < 0 || static_cast<std::size_t>(keyIndex_) >= size ||
+      static_cast<std::size_t>(valueIndex_) >= size) {
+    return std::nullopt;
+  }
+  return ValuePair(pair->members[static_cast<std::size_t>(keyIndex_)],
+                   pair->members[static_cast<std::size_t>(valueIndex_)]);
 }
 
 std::optional<std::vector<ValuePair>> ReadDictionary(const Graph& graph, Value dictionary) {
@@ -338,8 +349,9 @@ std::optional<std::vector<ValuePair>> ReadDictionary(const Graph& graph, Value d
   if (!entries) return std::nullopt;
   std::vector<ValuePair> pairs;
   pairs.reserve(entries->size());
+  PairReader reader(graph);
   for (const Value& entry : *entries) {
-    const auto pair = PairOf(graph, entry);
+    const auto pair = reader.Read(entry);
     if (!pair) return std::nullopt;
     pairs.push_back(*pair);
   }

@@ -2,8 +2,11 @@
 // The platform's generic List<T> and Dictionary<K,V> as its serializer writes them, for
 // record mappers: Make* builds the objects (with the type names, the shared comparer,
 // the capacity and bucket count the platform would have after adding the items one by
-// one), Read* takes them apart again. Readers look at member names, not at the exact
-// type strings, so files from other runtimes (whose core library strings differ) load.
+// one), Read* takes them apart again. A mapper that saves often keeps a ListType or
+// DictionaryType per collection type, so the long names are built once, not per save.
+// Readers look at member names, not at the exact type strings, so files from other
+// runtimes (whose core library strings differ) load; ListItems, DictionaryEntries and
+// PairReader read in place, without copying the items out.
 
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +120,22 @@ using ValuePair = std::pair<Value, Value>;
 [[nodiscard]] std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Value dictionary);
 // The key and value of one entry of DictionaryEntries; nullopt if it is not a pair.
 [[nodiscard]] std::optional<ValuePair> PairOf(const Graph& graph, Value entry);
+
+// PairOf for all the entries of a dictionary. Its pairs share one class, so the reader
+// finds the key and value members by name once per class instead of once per pair.
+class PairReader {
+ public:
+  explicit PairReader(const Graph& graph) noexcept : graph_(graph) {}
+  [[nodiscard]] std::optional<ValuePair> Read(Value entry);
+
+ private:
+  static constexpr std::uint32_t kNoClass = 0xFFFFFFFF;
+
+  const Graph& graph_;
+  std::uint32_t classIndex_ = kNoClass;  // the class keyIndex_ and valueIndex_ are for
+  int keyIndex_ = -1;
+  int valueIndex_ = -1;
+};
 // The pairs in stored order, copied out; nullopt if `dictionary` is not a Dictionary`2
 // object or is inconsistent.
 [[nodiscard]] std::optional<std::vector<ValuePair>> ReadDictionary(const Graph& graph, Value dictionary);

@@ -1,6 +1,8 @@
 #include "engine/serialization/NrbfReader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -114,10 +116,14 @@ class GraphParser {
   template <class T>
   bool ReadLe(T& out, const char* what) {
     if (Remaining() < sizeof(T)) return Truncated(what);
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t{bytes_[pos_ + i]} << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&out, bytes_.data() + pos_, sizeof(T));
+    } else {
+      std::uint64_t v = 0;
+      for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t{bytes_[pos_ + i]} << (8 * i);
+      out = static_cast<T>(v);
+    }
     pos_ += sizeof(T);
-    out = static_cast<T>(v);
     return true;
   }
   bool ReadI32(std::int32_t& out, const char* what) { return ReadLe(out, what); }
@@ -275,7 +281,7 @@ class GraphParser {
   ObjectIndex ObjectFor(std::int32_t id) {
     ObjectIndex index = 0;
     if (objectIds_.TryEmplace(id, static_cast<ObjectIndex>(graph_.objects_.size()), index)) {
-      graph_.objects_.push_back(Object{id, std::monostate{}});
+      graph_.objects_.emplace_back().id = id;
       ++pending_;
     }
     return index;
@@ -661,8 +667,22 @@ class GraphParser {
       if (inArray) {
         type = &std::get<ArrayObject>(object.body).element;
       } else {
-        const ClassInfo& info = graph_.classes_[std::get<ClassObject>(object.body).classIndex];
-        if (info.hasMemberTypes) type = &info.members[frame.next].type;
+        ClassObject& owner = std::get<ClassObject>(object.body);
+        const ClassInfo& info = graph_.classes_[owner.classIndex];
+        if (info.hasMemberTypes) {
+          // Members that are raw primitives go straight into place, as many as follow
+          // each other: reading them adds no objects, so `owner` stays valid.
+          std::uint32_t next = frame.next;
+          while (next < frame.count && info.members[next].type.binaryType == BinaryType::Primitive) {
+            if (!ReadPrimitive(info.members[next].type.primitive, owner.members[next])) return false;
+            ++next;
+          }
+          if (next != frame.next) {
+            frames_[frameIndex].next = next;
+            continue;
+          }
+          type = &info.members[frame.next].type;
+        }
       }
       Value value;
       std::uint32_t nullRun = 0;

@@ -1,6 +1,8 @@
 #include "engine/serialization/NrbfWriter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -24,7 +26,10 @@ class GraphWriter {
     onStack_.assign(objectCount, false);
     libraryIds_.assign(graph_.Libraries().size(), 0);
     metadataIds_.assign(graph_.Classes().size(), 0);
-    out_.reserve(out_.size() + 256 + objectCount * 16);
+    // A save's objects take some 80 bytes each on average (the pairs less, the class
+    // records far more); the buffer grows if that is too little.
+    used_ = out_.size();
+    out_.resize(used_ + 256 + objectCount * 96);
     frames_.reserve(16);
     queue_.reserve(objectCount);
 
@@ -38,8 +43,9 @@ class GraphWriter {
     for (std::size_t head = 0; head < queue_.size() && !failed_; ++head) {
       WriteTopLevel(queue_[head]);
     }
+    if (!failed_) Byte(RecordType::MessageEnd);
+    out_.resize(used_);
     if (failed_) return Error{std::move(error_)};
-    Byte(RecordType::MessageEnd);
     return std::nullopt;
   }
 
@@ -73,14 +79,21 @@ class GraphWriter {
 
   // ---- bytes ----
 
-  void Byte(RecordType type) { out_.push_back(static_cast<char>(type)); }
-  void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  // Room for `n` more bytes after what is written. While writing, out_ is longer than
+  // the message (used_ says how much is written) so that each write is a plain copy.
+  char* Room(std::size_t n) {
+    if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n));
+    char* room = out_.data() + used_;
+    used_ += n;
+    return room;
+  }
+  void Byte(RecordType type) { *Room(1) = static_cast<char>(type); }
+  void U8(std::uint8_t v) { *Room(1) = static_cast<char>(v); }
   template <class T>
   void Le(T v) {
     const auto bits = static_cast<std::uint64_t>(v);
-    char bytes[sizeof(T)];
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    out_.append(bytes, sizeof(T));
+    char* room = Room(sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i) room[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
   }
   void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v)); }
   void String(std::string_view text) {
@@ -92,8 +105,9 @@ class GraphWriter {
       length >>= 7;
     }
     prefix[n++] = static_cast<char>(length);
-    out_.append(prefix, n);
-    out_.append(text);
+    char* room = Room(n + text.size());
+    std::memcpy(room, prefix, n);
+    if (!text.empty()) std::memcpy(room + n, text.data(), text.size());
   }
   bool CheckLength(std::size_t size, std::string_view what) {
     if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -390,49 +404,72 @@ class GraphWriter {
     }
   }
 
+  // Writes the values of the frames on the stack until it is empty. A frame's values are
+  // written in one go until one of them pushes a frame of its own (a struct written inline).
   void FillFrames() {
     while (!frames_.empty() && !failed_) {
-      const std::size_t frameIndex = frames_.size() - 1;
-      const Frame frame = frames_[frameIndex];
-      const Object& o = graph_.GetObject(frame.object);
+      const std::size_t depth = frames_.size();
+      const ObjectIndex object = frames_.back().object;
+      const Object& o = graph_.GetObject(object);
       if (const auto* a = std::get_if<ArrayObject>(&o.body)) {
-        const auto count = static_cast<std::uint32_t>(a->elements.size());
-        if (frame.next >= count) {
-          frames_.pop_back();
-          continue;
-        }
-        if (a->elements[frame.next].IsNull()) {
-          std::uint32_t end = frame.next + 1;
-          while (end < count && a->elements[end].IsNull()) ++end;
-          NullRun(end - frame.next);
-          frames_[frameIndex].next = end;
-          continue;
-        }
-        frames_[frameIndex].next = frame.next + 1;
-        ValueRecord(a->elements[frame.next]);
-        continue;
+        FillArray(*a, depth);
+      } else {
+        FillClass(object, std::get<ClassObject>(o.body), depth);
       }
-      const auto& c = std::get<ClassObject>(o.body);
-      if (frame.next >= c.members.size()) {
-        onStack_[frame.object] = false;
+    }
+  }
+
+  // The frame at `depth` is the array's; it is popped when the array is done.
+  void FillArray(const ArrayObject& a, std::size_t depth) {
+    const auto count = static_cast<std::uint32_t>(a.elements.size());
+    for (;;) {
+      const std::uint32_t next = frames_[depth - 1].next;
+      if (next >= count) {
         frames_.pop_back();
+        return;
+      }
+      if (a.elements[next].IsNull()) {
+        std::uint32_t end = next + 1;
+        while (end < count && a.elements[end].IsNull()) ++end;
+        NullRun(end - next);
+        frames_[depth - 1].next = end;
         continue;
       }
-      frames_[frameIndex].next = frame.next + 1;
-      const ClassInfo& info = graph_.GetClass(c.classIndex);
-      const TypeInfo& type = info.members[frame.next].type;
-      const Value value = c.members[frame.next];
+      frames_[depth - 1].next = next + 1;
+      ValueRecord(a.elements[next]);
+      if (frames_.size() != depth || failed_) return;
+    }
+  }
+
+  // As FillArray, for a class object's members.
+  void FillClass(ObjectIndex object, const ClassObject& c, std::size_t depth) {
+    const ClassInfo& info = graph_.GetClass(c.classIndex);
+    const auto count = static_cast<std::uint32_t>(c.members.size());
+    for (;;) {
+      const std::uint32_t next = frames_[depth - 1].next;
+      if (next >= count) {
+        onStack_[object] = false;
+        frames_.pop_back();
+        return;
+      }
+      frames_[depth - 1].next = next + 1;
+      const TypeInfo& type = info.members[next].type;
+      const Value value = c.members[next];
       if (info.hasMemberTypes && type.binaryType == BinaryType::Primitive) {
-        if (!Primitive(type.primitive, value))
-          error_ += " (member " + info.members[frame.next].name + " of " + info.name + ")";
+        if (!Primitive(type.primitive, value)) {
+          error_ += " (member " + info.members[next].name + " of " + info.name + ")";
+          return;
+        }
       } else {
         ValueRecord(value);
+        if (frames_.size() != depth || failed_) return;
       }
     }
   }
 
   const Graph& graph_;
   std::string& out_;
+  std::size_t used_ = 0;  // bytes of out_ that hold the message so far
   std::int32_t counter_ = 1;
   std::vector<std::int32_t> ids_;          // per object; 0 = not yet mentioned
   std::vector<bool> onStack_;              // class objects whose members are being written

@@ -153,16 +153,15 @@ class FileMapper {
   void EachPair(Value value, const Where& what, Visit&& visit) {
     if (value.IsNull()) return;
     const auto entries = engine::nrbf::DictionaryEntries(graph, value);
+    engine::nrbf::PairReader pairs(graph);
     bool whole = entries.has_value();
-    for (std::size_t i = 0; whole && i < entries->size(); ++i) {
-      whole = engine::nrbf::PairOf(graph, (*entries)[i]).has_value();
-    }
+    for (std::size_t i = 0; whole && i < entries->size(); ++i) whole = pairs.Read((*entries)[i]).has_value();
     if (!whole) {
       Fail(what.Text() + " is not a dictionary");
       return;
     }
     for (const Value entry : *entries) {
-      const ValuePair pair = *engine::nrbf::PairOf(graph, entry);
+      const ValuePair pair = *pairs.Read(entry);
       if (!visit(pair.first, pair.second)) return;
     }
   }
