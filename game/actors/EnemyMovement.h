@@ -20,7 +20,7 @@ namespace game {
 class EnemyMovement final : public engine::Cloneable<EnemyMovement> {
  public:
   // Editor-set, per enemy template (data/tunables.toml, table EnemyMovement).
-  float speed = 0.05f;             // distance per physics step
+  float speed = 0.08f;             // distance per physics step
   float rayLegth = 3.0f;           // probe length
   engine::LayerMask rayLayerMask;  // ground and obstacles; never the enemies themselves
   float rayCenterPoint = 1.0f;     // height of the probe origins above the enemy
