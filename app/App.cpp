@@ -106,7 +106,13 @@ int Main(int argc, const char* const* argv) {
                     a.args[0] + "'");
   }
 
-  GameScene game({.seed = options.seed, .dataFolder = folder.path, .content = options.content}, tunables);
+  GameScene game({.seed = options.seed,
+                  .dataFolder = folder.path,
+                  .content = options.content,
+                  .forcedWorldID = options.world,
+                  .forcedGridX = options.width,
+                  .autoplay = options.autoplay});
+  if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();
 

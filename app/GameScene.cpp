@@ -2,26 +2,57 @@
 
 #include <algorithm>
 
+#include "AutoPlayer.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/actors/CollectableSpawner.h"
+#include "game/actors/ControllerInput.h"
+#include "game/actors/EnemySpawner.h"
+#include "game/actors/PlayerSpawner.h"
+#include "game/actors/SwipeInputDetector.h"
+#include "game/actors/TimedCollectableScript.h"
+#include "game/actors/TimedCollectableSpawner.h"
 #include "game/core/EventManager.h"
 #include "game/core/UIEventManager.h"
-#include "game/core/WorldDetails.h"
 #include "game/persistence/DataManager.h"
 #include "game/run/GameManager.h"
 #include "game/run/MainObjectsStatusScript.h"
+#include "game/world/WorldGeneratorScript.h"
+#include "game/world/WorldManager.h"
 
 namespace app {
 
-GameScene::GameScene(const GameSceneConfig& config, const Tunables& tunables)
-    : settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml")), scene(config.seed) {
-  game::DataManager::SetPersistentDataPath(config.dataFolder);
-  // FIXME: the world content (templates, materials) comes with the world builder;
-  // until then each catalogued world is known by its id alone.
-  for (const auto& entry : game::Constants::WorldDetails::allWorldData)
-    worlds.push_back(game::WorldData{.worldID = std::string(entry.worldID)});
-  engine::Time& time = scene.GetTime();
-  time.SetFixedDeltaTime(tunables.Float("Time.fixedDeltaTime", 0.02f));
-  time.SetMaximumDeltaTime(tunables.Float("Time.maximumDeltaTime", 1.0f / 3.0f));
+namespace {
 
+engine::Vec3 ToVec3(const std::vector<float>& v, engine::Vec3 fallback) {
+  return v.size() == 3 ? engine::Vec3{v[0], v[1], v[2]} : fallback;
+}
+
+// One timed kind: its spawner, fed with its template and editor-set values.
+template <int Kind>
+void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject* templ,
+                     std::vector<const std::vector<engine::GameObject*>*>& pools) {
+  const std::string table = "Collectable" + std::to_string(Kind) + "Spawner.";
+  // Inactive while its values go in: activation draws the first mark from them.
+  engine::GameObject& object = scene.CreateObject("Collectable" + std::to_string(Kind) + "Spawner", nullptr, false);
+  auto& spawner = object.AddComponent<game::TimedCollectableSpawner<Kind>>();
+  spawner.carrot = templ;
+  spawner.safeNumber = t.Int(table + "safeNumber", 1);
+  spawner.elevationY = t.Float(table + "elevationY", 1.5f);
+  spawner.minFrequencyValue = t.Int(table + "minFrequencyValue", 10);
+  spawner.maxFrequencyValue = t.Int(table + "maxFrequencyValue", 20);
+  spawner.spawnDelay = t.Int(table + "spawnDelay", 1);
+  if constexpr (Kind != 5) spawner.spawnFromIndex = t.Int(table + "spawnFromIndex", 0);
+  object.SetActive(true);
+  pools.push_back(&spawner.spawnedCarrots);
+}
+
+}  // namespace
+
+GameScene::GameScene(const GameSceneConfig& config)
+    : config(config),
+      settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml")),
+      scene(config.seed) {
+  game::DataManager::SetPersistentDataPath(config.dataFolder);
   scene.Provide(input);
   scene.Provide(tweens);
   scene.Provide(*settings);
@@ -33,31 +64,39 @@ GameScene::GameScene(const GameSceneConfig& config, const Tunables& tunables)
     const engine::Time& t = scene.GetTime();
     tweens.Update(t.DeltaTime(), t.UnscaledDeltaTime());
   });
-  Assemble(tunables);
 }
 
 GameScene::~GameScene() = default;
 
 const game::WorldData* GameScene::FindWorld(std::string_view worldID) const {
-  for (const auto& w : worlds)
-    if (w.worldID == worldID) return &w;
-  return nullptr;
+  return content ? content->Find(worldID) : nullptr;
 }
 
-void GameScene::Assemble(const Tunables& t) {
+std::optional<std::string> GameScene::Assemble(const Tunables& t) {
+  engine::Time& time = scene.GetTime();
+  time.SetFixedDeltaTime(t.Float("Time.fixedDeltaTime", 0.02f));
+  time.SetMaximumDeltaTime(t.Float("Time.maximumDeltaTime", 1.0f / 3.0f));
+  input.SetScreen({t.Int("Headless.screenWidth", 1080), t.Int("Headless.screenHeight", 1920), 400});
+
+  auto loaded = WorldContent::Load(config.content / "worlds.toml", scene, t);
+  if (auto* error = std::get_if<std::string>(&loaded)) return *error;
+  content.emplace(std::get<WorldContent>(std::move(loaded)));
+  const Layers& layers = content->GetLayers();
+  if (!config.forcedWorldID.empty() && !content->Find(config.forcedWorldID))
+    return "--world " + config.forcedWorldID + ": no such world (ids are x1..x14 without x4)";
+
   // The two buses come first, so that every later component finds them when it
   // becomes active and registers its handlers.
   scene.CreateObject("EventManager").AddComponent<game::EventManager>();
   scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
 
-  engine::GameObject& main = scene.CreateObject("MainObjectsStatus");
-  main.AddComponent<game::MainObjectsStatusScript>().isAllSccriptsAreActive =
-      t.Bool("MainObjectsStatusScript.isAllSccriptsAreActive", false);
+  auto& status = scene.CreateObject("MainObjectsStatus").AddComponent<game::MainObjectsStatusScript>();
+  status.isAllSccriptsAreActive = t.Bool("MainObjectsStatusScript.isAllSccriptsAreActive", false);
 
-  // Built inactive so that its editor-set values are in place when it becomes
-  // active: activation registers its handlers and starts the first run.
-  engine::GameObject& gameManagerObject = scene.CreateObject("GameManager", nullptr, false);
-  auto& gm = gameManagerObject.AddComponent<game::GameManager>();
+  // Objects whose editor-set values must be in place before they become active
+  // (activation registers handlers and may start the run) are built inactive.
+  engine::GameObject& gmObject = scene.CreateObject("GameManager", nullptr, false);
+  auto& gm = gmObject.AddComponent<game::GameManager>();
   gm.initialhealth = t.Int("GameManager.initialhealth", 3);
   gm.maxHealth = std::max(1, t.Int("GameManager.maxHealth", 5));
   gm.bonusForSpecial3 = t.Int("GameManager.bonusForSpecial3", 6);
@@ -65,7 +104,75 @@ void GameScene::Assemble(const Tunables& t) {
   gm.defaultGridX = t.Int("GameManager.defaultGridX", 6);
   gm.erasePlayLaterData = t.Bool("GameManager.erasePlayLaterData", false);
   gm.eraseScoreData = t.Bool("GameManager.eraseScoreData", false);
-  gameManagerObject.SetActive(true);
+  gmObject.SetActive(true);
+
+  engine::GameObject& wmObject = scene.CreateObject("WorldManager", nullptr, false);
+  auto& wm = wmObject.AddComponent<game::WorldManager>();
+  wm.worlds = content->Worlds();
+  wm.startFrom = t.Int("WorldManager.startFrom", 0);
+  wm.buildNewWorldAfterSecs = t.Float("WorldManager.buildNewWorldAfterSecs", 2.5f);
+  wm.isPreviewMode = t.Bool("WorldManager.isPreviewMode", true);
+  wm.noPlayLaterDataFound = t.Bool("WorldManager.noPlayLaterDataFound", true);
+  wm.forcedWorldID = config.forcedWorldID;
+  wm.forcedGridX = config.forcedGridX;
+  wmObject.SetActive(true);
+
+  // The spawners must hear ReadyToReGenerateWorld before the generator does: they
+  // clear the old build's enemies and collectables; after it, they would clear the
+  // new world's.
+  engine::GameObject& enemiesObject = scene.CreateObject("EnemySpawner", nullptr, false);
+  auto& enemies = enemiesObject.AddComponent<game::EnemySpawner>();
+  enemies.spawnEnemyFrom = t.Int("EnemySpawner.spawnEnemyFrom", 0);
+  enemies.elevatedHeightY = t.Float("EnemySpawner.elevatedHeightY", 1.35f);
+  enemiesObject.SetActive(true);
+
+  engine::GameObject& carrotsObject = scene.CreateObject("CollectableSpawner", nullptr, false);
+  auto& carrots = carrotsObject.AddComponent<game::CollectableSpawner>();
+  carrots.carrot = content->carrot;
+  carrots.maxCarrotsAtSameTime = t.Int("CollectableSpawner.maxCarrotsAtSameTime", 3);
+  carrots.minCarrotsAtSameTime = t.Int("CollectableSpawner.minCarrotsAtSameTime", 1);
+  carrots.safeNumber = t.Int("CollectableSpawner.safeNumber", 3);
+  carrots.elevationY = t.Float("CollectableSpawner.elevationY", 1.5f);
+  carrotsObject.SetActive(true);
+
+  std::vector<const std::vector<engine::GameObject*>*> pools = {&carrots.spawnedCarrots};
+  AddTimedSpawner<2>(scene, t, content->special[0], pools);
+  AddTimedSpawner<3>(scene, t, content->special[1], pools);
+  AddTimedSpawner<4>(scene, t, content->special[2], pools);
+  AddTimedSpawner<5>(scene, t, content->special[3], pools);
+
+  engine::GameObject& backdrop = scene.CreateObject("Backdrop");
+  backdrop.AddComponent<engine::MeshRenderer>("backdrop", nullptr);
+  engine::GameObject& generatorObject = scene.CreateObject("WorldGenerator", nullptr, false);
+  generator = &generatorObject.AddComponent<game::WorldGeneratorScript>();
+  generator->tileTemplate = content->groundBlock;
+  generator->backdrop = &backdrop;
+  generator->patternArrayMultiplier = t.Int("WorldGeneratorScript.patternArrayMultiplier", 0);
+  generator->TreePosY = t.Float("WorldGeneratorScript.TreePosY", 1.6f);
+  generator->gridOrigin = ToVec3(t.Floats("WorldGeneratorScript.gridOrigin", {}), {});
+  generator->groundBlockMinimalElevationList =
+      t.Floats("WorldGeneratorScript.groundBlockMinimalElevationList", {0.0f, 0.1f, 0.2f});
+  generatorObject.SetActive(true);
+
+  engine::GameObject& spawnerObject = scene.CreateObject("PlayerSpawner", nullptr, false);
+  playerSpawner = &spawnerObject.AddComponent<game::PlayerSpawner>();
+  playerSpawner->playerSpawnPosition = ToVec3(t.Floats("PlayerSpawner.playerSpawnPosition", {}), {0, 1.3f, 0});
+  playerSpawner->inVulnerableRayLayerMask = layers.Walkable();
+  playerSpawner->vulnerableRayLayerMask = layers.WithEnemies();
+  playerSpawner->immortalityPS = content->shield;
+  playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 5);
+  spawnerObject.SetActive(true);
+
+  engine::GameObject& inputObject = scene.CreateObject("Input");
+  inputObject.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe =
+      t.Float("SwipeInputDetector.minDistanceForSwipe", 80);
+  inputObject.AddComponent<game::ControllerInput>();
+
+  if (config.autoplay) {
+    scene.CreateObject("AutoPlayer")
+        .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies});
+  }
+  return std::nullopt;
 }
 
 }  // namespace app

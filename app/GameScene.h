@@ -2,23 +2,32 @@
 // The game scene as a scene editor would lay it out: which objects, in which
 // order, with which components and editor-set values. Building it in this order
 // fixes the order in which components register on the buses, which the game's
-// rules depend on (see the comments at each object).
+// rules depend on (see the comments in Assemble).
 //
-// Owns the engine systems the scene's components share: input, tweens, stored
-// settings.
+// Owns the engine systems the scene's components share (input, tweens, physics,
+// stored settings) and the world content.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Tunables.h"
+#include "WorldContent.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/WorldData.h"
+
+namespace game {
+class PlayerSpawner;
+class WorldGeneratorScript;
+}  // namespace game
 
 namespace app {
 
@@ -26,14 +35,20 @@ struct GameSceneConfig {
   std::uint64_t seed = 1;
   std::filesystem::path dataFolder;  // saves and settings
   std::filesystem::path content;     // data/
+  std::string forcedWorldID;         // every build is this world (empty: the game's choice)
+  int forcedGridX = 0;               // every build is this wide (0: the game's choice)
+  bool autoplay = false;             // a bot plays (see AutoPlayer)
 };
 
 class GameScene {
  public:
-  GameScene(const GameSceneConfig& config, const Tunables& tunables);
+  explicit GameScene(const GameSceneConfig& config);
   ~GameScene();
   GameScene(const GameScene&) = delete;
   GameScene& operator=(const GameScene&) = delete;
+
+  // Loads the content and builds the scene's objects; an error message for bad content.
+  [[nodiscard]] std::optional<std::string> Assemble(const Tunables& tunables);
 
   [[nodiscard]] engine::Scene& Scene() noexcept { return scene; }
   [[nodiscard]] engine::Input& Input() noexcept { return input; }
@@ -41,6 +56,8 @@ class GameScene {
   [[nodiscard]] engine::Settings& Settings() noexcept { return *settings; }
   // The world with this id, or null.
   [[nodiscard]] const game::WorldData* FindWorld(std::string_view worldID) const;
+  [[nodiscard]] game::PlayerSpawner* PlayerSpawner() const noexcept { return playerSpawner; }
+  [[nodiscard]] game::WorldGeneratorScript* Generator() const noexcept { return generator; }
 
   // Feeders put this frame's input events in (the headless script, the window's
   // event pump); they run in the input step, before the events become the frame's state.
@@ -48,15 +65,17 @@ class GameScene {
   void RunFrame(float unscaledDeltaTime) { scene.RunFrame(unscaledDeltaTime); }
 
  private:
-  void Assemble(const Tunables& tunables);
-
+  GameSceneConfig config;
   // Declared before the scene: components may use them until the scene is gone.
   engine::Input input;
   engine::Tweens tweens;
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
-  std::vector<game::WorldData> worlds;
+  std::optional<WorldContent> content;
   engine::Scene scene;
+  engine::Physics physics{scene};
+  game::PlayerSpawner* playerSpawner = nullptr;
+  game::WorldGeneratorScript* generator = nullptr;
 };
 
 }  // namespace app

@@ -31,6 +31,10 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_option("--content", content, "Folder of the game's content (default: the data/ folder it was built with)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--set", o.overrides, "Override an editor-set value: --set Component.field=value (repeatable)");
+  cli.add_option("--world", o.world, "Build every world as this one (x1..x14, not x4), for tests and screenshots");
+  cli.add_option("--width", o.width, "Build every world this wide: 6, 8, 10, 12, 16, 18 or 20")
+      ->check(CLI::IsMember({6, 8, 10, 12, 16, 18, 20}));
+  cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 

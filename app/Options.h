@@ -21,6 +21,9 @@ struct Options {
   std::filesystem::path content;  // the data/ folder with the game's content
   std::vector<std::string> overrides;  // Component.field=value
   std::string logLevel = "info";
+  std::string world;   // every build is this world (empty: the game's choice)
+  int width = 0;       // every build is this wide (0: the game's choice)
+  bool autoplay = false;
 };
 
 // What the command line asks for: options to run with, or an exit right away

@@ -205,6 +205,8 @@ int WorldManager::RandomStartingWidth() {
 }
 
 void WorldManager::FireBuild(const WorldData* world, int width, bool preview) {
+  if (!forcedWorldID.empty()) world = GetWorldDataFromWorldID(forcedWorldID);
+  if (forcedGridX > 0) width = forcedGridX;
   // A world the scene lacks cannot be built: the generator would have nothing to
   // place. Say which record is missing and leave the current world standing.
   if (!world) {

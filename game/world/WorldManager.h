@@ -38,6 +38,10 @@ class WorldManager final : public engine::Component {
   bool isPreviewMode = true;
   // True when the last reading of the saved data found no saved unfinished game.
   bool noPlayLaterDataFound = true;
+  // For tests, screenshots and benchmarks (--world, --width): every build, for show
+  // or for play, is this world and this width. Empty / 0: the game's own choice.
+  std::string forcedWorldID;
+  int forcedGridX = 0;
 
   void OnEnable() override;
 

@@ -71,7 +71,9 @@ TEST(Run, SaveThenDieLosesTheSave) {
                              "5.5 fire game EnemyHit\n5.6 fire game EnemyHit\n5.7 fire game EnemyHit\n6 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Messages(run), (std::vector<std::string>{"Progress saved !", "All Progress Lost !"}));
-  EXPECT_EQ(run.Events("UpdatePlayLaterStatus").size(), 1u);
+  int saved = 0;
+  for (const auto& status : run.Events("UpdatePlayLaterStatus")) saved += status["fields"]["isDataAvailable"] == true;
+  EXPECT_EQ(saved, 1);
   EXPECT_FALSE(std::filesystem::exists(SaveFile(game, "sysptr.fox")));
 }
 
