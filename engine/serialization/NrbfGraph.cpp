@@ -94,12 +94,19 @@ ObjectIndex Graph::AddString(std::string text) {
 
 ObjectIndex Graph::AddClassObject(std::uint32_t classIndex, std::span<const Value> members, bool valueType) {
   const std::size_t count = classes_[classIndex].members.size();
-  // Copied before the object is added: `members` may be another object's, which growing
-  // the object table would move.
-  ValueList values(members.begin(),
-                   members.begin() + static_cast<std::ptrdiff_t>(std::min(members.size(), count)));
-  values.resize(count);
-  objects_.emplace_back().body.emplace<ClassObject>(ClassObject{classIndex, valueType, std::move(values)});
+  members = members.first(std::min(members.size(), count));
+  // `members` may be another object's values, which growing the object table would move:
+  // then they are copied first. Otherwise the object is filled in place.
+  ValueList moved;
+  if (objects_.size() == objects_.capacity()) {
+    moved.assign(members.begin(), members.end());
+    members = std::span<const Value>(moved.data(), moved.size());
+  }
+  ClassObject& object = objects_.emplace_back().body.emplace<ClassObject>();
+  object.classIndex = classIndex;
+  object.valueType = valueType;
+  object.members.assign(members.begin(), members.end());
+  object.members.resize(count);
   return static_cast<ObjectIndex>(objects_.size() - 1);
 }
 
