@@ -21,6 +21,9 @@
 #include "game/core/EventManager.h"
 #include "game/core/RecordRegistry.h"
 #include "game/core/UIEventManager.h"
+#include "game/actors/PlayerMovement.h"
+#include "game/actors/PlayerSpawner.h"
+#include "game/run/GameManager.h"
 
 namespace app {
 
@@ -69,6 +72,25 @@ std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a
     info->FireOn(*bus, *record.UIRecord());
   }
   return std::nullopt;
+}
+
+// One log line of what a test wants to see: where the animal is and how the run stands.
+void LogState(GameScene& game) {
+  const game::GameManager* run = game.Scene().FindObjectOfType<game::GameManager>();
+  const engine::GameObject* player = game.PlayerSpawner() ? game.PlayerSpawner()->ActivePlayer() : nullptr;
+  std::string line = "state:";
+  if (player) {
+    const engine::Vec3 p = player->GetTransform().Position();
+    const auto* movement = player->GetComponent<game::PlayerMovement>();
+    line += fmt::format(" player={:.3f},{:.3f},{:.3f} active={} direction={}", p.x, p.y, p.z,
+                        player->ActiveInHierarchy() ? 1 : 0, movement ? movement->CurrentDirection() : -1);
+  } else {
+    line += " player=none";
+  }
+  if (run)
+    line += fmt::format(" health={} score={} area={} world={} width={}", run->Health(), run->TotalScore(),
+                        run->CurrentLevel(), run->WorldID(), run->GridX());
+  spdlog::info("{}", line);
 }
 
 }  // namespace
@@ -124,7 +146,8 @@ int Main(int argc, const char* const* argv) {
   }
 
   ScriptPlayer player(std::move(script), game.Input(), time,
-                      [&game](const ScriptAction& a) { return FireFromScript(game, a); });
+                      [&game](const ScriptAction& a) { return FireFromScript(game, a); },
+                      [&game] { LogState(game); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

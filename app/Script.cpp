@@ -57,6 +57,7 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
   if (action == "swipe") return numbers(4, "swipe X0 Y0 X1 Y1");
   if (action == "tap") return numbers(2, "tap X Y");
   if (action == "quit") return args.empty() ? "" : "quit takes no arguments";
+  if (action == "state") return args.empty() ? "" : "state takes no arguments";
   if (action == "fire") {
     if (args.size() < 2 || (args[0] != "game" && args[0] != "ui"))
       return "expected fire game|ui Record field=value ...";

@@ -12,8 +12,9 @@ float Number(const std::string& s) {
 }
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire)
-    : script(std::move(script)), input(input), time(time), fire(std::move(fire)) {}
+ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
+                           std::function<void()> state)
+    : script(std::move(script)), input(input), time(time), fire(std::move(fire)), state(std::move(state)) {}
 
 void ScriptPlayer::Feed() {
   due.swap(followUps);
@@ -29,6 +30,8 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
   const std::string where = "line " + std::to_string(a.line) + ": ";
   if (a.action == "quit") {
     quit = true;
+  } else if (a.action == "state") {
+    if (state) state();
   } else if (a.action == "key") {
     const std::optional<engine::Key> key = engine::ParseKey(a.args[0]);
     if (!key) {

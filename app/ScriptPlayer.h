@@ -20,7 +20,8 @@ class ScriptPlayer {
   // Fires a record for a `fire` action; returns an error message, or nothing.
   using FireAction = std::function<std::optional<std::string>(const ScriptAction&)>;
 
-  ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire);
+  ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
+               std::function<void()> state);
 
   // Runs in the input step of every frame, before the input takes its events.
   void Feed();
@@ -36,6 +37,7 @@ class ScriptPlayer {
   engine::Input& input;
   const engine::Time& time;
   FireAction fire;
+  std::function<void()> state;
   std::size_t next = 0;
   // What a previous frame's action left for this one: key releases and touch ends.
   std::vector<std::function<void()>> followUps;
