@@ -133,7 +133,8 @@ int Main(int argc, const char* const* argv) {
                   .content = options.content,
                   .forcedWorldID = options.world,
                   .forcedGridX = options.width,
-                  .autoplay = options.autoplay});
+                  .autoplay = options.autoplay,
+                  .checkInvariants = options.checkInvariants});
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();

@@ -124,9 +124,12 @@ void AutoPlayer::Steer(engine::GameObject& player) {
   // The nearest collectable on the field.
   const engine::GameObject* target = nullptr;
   float best = std::numeric_limits<float>::max();
+  // Hearts only when the animal is down to its last hit: the bot plays for score.
+  const bool wantsHearts = sources.health && *sources.health <= 1;
   for (const auto* pool : sources.collectables)
     for (const engine::GameObject* c : *pool) {
       if (!c->ActiveInHierarchy()) continue;
+      if (!wantsHearts && c->CompareTag("Collectable5")) continue;
       const float d = engine::Distance(p, c->GetTransform().Position());
       if (d < best) best = d, target = c;
     }

@@ -30,6 +30,7 @@ class AutoPlayer final : public engine::Component {
     game::PlayerSpawner* player = nullptr;
     std::vector<const std::vector<engine::GameObject*>*> collectables;  // pools of every kind
     const std::vector<engine::GameObject*>* enemies = nullptr;
+    const int* health = nullptr;  // the run's health, from the shared UI state
   };
 
   AutoPlayer(engine::Input& input, Sources sources) : input(input), sources(std::move(sources)) {}

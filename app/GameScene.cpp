@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AutoPlayer.h"
+#include "InvariantChecker.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/CollectableSpawner.h"
 #include "game/actors/ControllerInput.h"
@@ -13,6 +14,7 @@
 #include "game/actors/TimedCollectableSpawner.h"
 #include "game/core/EventManager.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UiUpdatedStaticValues.h"
 #include "game/persistence/DataManager.h"
 #include "game/run/GameManager.h"
 #include "game/run/MainObjectsStatusScript.h"
@@ -168,9 +170,12 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
       t.Float("SwipeInputDetector.minDistanceForSwipe", 80);
   inputObject.AddComponent<game::ControllerInput>();
 
+  if (config.checkInvariants)
+    scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")
-        .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies});
+        .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies,
+                                                             &game::UiUpdatedStaticValues::currentHealth});
   }
   return std::nullopt;
 }

@@ -38,6 +38,7 @@ struct GameSceneConfig {
   std::string forcedWorldID;         // every build is this world (empty: the game's choice)
   int forcedGridX = 0;               // every build is this wide (0: the game's choice)
   bool autoplay = false;             // a bot plays (see AutoPlayer)
+  bool checkInvariants = false;      // log rules that break (see InvariantChecker)
 };
 
 class GameScene {

@@ -35,6 +35,8 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_option("--width", o.width, "Build every world this wide: 6, 8, 10, 12, 16, 18 or 20")
       ->check(CLI::IsMember({6, 8, 10, 12, 16, 18, 20}));
   cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
+  cli.add_flag("--check-invariants", o.checkInvariants,
+               "Log an error whenever a rule that must always hold breaks (soak tests)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 

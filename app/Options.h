@@ -24,6 +24,7 @@ struct Options {
   std::string world;   // every build is this world (empty: the game's choice)
   int width = 0;       // every build is this wide (0: the game's choice)
   bool autoplay = false;
+  bool checkInvariants = false;
 };
 
 // What the command line asks for: options to run with, or an exit right away
