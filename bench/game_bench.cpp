@@ -1,0 +1,69 @@
+// The whole game headless at width 20 with the bot playing: how many simulated
+// seconds run in a wall-clock second, and how long one world build takes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "GameScene.h"
+#include "Tunables.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameEvents.h"
+
+namespace {
+
+std::filesystem::path DataFolder() {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("fernhollow-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+app::Tunables LoadTunables() {
+  auto loaded = app::Tunables::Load(std::string(FERNHOLLOW_CONTENT_DIR) + "/tunables.toml");
+  return std::get<app::Tunables>(std::move(loaded));
+}
+
+std::unique_ptr<app::GameScene> MakeGame(bool autoplay) {
+  auto game = std::make_unique<app::GameScene>(app::GameSceneConfig{.seed = 1,
+                                                                     .dataFolder = DataFolder(),
+                                                                     .content = FERNHOLLOW_CONTENT_DIR,
+                                                                     .forcedWorldID = "x1",
+                                                                     .forcedGridX = 20,
+                                                                     .autoplay = autoplay});
+  if (auto problem = game->Assemble(LoadTunables())) throw std::runtime_error(*problem);
+  return game;
+}
+
+// Simulated seconds per wall second: the rate of the "sim_s" counter.
+void BM_HeadlessGameWidth20(benchmark::State& state) {
+  auto game = MakeGame(true);
+  for (int i = 0; i < 600; ++i) game->RunFrame(1 / 60.0f);  // past start-up, into a run
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 60; ++i) game->RunFrame(1 / 60.0f);
+    frames += 60;
+  }
+  state.counters["sim_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessGameWidth20)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One build of a width-20 world for show (environment objects, blocks, enemies, carrots).
+void BM_WorldBuildWidth20(benchmark::State& state) {
+  auto game = MakeGame(false);
+  game->RunFrame(1 / 60.0f);
+  game->RunFrame(1 / 60.0f);  // the start-up build has made the block pool
+  auto* bus = game::EventManager::GetEventManager();
+  const game::WorldData* world = game->FindWorld("x1");
+  for (auto _ : state) {
+    bus->FireEvent(game::ReadyToReGenerateWorld{.worldData = world, .eligibleGridX = 20, .isPreviewMode = true});
+    state.PauseTiming();
+    game->RunFrame(1 / 60.0f);  // the old build's objects go at the end of a frame
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WorldBuildWidth20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
