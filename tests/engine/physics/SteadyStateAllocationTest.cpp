@@ -14,23 +14,16 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/runtime/Scene.h"
 
-namespace {
-std::atomic<long> allocations{0};
+#include "../../support/AllocationCounter.h"
 
+namespace {
+// Bullet's own allocator, counted with the rest.
 void* CountingMalloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  heap_test::allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size);
 }
 void PlainFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace engine {
 namespace {
@@ -68,10 +61,10 @@ TEST(PhysicsAllocation, SteadyStepsAndQueriesDoNotAllocate) {
       scene.RunFrame(0.02f);
     };
     for (int n = 0; n < 600; ++n) step(n);
-    const long before = allocations.load();
+    const long before = heap_test::allocations.load();
     ASSERT_GT(before, 0);  // the counting allocators are the ones in use
     for (int n = 600; n < 1200; ++n) step(n);
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(heap_test::allocations.load(), before);
     EXPECT_GT(hits, 0);
   }
   btAlignedAllocSetCustom(nullptr, nullptr);

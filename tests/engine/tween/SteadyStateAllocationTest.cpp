@@ -10,17 +10,7 @@
 #include "TweenTestSupport.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../../support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -53,11 +43,11 @@ TEST(TweensAllocation, SteadyFramesAndRecycledSlotsDoNotAllocate) {
     makeFieldTweens();
     Frames(tweens, 4);
   }
-  const long before = allocations.load();
+  const long before = heap_test::allocations.load();
   ASSERT_GT(before, 0);  // the counting operator new is the one in use
   makeFieldTweens();
   Frames(tweens, 60);
-  const long after = allocations.load();
+  const long after = heap_test::allocations.load();
   EXPECT_EQ(after, before);
   EXPECT_GT(updates, 0);
   EXPECT_GT(beats, 5);

@@ -19,21 +19,7 @@
 #include "game/core/GameEventsWorld.h"
 #include "game/core/WorldData.h"
 
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-}  // namespace
-
-// Counts every allocation of the program while a test asks for it. g++ inlines
-// these into callers and then takes the malloc/free pair for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../../support/AllocationCounter.h"
 
 namespace {
 
@@ -92,16 +78,13 @@ TEST_F(SteadyScene, AWorldFullOfActorsRunsWithoutAllocating) {
   for (engine::GameObject* s : shown) shownCount += s->ActiveSelf();
 
   // The counter sees allocations at all.
-  counting = true;
+  const long beforeProbe = heap_test::allocations.load();
   std::vector<engine::Vec3> probe(cells);
-  counting = false;
-  ASSERT_GT(allocations.load(), 0) << probe.size();
+  ASSERT_GT(heap_test::allocations.load(), beforeProbe) << probe.size();
 
-  allocations = 0;
-  counting = true;
+  const long before = heap_test::allocations.load();
   Steps(500);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(heap_test::allocations.load(), before);
   EXPECT_EQ(shownCount, 4) << "one instance of each timed kind is showing";
 }
 
