@@ -1,0 +1,130 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+}  // namespace
+
+std::optional<std::pair<int, int>> Window::ParseSize(std::string_view text) noexcept {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view part) -> std::optional<int> {
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size()) return std::nullopt;
+    if (value < 1 || value > 16384) return std::nullopt;
+    return value;
+  };
+  const auto w = number(text.substr(0, x));
+  const auto h = number(text.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
+Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
+  // The touch screen's made-up mouse events and the mouse's made-up touches would
+  // count twice; the backend reads each device as itself.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) Fail("SDL could not start its video");
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            options.width, options.height, flags);
+  if (!window) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("No window could be made: " + reason);
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    const std::string reason = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("No OpenGL 3.3 core context: " + reason);
+  }
+  SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
+  // Adaptive vsync (late frames tear instead of waiting a whole refresh) where offered.
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+    spdlog::warn("Vsync is not available: {}", SDL_GetError());
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  RefreshSizes();
+  spdlog::info("Window {}x{} points, {}x{} pixels{}", options.width, options.height, drawableWidth,
+               drawableHeight, fullscreen ? ", fullscreen" : "");
+}
+
+Window::~Window() {
+  backend.CloseControllers();
+  if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+void Window::RefreshSizes() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  backend.SetSizes(w, h, drawableWidth, drawableHeight);
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  // Displays report dots per point; a high-DPI drawable has more pixels per point.
+  const float pixelsPerPoint = w > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(w) : 1.0f;
+  if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) == 0 && diagonal > 0)
+    dpi = diagonal * pixelsPerPoint;
+  else
+    dpi = 96 * pixelsPerPoint;
+}
+
+WindowEvents Window::PumpEvents(Input& input) {
+  WindowEvents events;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) backend.Handle(event, input, events);
+  if (events.focusLost) focused = false;
+  if (events.focusGained) focused = true;
+  if (events.fullscreenToggled) SetFullscreen(!fullscreen);
+  if (events.resized || events.fullscreenToggled) {
+    const int oldWidth = drawableWidth, oldHeight = drawableHeight;
+    RefreshSizes();
+    events.resized = drawableWidth != oldWidth || drawableHeight != oldHeight || events.resized;
+  }
+  if (events.resized || !screenSent) {
+    input.SetScreen(Screen());
+    screenSent = true;
+  }
+  return events;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window); }
+
+void Window::SetFullscreen(bool value) {
+  if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    spdlog::warn("Could not {} fullscreen: {}", value ? "enter" : "leave", SDL_GetError());
+    return;
+  }
+  fullscreen = value;
+  RefreshSizes();
+}
+
+}  // namespace engine

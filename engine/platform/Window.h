@@ -1,0 +1,69 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context. The app owns one
+// for a windowed run (headless runs have none). Portrait by default, as a phone is held;
+// resizable; high-DPI, so every size the game sees is in drawable pixels; F11 toggles
+// fullscreen; vsync on unless asked otherwise. The GL context is current on the thread
+// that made the window and lives as long as it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/SdlInput.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Fernhollow";
+  int width = 540;  // window points
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  // tests draw without showing anything
+};
+
+class Window {
+ public:
+  // Throws std::runtime_error with SDL's reason if no window or GL 3.3 core context can
+  // be had (no display, or a driver that is too old).
+  explicit Window(const WindowOptions& options = {});
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // "540x960", as --size takes it, to a width and a height; nullopt unless both are
+  // whole numbers from 1 to 16384.
+  [[nodiscard]] static std::optional<std::pair<int, int>> ParseSize(std::string_view text) noexcept;
+
+  // Drains SDL's queue into `input`; once per frame, before Scene::RunFrame. The first
+  // call and every resize also set Input's screen to the drawable size.
+  WindowEvents PumpEvents(Input& input);
+  // Shows the frame drawn since the last call (waiting for vsync when it is on).
+  void Present();
+
+  [[nodiscard]] int DrawableWidth() const noexcept { return drawableWidth; }
+  [[nodiscard]] int DrawableHeight() const noexcept { return drawableHeight; }
+  [[nodiscard]] ScreenInfo Screen() const noexcept { return {drawableWidth, drawableHeight, dpi}; }
+  [[nodiscard]] bool Fullscreen() const noexcept { return fullscreen; }
+  void SetFullscreen(bool value);
+  [[nodiscard]] bool HasFocus() const noexcept { return focused; }
+
+ private:
+  void RefreshSizes();
+
+  SDL_Window* window = nullptr;
+  void* context = nullptr;  // SDL_GLContext
+  SdlInput backend;
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  float dpi = 96;
+  bool fullscreen = false;
+  bool focused = true;
+  bool screenSent = false;
+};
+
+}  // namespace engine

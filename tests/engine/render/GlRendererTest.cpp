@@ -1,0 +1,200 @@
+// The OpenGL renderer drawing real pictures: colours where the camera says objects are,
+// render targets, one draw call per mesh kind, fog. Skipped without a display.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "GlTestSupport.h"
+#include "RenderTestSupport.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/runtime/Scene.h"
+
+namespace engine {
+namespace {
+
+// A small scene: a camera up and behind, looking down at a red cube, a green one and a
+// blue one, lit by a sun from above and behind the camera.
+class SmallScene : public test::GlTest {
+ protected:
+  void SetUp() override {
+    test::GlTest::SetUp();
+    if (IsSkipped()) return;
+    meshes.Add("cube", MeshData::Cube());
+    GameObject& cameraObject = scene.CreateObject("camera");
+    cameraObject.GetTransform().SetPosition({0, 4, -8});
+    cameraObject.GetTransform().SetEulerAngles({25, 0, 0});
+    camera = &cameraObject.AddComponent<Camera>();
+    camera->backdrop = &sky;
+    GameObject& sunObject = scene.CreateObject("sun");
+    sunObject.GetTransform().SetEulerAngles({50, 30, 0});
+    sun = &sunObject.AddComponent<Light>();
+    sun->intensity = 0.5f;  // so that lit faces stay below white and can be told apart
+    red = &AddCube({-1.5f, 0, 0}, &redMaterial);
+    AddCube({1.5f, 0, 0}, &greenMaterial);
+    AddCube({0, 0, 3}, &blueMaterial);
+  }
+  GameObject& AddCube(Vec3 position, const Material* material, const char* mesh = "cube") {
+    GameObject& o = scene.CreateObject(mesh);
+    o.GetTransform().SetPosition(position);
+    o.AddComponent<MeshRenderer>(mesh, material);
+    return o;
+  }
+  // The pixel where the camera says a world point lands.
+  [[nodiscard]] Color ColorOf(const Image& image, Vec3 world) const {
+    const Vec3 p = camera->WorldToScreenPoint(world);
+    return test::PixelAt(image, static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  const Material sky{"sky", {0.5f, 0.7f, 0.9f, 1}};
+  const Material redMaterial{"red", {1, 0, 0, 1}};
+  const Material greenMaterial{"green", {0, 1, 0, 1}};
+  const Material blueMaterial{"blue", {0, 0, 1, 1}};
+  Scene scene;
+  Camera* camera = nullptr;
+  Light* sun = nullptr;
+  GameObject* red = nullptr;
+};
+
+bool IsMostly(Color c, float Color::*channel) {
+  const float others = (c.r + c.g + c.b) - c.*channel;
+  return c.*channel > 0.35f && c.*channel > others;
+}
+
+TEST_F(SmallScene, CubesShowInTheirColoursWhereTheCameraProjectsThem) {
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Image image = renderer->CaptureToImage();
+  const auto path = Save(image, "small-scene-window");
+  window->Present();
+  ASSERT_EQ(image.width, window->DrawableWidth());
+  ASSERT_EQ(image.height, window->DrawableHeight());
+
+  const Color r = ColorOf(image, {-1.5f, 0, 0}), g = ColorOf(image, {1.5f, 0, 0}),
+              b = ColorOf(image, {0, 0, 3});
+  EXPECT_TRUE(IsMostly(r, &Color::r)) << r.r << " " << r.g << " " << r.b << " in " << path;
+  EXPECT_TRUE(IsMostly(g, &Color::g)) << g.r << " " << g.g << " " << g.b << " in " << path;
+  EXPECT_TRUE(IsMostly(b, &Color::b)) << b.r << " " << b.g << " " << b.b << " in " << path;
+  // The top corners show the backdrop's colour exactly.
+  const Color corner = test::PixelAt(image, 0, image.height - 1);
+  EXPECT_NEAR(corner.r, sky.color.r, 0.01f);
+  EXPECT_NEAR(corner.g, sky.color.g, 0.01f);
+  EXPECT_NEAR(corner.b, sky.color.b, 0.01f);
+  // Not blank: the cubes' lit and shaded faces give many colours.
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    colours.insert(image.rgba[i] | image.rgba[i + 1] << 8 | image.rgba[i + 2] << 16);
+  EXPECT_GE(colours.size(), 4u);
+  // The sun lights faces by how squarely they turn to it: the red cube's top faces it
+  // more than its front does, so the two faces differ.
+  const Color top = ColorOf(image, {-1.5f, 0.5f, 0.1f});
+  const Color front = ColorOf(image, {-1.5f, 0, -0.5f});
+  EXPECT_NE(top.r, front.r);
+}
+
+TEST_F(SmallScene, RunsInTheRenderPhaseOfTheFrame) {
+  scene.AddPhaseHook(FramePhase::Render,
+                     [&] { renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight()); });
+  Input input;
+  window->PumpEvents(input);
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(renderer->Stats().cameras, 1);
+  EXPECT_EQ(renderer->Stats().instances, 3);
+  EXPECT_EQ(input.Screen().width, window->DrawableWidth());
+  window->Present();
+}
+
+TEST_F(SmallScene, DrawsIntoARenderTargetOfItsOwnSize) {
+  RenderTexture target(160, 120);
+  camera->targetTexture = &target;
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  EXPECT_NE(target.NativeTexture(), 0u);
+  EXPECT_EQ(camera->PixelWidth(), 160);
+  EXPECT_EQ(camera->PixelHeight(), 120);
+  const Image image = renderer->CaptureToImage(target);
+  const auto path = Save(image, "small-scene-target");
+  ASSERT_EQ(image.width, 160);
+  ASSERT_EQ(image.height, 120);
+  const Color r = ColorOf(image, {-1.5f, 0, 0});
+  EXPECT_TRUE(IsMostly(r, &Color::r)) << r.r << " " << r.g << " " << r.b << " in " << path;
+  // A new size is taken at the next frame drawn.
+  target.SetSize(64, 64);
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  EXPECT_EQ(renderer->CaptureToImage(target).width, 64);
+  camera->targetTexture = nullptr;  // the target goes before the camera does
+}
+
+TEST_F(SmallScene, OneDrawCallPerMeshKind) {
+  meshes.Add("tree", MeshData::Cube({0.2f, 0.6f, 0.2f, 1}));
+  for (int i = 0; i < 40; ++i)
+    AddCube({static_cast<float>(i % 8) - 4, -1, static_cast<float>(i / 8)}, nullptr);
+  for (int i = 0; i < 6; ++i) AddCube({static_cast<float>(i) - 3, 1, 4}, nullptr, "tree");
+  AddCube({0, 2, 2}, nullptr, "no such model");
+  AddCube({1, 2, 2}, nullptr, "no such model");
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  // The cubes (43), the trees (6) and the two fallback cubes: three kinds.
+  EXPECT_EQ(renderer->Stats().drawCalls, 3);
+  EXPECT_EQ(renderer->Stats().instances, 51);
+  EXPECT_EQ(renderer->Stats().fallbackInstances, 2);
+  Save(renderer->CaptureToImage(), "many-cubes");
+}
+
+TEST_F(SmallScene, UnknownMeshesStillShowAsCubes) {
+  red->GetComponent<MeshRenderer>()->SetMesh("carrot");
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  EXPECT_TRUE(IsMostly(ColorOf(renderer->CaptureToImage(), {-1.5f, 0, 0}), &Color::r));
+}
+
+TEST_F(SmallScene, FogTurnsFarThingsTowardItsColour) {
+  RenderSettings settings;
+  scene.Provide(settings);
+  settings.fogColor = {0.9f, 0.9f, 0.9f, 1};
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Color clear = ColorOf(renderer->CaptureToImage(), {0, 0, 3});
+  struct FogCase {
+    FogMode mode;
+    float density;
+  };
+  for (const FogCase c : {FogCase{FogMode::Linear, 0}, FogCase{FogMode::Exponential, 0.12f},
+                          FogCase{FogMode::ExponentialSquared, 0.1f}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    settings.fog = true;
+    settings.fogMode = c.mode;
+    settings.fogDensity = c.density;
+    settings.fogStart = 2;
+    settings.fogEnd = 20;
+    renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    const Image image = renderer->CaptureToImage();
+    const Color fogged = ColorOf(image, {0, 0, 3});
+    // The blue cube 12 units away takes on the grey: more red and green than without fog.
+    EXPECT_GT(fogged.r, clear.r + 0.2f);
+    EXPECT_GT(fogged.g, clear.g + 0.2f);
+    if (c.mode == FogMode::Exponential) Save(image, "fog");
+  }
+}
+
+TEST_F(SmallScene, CameraLeavesOutLayersNotInItsMask) {
+  red->SetLayer(8);
+  camera->cullingMask = ~(1u << 8);
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Color where = ColorOf(renderer->CaptureToImage(), {-1.5f, 0, 0});
+  EXPECT_NEAR(where.b, sky.color.b, 0.01f);
+  EXPECT_EQ(renderer->Stats().instances, 2);
+}
+
+TEST_F(SmallScene, ReplacedMeshIsUploadedAgain) {
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  MeshData flat;
+  flat.AddBox({0, -0.45f, 0}, {1, 0.1f, 1}, Color::White());  // a thin slab at the bottom
+  meshes.Add("cube", std::move(flat));
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  // The red cube's centre is now empty: the backdrop or the floor behind shows, not red.
+  const Color centre = ColorOf(renderer->CaptureToImage(), {-1.5f, 0.2f, 0});
+  EXPECT_FALSE(IsMostly(centre, &Color::r));
+}
+
+}  // namespace
+}  // namespace engine

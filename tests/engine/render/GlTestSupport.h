@@ -1,0 +1,58 @@
+#pragma once
+// A window with a GL 3.3 context for the tests that draw, or a skip that says why not:
+// they need a display (under CI: xvfb-run with Mesa's software rasteriser). Captures are
+// saved as PNG files in the build folder, for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/MeshLibrary.h"
+
+namespace engine::test {
+
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+      GTEST_SKIP()
+          << "No display (DISPLAY is not set): run under xvfb-run -a -s \"-screen 0 1280x1024x24\" to "
+             "include the drawing tests";
+    try {
+      window = std::make_unique<Window>(
+          WindowOptions{.title = "render test", .width = 270, .height = 480, .vsync = false});
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "No OpenGL 3.3 core window: " << e.what();
+    }
+    if (!GlRenderer::HasUsableContext()) GTEST_SKIP() << "The context is not OpenGL 3.3 or newer";
+    renderer = std::make_unique<GlRenderer>(meshes);
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+  }
+
+  // Saves a capture as <build>/render-captures/<name>.png and returns the path.
+  static std::filesystem::path Save(const Image& image, const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(FH_BINARY_DIR) / "render-captures";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / (name + ".png");
+    EXPECT_TRUE(SavePng(image, path)) << path;
+    return path;
+  }
+
+  MeshLibrary meshes;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GlRenderer> renderer;
+};
+
+}  // namespace engine::test
