@@ -18,7 +18,7 @@ enum class SlideCurve : std::uint8_t { Linear, Exponential };
 struct SoundRecipe {
   std::string name;
   Waveform waveform = Waveform::Sine;
-  float dutyCycle = 0.5f;  // square only: the share of each cycle spent high, 0.05..0.95
+  float dutyCycle = 0.5f;         // square only: the share of each cycle spent high, 0.05..0.95
   float startFrequency = 440.0f;  // Hz
   float endFrequency = 440.0f;    // Hz
   SlideCurve slide = SlideCurve::Exponential;
@@ -42,8 +42,8 @@ struct SoundRecipe {
   // ring like struck bells; 0: notes sustain.
   float stepDecay = 0.0f;
 
-  float volume = 0.5f;   // peak level, 0..1: the clip never exceeds it
-  float lowPass = 0.0f;  // 0: open; 1: cut off above ~200 Hz (softens square and saw)
+  float volume = 0.5f;     // peak level, 0..1: the clip never exceeds it
+  float lowPass = 0.0f;    // 0: open; 1: cut off above ~200 Hz (softens square and saw)
   std::uint32_t seed = 1;  // the noise generator's own seed
 };
 

@@ -2,6 +2,7 @@
 
 #include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
+#include <toml++/toml.h>
 
 #include <array>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <limits>
 #include <optional>
 #include <sstream>
-#include <toml++/toml.h>
 #include <utility>
 
 #include "engine/audio/SoundSynthesizer.h"
@@ -81,7 +81,8 @@ class EntryReader {
         Number(k, node, *field);
       } else {
         problems.push_back(fmt::format(
-            "unknown key '{}' (known: name, waveform, dutyCycle, startFrequency, endFrequency, slide, duration, "
+            "unknown key '{}' (known: name, waveform, dutyCycle, startFrequency, endFrequency, slide, "
+            "duration, "
             "attack, decay, sustain, release, vibratoDepth, vibratoRate, arpeggio, arpeggioStep, stepDecay, "
             "volume, lowPass, seed)",
             k));
@@ -134,8 +135,8 @@ class EntryReader {
   }
 
   template <std::size_t N, class E>
-  void Choice(std::string_view k, const toml::node& node, const std::array<std::pair<std::string_view, E>, N>& names,
-              E& out) {
+  void Choice(std::string_view k, const toml::node& node,
+              const std::array<std::pair<std::string_view, E>, N>& names, E& out) {
     const auto v = node.value_exact<std::string>();
     if (!v) {
       WrongType(k, node, "a string");
@@ -160,8 +161,9 @@ class EntryReader {
     for (const toml::node& item : *array) {
       const auto v = item.value_exact<std::int64_t>();
       if (!v || *v < -48 || *v > 48) {
-        problems.push_back(fmt::format("{} holds {}: each step must be a whole number of semitones, -48 to 48", k,
-                                       v ? fmt::format("{}", *v) : std::string(TypeName(item))));
+        problems.push_back(
+            fmt::format("{} holds {}: each step must be a whole number of semitones, -48 to 48", k,
+                        v ? fmt::format("{}", *v) : std::string(TypeName(item))));
         return;
       }
       recipe.arpeggio.push_back(static_cast<int>(*v));
@@ -197,8 +199,8 @@ SoundRecipeList SoundRecipes::Parse(std::string_view tomlText, std::string_view 
   }
   for (auto&& [key, node] : root)
     if (key.str() != "sound")
-      list.errors.push_back(fmt::format("{}: unknown top-level key '{}': sounds are [[sound]] tables", sourceName,
-                                        key.str()));
+      list.errors.push_back(
+          fmt::format("{}: unknown top-level key '{}': sounds are [[sound]] tables", sourceName, key.str()));
   const toml::node* sounds = root.get("sound");
   if (!sounds) {
     list.errors.push_back(fmt::format("{}: no [[sound]] tables", sourceName));
@@ -206,7 +208,8 @@ SoundRecipeList SoundRecipes::Parse(std::string_view tomlText, std::string_view 
   }
   const toml::array* array = sounds->as_array();
   if (!array || !array->is_array_of_tables()) {
-    list.errors.push_back(fmt::format("{}: 'sound' must be an array of tables: write each as [[sound]]", sourceName));
+    list.errors.push_back(
+        fmt::format("{}: 'sound' must be an array of tables: write each as [[sound]]", sourceName));
     return list;
   }
   list.recipes.reserve(array->size());

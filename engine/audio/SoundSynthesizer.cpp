@@ -1,12 +1,12 @@
 #include "engine/audio/SoundSynthesizer.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
-
-#include <spdlog/fmt/fmt.h>
 
 namespace engine {
 
@@ -119,12 +119,14 @@ std::vector<std::string> SoundSynthesizer::Validate(const SoundRecipe& r) {
                       r.attack + r.decay + r.release, r.duration));
   check(within(r.vibratoDepth, 0.0f, 12.0f),
         fmt::format("vibratoDepth {} must be 0 to 12 semitones", r.vibratoDepth));
-  check(within(r.vibratoRate, 0.0f, 100.0f), fmt::format("vibratoRate {} must be 0 to 100 Hz", r.vibratoRate));
+  check(within(r.vibratoRate, 0.0f, 100.0f),
+        fmt::format("vibratoRate {} must be 0 to 100 Hz", r.vibratoRate));
   check(r.arpeggio.empty() || within(r.arpeggioStep, 0.001f, maxDuration),
         fmt::format("arpeggioStep {} must be more than 0 seconds", r.arpeggioStep));
   for (const int step : r.arpeggio)
     check(step >= -48 && step <= 48, fmt::format("arpeggio step {} must be -48 to 48 semitones", step));
-  check(within(r.stepDecay, 0.0f, maxDuration), fmt::format("stepDecay {} must be 0 or more seconds", r.stepDecay));
+  check(within(r.stepDecay, 0.0f, maxDuration),
+        fmt::format("stepDecay {} must be 0 or more seconds", r.stepDecay));
   check(within(r.volume, 0.0f, 1.0f), fmt::format("volume {} must be 0 to 1 (1 is full scale)", r.volume));
   check(within(r.lowPass, 0.0f, 1.0f), fmt::format("lowPass {} must be 0 (open) to 1", r.lowPass));
   return problems;

@@ -32,9 +32,19 @@ double Rms(const AudioClip& clip) {
 }
 
 SoundRecipe Busy(Waveform waveform) {
-  return {.name = "busy", .waveform = waveform, .startFrequency = 300, .endFrequency = 2000, .duration = 0.4f,
-          .vibratoDepth = 1, .vibratoRate = 9, .arpeggio = {0, 7, -5}, .arpeggioStep = 0.1f, .stepDecay = 0.1f,
-          .volume = 0.8f, .lowPass = 0.3f, .seed = 42};
+  return {.name = "busy",
+          .waveform = waveform,
+          .startFrequency = 300,
+          .endFrequency = 2000,
+          .duration = 0.4f,
+          .vibratoDepth = 1,
+          .vibratoRate = 9,
+          .arpeggio = {0, 7, -5},
+          .arpeggioStep = 0.1f,
+          .stepDecay = 0.1f,
+          .volume = 0.8f,
+          .lowPass = 0.3f,
+          .seed = 42};
 }
 
 engine::SoundRecipeList GameSounds() {
@@ -42,7 +52,8 @@ engine::SoundRecipeList GameSounds() {
 }
 
 TEST(SoundSynthesizer, SameRecipeGivesTheSameSamplesAndEveryKnobChangesThem) {
-  for (const Waveform w : {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw, Waveform::Noise}) {
+  for (const Waveform w :
+       {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw, Waveform::Noise}) {
     const SoundRecipe recipe = Busy(w);
     const AudioClip first = SoundSynthesizer::Render(recipe);
     EXPECT_EQ(first.samples, SoundSynthesizer::Render(recipe).samples) << static_cast<int>(w);
@@ -72,8 +83,13 @@ TEST(SoundSynthesizer, SameRecipeGivesTheSameSamplesAndEveryKnobChangesThem) {
 
 TEST(SoundSynthesizer, FullVolumeSquareStaysInRangeAndStartsAndEndsSilent) {
   // The harshest case: full scale, no filter, instant attack, no release.
-  const AudioClip clip = SoundSynthesizer::Render({.waveform = Waveform::Square, .duration = 0.2f, .attack = 0,
-                                                   .decay = 0, .sustain = 1, .release = 0, .volume = 1});
+  const AudioClip clip = SoundSynthesizer::Render({.waveform = Waveform::Square,
+                                                   .duration = 0.2f,
+                                                   .attack = 0,
+                                                   .decay = 0,
+                                                   .sustain = 1,
+                                                   .release = 0,
+                                                   .volume = 1});
   EXPECT_EQ(Peak(clip), 32767);
   EXPECT_EQ(clip.samples.front(), 0);
   EXPECT_LE(std::abs(clip.samples.back()), 400) << "the edge fade leaves no click at the end";
@@ -82,7 +98,8 @@ TEST(SoundSynthesizer, FullVolumeSquareStaysInRangeAndStartsAndEndsSilent) {
 TEST(SoundSynthesizer, OutOfRangeRecipeStillRendersSafely) {
   const AudioClip clip = SoundSynthesizer::Render(
       {.startFrequency = -5, .endFrequency = NAN, .duration = 60, .attack = 100, .volume = 3, .lowPass = 7});
-  EXPECT_EQ(clip.samples.size(), static_cast<std::size_t>(SoundSynthesizer::maxDuration * AudioClip::sampleRate));
+  EXPECT_EQ(clip.samples.size(),
+            static_cast<std::size_t>(SoundSynthesizer::maxDuration * AudioClip::sampleRate));
   EXPECT_LE(Peak(clip), 32767);
   EXPECT_TRUE(SoundSynthesizer::Render({.duration = 0}).samples.empty());
 }
