@@ -8,6 +8,10 @@
 // Per frame: one walk of the scene, one instance buffer upload per camera and one draw
 // call per mesh kind the camera sees. Buffers only grow, so a steady frame allocates
 // nothing.
+//
+// FIXME: every surface is drawn opaque; a colour's alpha is carried to the framebuffer
+// but not blended (no transparent pass sorted back to front yet), and there is no
+// frustum culling (a width-20 world is nearly all in view anyway) and no textures.
 
 #include <cstdint>
 #include <string>

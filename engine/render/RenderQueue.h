@@ -5,8 +5,9 @@
 // call per mesh kind. The renderer owns one and reuses its buffers: a steady frame
 // allocates nothing.
 //
-// An instance is a model matrix and a colour, the same layout the GPU reads; particles
-// can join later as instances of a quad mesh with their own matrix and colour.
+// An instance is a model matrix and a colour, the same layout the GPU reads.
+// FIXME: particle systems are not drawn yet; they are meant to join as instances of a
+// camera-facing quad mesh (matrix and colour per particle) in a batch of their own.
 
 #include <array>
 #include <cstdint>

@@ -18,7 +18,7 @@ enum class FogMode : std::uint8_t {
 
 struct RenderSettings {
   // Added to the sun's light on every surface, so faces turned away are not black.
-  Color ambientLight{0.45f, 0.45f, 0.5f, 1};
+  Color ambientLight{0.4f, 0.4f, 0.45f, 1};
   bool fog = false;
   FogMode fogMode = FogMode::Exponential;
   Color fogColor{0.6f, 0.7f, 0.8f, 1};
