@@ -741,11 +741,12 @@ def shieldstar():
     cy = 4.5
     for x in range(-5, 5):
         for y in range(0, 10):
-            if star_mask(5.0, 2.3, x + 0.5, y + 0.5 - cy):
+            if star_mask(5.4, 2.4, x + 0.5, y + 0.5 - cy):
+                inner = star_mask(4.2, 1.7, x + 0.5, y + 0.5 - cy)
                 for z in (-1, 0):
                     m.set(x, y, z, gold)
-                if not star_mask(4.0, 1.6, x + 0.5, y + 0.5 - cy):
-                    m.set(x, y, 1, deep), m.set(x, y, -2, deep)
+                for z in (1, -2):  # front and back: a darker rim round a gold face
+                    m.set(x, y, z, gold if inner else deep)
     for z in (1, -2):
         m.box(-1, 1, 4, 6, z, z + 1, blue)
         m.box(-0.5, 0.5, 3, 4, z, z + 1, blue)
