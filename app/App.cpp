@@ -134,7 +134,8 @@ int Main(int argc, const char* const* argv) {
                   .forcedWorldID = options.world,
                   .forcedGridX = options.width,
                   .autoplay = options.autoplay,
-                  .checkInvariants = options.checkInvariants});
+                  .checkInvariants = options.checkInvariants,
+                  .headless = options.headless});
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "AutoPlayer.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/SoundRecipes.h"
+#include "engine/audio/SoundSynthesizer.h"
+#include "game/presentation/AudioManager.h"
 #include "InvariantChecker.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/CollectableSpawner.h"
@@ -87,6 +92,15 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   if (!config.forcedWorldID.empty() && !content->Find(config.forcedWorldID))
     return "--world " + config.forcedWorldID + ": no such world (ids are x1..x14 without x4)";
 
+  // Sound: synthesized from data/sounds.toml; headless runs play into the null device.
+  for (const auto& recipe : engine::SoundRecipes::Load(config.content / "sounds.toml").recipes)
+    soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
+  if (config.headless) {
+    audioDevice = std::make_unique<engine::NullAudioDevice>();
+  } else {
+    audioDevice = std::make_unique<engine::SdlAudioDevice>();
+  }
+
   // The two buses come first, so that every later component finds them when it
   // becomes active and registers its handlers.
   scene.CreateObject("EventManager").AddComponent<game::EventManager>();
@@ -94,6 +108,10 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
 
   auto& status = scene.CreateObject("MainObjectsStatus").AddComponent<game::MainObjectsStatusScript>();
   status.isAllSccriptsAreActive = t.Bool("MainObjectsStatusScript.isAllSccriptsAreActive", false);
+
+  // Before anything that opens the game or starts a run, so that its sounds are heard.
+  scene.CreateObject("AudioManager")
+      .AddComponent<game::AudioManager>(*audioDevice, game::AudioManager::SoundsFor(soundClips));
 
   // Objects whose editor-set values must be in place before they become active
   // (activation registers handlers and may start the run) are built inactive.

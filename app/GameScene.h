@@ -17,6 +17,8 @@
 
 #include "Tunables.h"
 #include "WorldContent.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
@@ -39,6 +41,7 @@ struct GameSceneConfig {
   int forcedGridX = 0;               // every build is this wide (0: the game's choice)
   bool autoplay = false;             // a bot plays (see AutoPlayer)
   bool checkInvariants = false;      // log rules that break (see InvariantChecker)
+  bool headless = true;              // no sound device (and, from the renderer on, no window)
 };
 
 class GameScene {
@@ -73,6 +76,9 @@ class GameScene {
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
   std::optional<WorldContent> content;
+  // The clips first: the device points into them, and goes before them, after the scene.
+  std::vector<engine::AudioClip> soundClips;
+  std::unique_ptr<engine::AudioDevice> audioDevice;
   engine::Scene scene;
   engine::Physics physics{scene};
   game::PlayerSpawner* playerSpawner = nullptr;

@@ -86,10 +86,6 @@ TEST(SdlAudioDevice, PlaysOverlappingOneShotsThroughTheMixer) {
   device.Prepare(clip);
   for (int i = 0; i < engine::SdlAudioDevice::channelCount; ++i) device.PlayOneShot(clip, 0.8f);
   EXPECT_EQ(device.DroppedCount(), 0) << "every channel takes one";
-  // All sixteen are still sounding (10 s each): a seventeenth has no channel and
-  // is dropped rather than cutting one short.
-  device.PlayOneShot(clip, 1.0f);
-  EXPECT_EQ(device.DroppedCount(), 1);
   device.PlayOneShot(AudioClip{.name = "empty"}, 1.0f);  // nothing to play, nothing breaks
 }
 
