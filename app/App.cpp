@@ -21,6 +21,12 @@
 #include "game/core/EventManager.h"
 #include "game/core/RecordRegistry.h"
 #include "game/core/UIEventManager.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/VoxelModel.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
 #include "game/run/GameManager.h"
@@ -93,6 +99,61 @@ void LogState(GameScene& game) {
   spdlog::info("{}", line);
 }
 
+// Registers every voxel model of data/models as the mesh of its name.
+void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    const std::string_view ext = engine::VoxelModel::kFileExtension;
+    if (file.size() <= ext.size() || !file.ends_with(ext)) continue;
+    std::string error;
+    if (auto model = engine::VoxelModel::LoadFile(entry.path(), error)) {
+      meshes.Add(file.substr(0, file.size() - ext.size()), model->BuildMesh());
+    } else {
+      spdlog::error("{}", error);
+    }
+  }
+}
+
+// The game in a window, in real time: events, a frame, the picture, and the
+// screenshots the script asks for. Returns the exit code.
+int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, double limit) {
+  std::unique_ptr<engine::Window> window;
+  try {
+    window = std::make_unique<engine::Window>(engine::WindowOptions{
+        .width = options.windowWidth, .height = options.windowHeight, .fullscreen = options.fullscreen});
+  } catch (const std::exception& e) {
+    std::cerr << "fernhollow: cannot open a window (" << e.what() << "); run with --headless\n";
+    return 1;
+  }
+  engine::MeshLibrary meshes;
+  LoadMeshes(options.content / "models", meshes);
+  engine::GlRenderer renderer(meshes);
+  engine::Scene& scene = game.Scene();
+  scene.AddPhaseHook(engine::FramePhase::Render,
+                     [&] { renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight()); });
+  const engine::Time& time = scene.GetTime();
+  auto last = std::chrono::steady_clock::now();
+  constexpr double kEpsilon = 1e-9;
+  while (!player.QuitRequested() && !player.Error() && time.UnscaledNow() + kEpsilon < limit) {
+    if (window->PumpEvents(game.Input()).quitRequested) break;
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    game.RunFrame(dt);
+    if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
+      if (engine::SavePng(renderer.CaptureToImage(), shot)) {
+        spdlog::info("Screenshot saved to {}", shot);
+      } else {
+        spdlog::error("Could not save the screenshot {}", shot);
+      }
+    }
+    window->Present();
+  }
+  // The scene's GL objects go while the context lives.
+  return 0;
+}
+
 }  // namespace
 
 int Main(int argc, const char* const* argv) {
@@ -157,26 +218,24 @@ int Main(int argc, const char* const* argv) {
   const double limit = options.seconds.value_or(std::numeric_limits<double>::infinity());
   const auto frameDt = static_cast<float>(options.frameDt);
   constexpr double kEpsilon = 1e-9;
+  int code = 0;
   if (options.headless) {
-    while (!player.QuitRequested() && !player.Error() && time.UnscaledNow() + kEpsilon < limit)
-      game.RunFrame(frameDt);
-  } else {
-    // FIXME: the window and renderer are not built yet; until then the game runs
-    // headless at the pace of the clock, so it can be watched through its log.
-    spdlog::warn("No window yet: running without one, in real time (Ctrl+C to stop)");
-    auto next = std::chrono::steady_clock::now();
-    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(options.frameDt));
+    engine::NullRenderer renderer;
+    scene.AddPhaseHook(engine::FramePhase::Render, [&] {
+      renderer.Render(scene, game.Input().Screen().width, game.Input().Screen().height);
+    });
     while (!player.QuitRequested() && !player.Error() && time.UnscaledNow() + kEpsilon < limit) {
       game.RunFrame(frameDt);
-      next += step;
-      std::this_thread::sleep_until(next);
+      if (const std::string shot = player.TakeShotRequest(); !shot.empty())
+        spdlog::warn("No window in a headless run: the screenshot {} is not taken", shot);
     }
+  } else {
+    code = RunWindowed(game, options, player, limit);
   }
   if (player.Error()) spdlog::error("Script {}: {}", options.script->string(), *player.Error());
   spdlog::info("Stopped after {} frames and {:.2f} s of game time", time.FrameCount(), time.Now());
   if (trace) trace->Detach();
-  return player.Error() ? 2 : 0;
+  return player.Error() ? 2 : code;
 }
 
 }  // namespace app

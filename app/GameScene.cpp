@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "AutoPlayer.h"
+#include "FramingCamera.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SoundRecipes.h"
@@ -63,6 +66,7 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.Provide(input);
   scene.Provide(tweens);
   scene.Provide(*settings);
+  scene.Provide(look);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {
     for (auto& feed : feeders) feed();
     input.BeginFrame();
@@ -182,6 +186,17 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   playerSpawner->immortalityPS = content->shield;
   playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 5);
   spawnerObject.SetActive(true);
+
+  // The view: a sun and a camera that frames the grid in play, over the backdrop's colour.
+  engine::GameObject& sun = scene.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({50, -30, 0});
+  sun.AddComponent<engine::Light>().intensity = t.Float("Light.intensity", 0.9f);
+  engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = t.Float("Camera.fieldOfView", 50);
+  camera.farClip = 400;
+  camera.backdrop = &generator->BackdropMaterial();
+  cameraObject.AddComponent<FramingCamera>(camera, *generator);
 
   engine::GameObject& inputObject = scene.CreateObject("Input");
   inputObject.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe =

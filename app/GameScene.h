@@ -22,6 +22,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/WorldData.h"
@@ -76,6 +77,7 @@ class GameScene {
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
   std::optional<WorldContent> content;
+  engine::RenderSettings look;  // ambient light and fog, read by the renderer each frame
   // The clips first: the device points into them, and goes before them, after the scene.
   std::vector<engine::AudioClip> soundClips;
   std::unique_ptr<engine::AudioDevice> audioDevice;

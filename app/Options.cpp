@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/Window.h"
+
 namespace app {
 
 #ifndef FERNHOLLOW_CONTENT_DIR
@@ -37,6 +39,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
   cli.add_flag("--check-invariants", o.checkInvariants,
                "Log an error whenever a rule that must always hold breaks (soak tests)");
+  bool windowed = false;
+  std::string size;
+  cli.add_flag("--windowed", windowed, "Play in a window (the default)");
+  cli.add_flag("--fullscreen", o.fullscreen, "Play full screen (F11 toggles)");
+  cli.add_option("--size", size, "Window size in points, WxH (default 540x960, a phone held upright)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
@@ -50,6 +57,13 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
     return Exit{2, std::string("fernhollow: ") + e.what() + "\nRun with --help for the options.\n"};
   }
   if (*secondsOpt) o.seconds = seconds;
+  if (windowed && o.fullscreen) return Exit{2, "fernhollow: --windowed and --fullscreen exclude each other\n"};
+  if (!size.empty()) {
+    const auto parsed = engine::Window::ParseSize(size);
+    if (!parsed) return Exit{2, "fernhollow: --size " + size + ": expected WxH, for example 540x960\n"};
+    o.windowWidth = parsed->first;
+    o.windowHeight = parsed->second;
+  }
   if (!dataDir.empty()) o.dataDir = dataDir;
   if (!script.empty()) o.script = script;
   if (!trace.empty()) o.trace = trace;

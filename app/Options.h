@@ -25,6 +25,9 @@ struct Options {
   int width = 0;       // every build is this wide (0: the game's choice)
   bool autoplay = false;
   bool checkInvariants = false;
+  bool fullscreen = false;  // the window fills the screen (--fullscreen; --windowed is the default)
+  int windowWidth = 540;    // --size WxH, in window points
+  int windowHeight = 960;
 };
 
 // What the command line asks for: options to run with, or an exit right away

@@ -58,6 +58,7 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
   if (action == "tap") return numbers(2, "tap X Y");
   if (action == "quit") return args.empty() ? "" : "quit takes no arguments";
   if (action == "state") return args.empty() ? "" : "state takes no arguments";
+  if (action == "shot") return args.size() == 1 ? "" : "expected shot FILE";
   if (action == "fire") {
     if (args.size() < 2 || (args[0] != "game" && args[0] != "ui"))
       return "expected fire game|ui Record field=value ...";

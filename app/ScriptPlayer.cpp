@@ -30,6 +30,8 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
   const std::string where = "line " + std::to_string(a.line) + ": ";
   if (a.action == "quit") {
     quit = true;
+  } else if (a.action == "shot") {
+    shotRequest = a.args[0];
   } else if (a.action == "state") {
     if (state) state();
   } else if (a.action == "key") {

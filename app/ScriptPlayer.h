@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Script.h"
 #include "engine/platform/Input.h"
@@ -27,6 +28,8 @@ class ScriptPlayer {
   void Feed();
 
   [[nodiscard]] bool QuitRequested() const noexcept { return quit; }
+  // A screenshot asked for this frame (taken once the frame is drawn), or empty.
+  [[nodiscard]] std::string TakeShotRequest() { return std::exchange(shotRequest, {}); }
   // The first error an action met ("line N: ..."), for the driver to report.
   [[nodiscard]] const std::optional<std::string>& Error() const noexcept { return error; }
 
@@ -44,6 +47,7 @@ class ScriptPlayer {
   std::vector<std::function<void()>> due;
   int nextFinger = 1;
   bool quit = false;
+  std::string shotRequest;
   std::optional<std::string> error;
 };
 

@@ -12,16 +12,22 @@
 namespace scenario {
 
 namespace {
-// Runs a program with its stderr sent to a file, without a shell in between.
-int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& stderrFile) {
+// Runs a program with its stderr sent to a file, without a shell in between;
+// `extraEnv` entries ("NAME=value") come before the inherited environment.
+int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& stderrFile,
+          const std::vector<std::string>& extraEnv = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::vector<char*> env;
+  for (const auto& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(nullptr);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed) return -1;
   int status = 0;
@@ -65,13 +71,21 @@ Game::~Game() {
 }
 
 Run Game::Play(const std::string& script, const std::vector<std::string>& args) {
+  return Launch(script, args, true);
+}
+
+Run Game::PlayWindowed(const std::string& script, const std::vector<std::string>& args) {
+  return Launch(script, args, false);
+}
+
+Run Game::Launch(const std::string& script, std::vector<std::string> args, bool headless) {
   const int n = runs++;
   const auto scriptFile = folder / ("script" + std::to_string(n) + ".txt");
   const auto traceFile = folder / ("trace" + std::to_string(n) + ".jsonl");
   const auto errFile = folder / ("stderr" + std::to_string(n) + ".txt");
   std::ofstream(scriptFile) << script;
   std::vector<std::string> argv = {std::string(FH_BINARY_DIR) + "/app/fernhollow",
-                                   "--headless",
+                                   headless ? "--headless" : "--windowed",
                                    "--data-dir",
                                    (folder / "data").string(),
                                    "--script",
@@ -80,7 +94,12 @@ Run Game::Play(const std::string& script, const std::vector<std::string>& args) 
                                    traceFile.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   Run run;
-  run.exitCode = Spawn(argv, errFile);
+  // A windowed run loads the system's GL and D-Bus libraries, some of which are
+  // unloaded at exit with allocations the leak checker can no longer name; the
+  // game's own leaks are checked by the headless runs.
+  std::vector<std::string> env;
+  if (!headless) env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  run.exitCode = Spawn(argv, errFile, env);
   run.stderrText = ReadAll(errFile);
   std::istringstream lines(ReadAll(traceFile));
   for (std::string line; std::getline(lines, line);)

@@ -26,10 +26,14 @@ class Game {
 
   // Runs fernhollow --headless with the script (may be empty) and extra arguments.
   Run Play(const std::string& script, const std::vector<std::string>& args = {});
+  // The same in a window (needs a display).
+  Run PlayWindowed(const std::string& script, const std::vector<std::string>& args = {});
 
   [[nodiscard]] const std::filesystem::path& DataFolder() const noexcept { return folder; }
 
  private:
+  Run Launch(const std::string& script, std::vector<std::string> args, bool headless);
+
   std::filesystem::path folder;
   int runs = 0;
 };

@@ -100,3 +100,7 @@ TEST(SdlAudioDevice, WithoutASoundCardItIsSilentAndHarmless) {
 }
 
 }  // namespace
+
+// SDL's audio start-up talks to D-Bus when a display is there (under xvfb-run),
+// and libdbus keeps one allocation for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

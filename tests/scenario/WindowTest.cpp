@@ -1,0 +1,49 @@
+// The game in a real window (under Xvfb in CI): the bot plays, the script takes
+// screenshots, and the pictures show a world, not an empty screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "Scenario.h"
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::set<unsigned> colours;  // distinct colours, coarsely binned
+};
+
+Picture Load(const std::filesystem::path& file) {
+  Picture p;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+  if (!pixels) return p;
+  for (int i = 0; i < p.width * p.height; ++i) {
+    const unsigned char* c = pixels + i * 3;
+    p.colours.insert((c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+  }
+  stbi_image_free(pixels);
+  return p;
+}
+
+TEST(Window, TheBotPlaysInAWindowAndScreenshotsShowTheWorld) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto shot = game.DataFolder() / "shot.png";
+  const auto run = game.PlayWindowed("3.5 shot " + shot.string() + "\n",
+                                     {"--autoplay", "--seconds", "4", "--world", "x8", "--width", "10", "--size",
+                                      "270x480"});
+  if (run.exitCode == 1 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_FALSE(run.Events("SpawnPlayer").empty()) << "the bot started a run";
+  const Picture picture = Load(shot);
+  ASSERT_GT(picture.width, 0) << "no screenshot at " << shot;
+  EXPECT_GT(picture.colours.size(), 20u) << "a blank or flat picture";
+}
+
+}  // namespace
