@@ -17,10 +17,14 @@ void FramingCamera::LateUpdate() {
   const engine::Vec3 origin = generator.gridOrigin;
   const engine::Vec3 centre = origin + engine::Vec3{(width - 1) * spacingX * 0.5f, 1,
                                                     (game::WorldGeneratorScript::gridZ - 1) * spacingZ * 0.5f};
-  // Far enough that the grid's length fits the vertical field of view, with a margin.
+  // Far enough that the rows fit across the screen and the grid's length up it,
+  // each with a block's margin.
   const float length = width * spacingX;
-  const float halfFov = camera.fieldOfView * 0.5f * engine::kDegToRad;
-  const float distance = std::max(24.0f, length * 0.62f / std::tan(halfFov));
+  const float across = game::WorldGeneratorScript::gridZ * spacingZ;
+  const float tanHalfV = std::tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
+  const float aspect = camera.PixelHeight() > 0 ? static_cast<float>(camera.PixelWidth()) / camera.PixelHeight() : 0.5625f;
+  const float distance = std::max((across * 0.5f + spacingZ) / (tanHalfV * aspect),
+                                  (length * 0.5f + spacingX) / tanHalfV);
   const engine::Quat rotation = engine::Quat::Euler(kPitch, 90, 0);
   engine::Transform& t = camera.GetTransform();
   t.SetRotation(rotation);
