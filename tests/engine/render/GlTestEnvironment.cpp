@@ -27,3 +27,9 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:swrast_dri.so\n"
          "leak:libLLVM-15.so\n";
 }
+
+// The leak check at exit stops every thread of the process to scan it, and Mesa's
+// software rasteriser keeps worker threads that can crash that scan now and then.
+// This program's leak check is off; the engine's own code is leak-checked by every
+// other test program, and the renderer's steady frames by its allocation test.
+extern "C" int __lsan_is_turned_off() { return 1; }
