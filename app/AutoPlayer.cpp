@@ -27,15 +27,6 @@ constexpr float kDangerAside = 1.4f;        // units to the side of it
 // and benchmarks need hits, revivals and game overs too.
 constexpr float kLookOutChance = 0.15f;
 
-engine::Vec3 Heading(int direction) {
-  switch (direction) {
-    case game::Directions::FORWARD: return {0, 0, 1};
-    case game::Directions::RIGHT: return {1, 0, 0};
-    case game::Directions::BACKWARD: return {0, 0, -1};
-    default: return {-1, 0, 0};
-  }
-}
-
 engine::Key KeyFor(int direction) {
   switch (direction) {
     case game::Directions::FORWARD: return engine::Key::Up;
@@ -100,7 +91,7 @@ void AutoPlayer::Update() {
 
 bool AutoPlayer::Dangerous(engine::Vec3 from, int direction) const {
   if (!sources.enemies) return false;
-  const engine::Vec3 way = Heading(direction);
+  const engine::Vec3 way = game::Directions::Heading(direction);
   for (const engine::GameObject* enemy : *sources.enemies) {
     if (!enemy->ActiveInHierarchy()) continue;
     const engine::Vec3 d = enemy->GetTransform().Position() - from;

@@ -11,11 +11,7 @@ using Directions = Constants::TouchDirections;
 
 void ControllerInput::OnEnable() {
   input = GetScene().Find<engine::Input>();
-  if (isAlreadyRegistered) return;
-  if (EventManager* bus = EventManager::GetEventManager()) {
-    isAlreadyRegistered = true;
-    bus->RegisterListener<&ControllerInput::FreezeInput>(this);
-  }
+  if (EventManager* bus = EventManager::GetEventManager()) RegisterFreeze(*bus);
 }
 
 void ControllerInput::Update() {
@@ -43,16 +39,6 @@ void ControllerInput::StopButtonClicked() { FireEvent(Directions::TAP); }
 void ControllerInput::FireEvent(int direction) {
   if (freezeInputs) return;
   if (EventManager* bus = EventManager::GetEventManager()) bus->FireEvent(TouchRegistered{.touchDirection = direction});
-}
-
-void ControllerInput::FreezeInput(const FreezeInputs& record) {
-  freezeInputs = true;
-  StartCoroutine(FreezeMovementAtStart(record.duration));
-}
-
-engine::Routine ControllerInput::FreezeMovementAtStart(float duration) {
-  co_await engine::WaitForSeconds{duration};
-  freezeInputs = false;
 }
 
 }  // namespace game

@@ -3,9 +3,7 @@
 // the five button operations) become TouchRegistered commands, like swipes and
 // taps. Falls silent while frozen, as SwipeInputDetector does.
 
-#include "engine/runtime/Component.h"
-#include "engine/runtime/Routine.h"
-#include "game/core/GameEventsPlayer.h"
+#include "game/actors/FreezableInput.h"
 
 namespace engine {
 class Input;
@@ -13,13 +11,10 @@ class Input;
 
 namespace game {
 
-class ControllerInput final : public engine::Component {
+class ControllerInput final : public FreezableInput {
  public:
-  bool freezeInputs = false;
-
   void OnEnable() override;
   void Update() override;
-  void FreezeInput(const FreezeInputs& record);
 
   // On-screen buttons.
   void UpButtonClicked();
@@ -32,10 +27,7 @@ class ControllerInput final : public engine::Component {
   void FireEvent(int input);
 
  private:
-  engine::Routine FreezeMovementAtStart(float duration);
-
   engine::Input* input = nullptr;
-  bool isAlreadyRegistered = false;
 };
 
 }  // namespace game

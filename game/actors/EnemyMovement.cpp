@@ -16,22 +16,6 @@ namespace {
 constexpr int kProbeOrder[] = {Directions::FORWARD, Directions::RIGHT, Directions::BACKWARD,
                                Directions::LEFT};
 
-// World-space unit step of each direction; also where its probe starts.
-engine::Vec3 Heading(int direction) noexcept {
-  switch (direction) {
-    case Directions::FORWARD:
-      return {0, 0, 1};
-    case Directions::RIGHT:
-      return {1, 0, 0};
-    case Directions::BACKWARD:
-      return {0, 0, -1};
-    case Directions::LEFT:
-      return {-1, 0, 0};
-    default:
-      return {};
-  }
-}
-
 }  // namespace
 
 void EnemyMovement::Awake() {
@@ -79,7 +63,7 @@ bool EnemyMovement::IsOpen(int direction) const noexcept {
 
 void EnemyMovement::Step() {
   engine::Transform& t = GetTransform();
-  t.SetPosition(t.Position() + Heading(currentDirection) * speed);
+  t.SetPosition(t.Position() + Directions::Heading(currentDirection) * speed);
   t.SetEulerAngles({0, static_cast<float>(currentDirection), 0});
 }
 
@@ -87,7 +71,7 @@ void EnemyMovement::PrepareRays() {
   if (!physics) return;
   const engine::Vec3 p = GetTransform().Position();
   for (const int d : kProbeOrder) {
-    const engine::Vec3 origin = p + Heading(d) * rayDistance + engine::Vec3{0, rayCenterPoint, 0};
+    const engine::Vec3 origin = p + Directions::Heading(d) * rayDistance + engine::Vec3{0, rayCenterPoint, 0};
     const std::optional<engine::RaycastHit> hit =
         physics->Raycast(origin, {0, -1, 0}, rayLegth, rayLayerMask);
     if (hit) {

@@ -12,17 +12,6 @@ namespace game {
 
 namespace {
 
-// World-space unit step of each direction, and the probe's offset from the animal.
-engine::Vec3 Heading(int direction) noexcept {
-  switch (direction) {
-    case Directions::FORWARD: return {0, 0, 1};
-    case Directions::RIGHT: return {1, 0, 0};
-    case Directions::BACKWARD: return {0, 0, -1};
-    case Directions::LEFT: return {-1, 0, 0};
-    default: return {};
-  }
-}
-
 constexpr int kProbeOrder[] = {Directions::FORWARD, Directions::RIGHT, Directions::BACKWARD, Directions::LEFT};
 
 }  // namespace
@@ -115,7 +104,7 @@ void PlayerMovement::Close(int direction) { std::erase(availableDirections, dire
 void PlayerMovement::ProceedWithCurrentDirection() {
   if (isFreeze) return;
   engine::Transform& t = GetTransform();
-  t.SetPosition(t.Position() + Heading(currentDirection) * currentSpeed);
+  t.SetPosition(t.Position() + Directions::Heading(currentDirection) * currentSpeed);
   t.SetEulerAngles({0, static_cast<float>(currentDirection), 0});
 }
 
@@ -123,7 +112,7 @@ void PlayerMovement::PrepareRays() {
   if (!physics) return;
   const engine::Vec3 p = GetTransform().Position();
   for (const int d : kProbeOrder) {
-    const engine::Vec3 origin = p + Heading(d) * rayDistance + engine::Vec3{0, rayCenterPoint, 0};
+    const engine::Vec3 origin = p + Directions::Heading(d) * rayDistance + engine::Vec3{0, rayCenterPoint, 0};
     const std::optional<engine::RaycastHit> hit = physics->Raycast(origin, {0, -1, 0}, rayLegth, rayLayerMask);
     if (hit) {
       // Every probe of the pass that touches an enemy is a hit of its own.

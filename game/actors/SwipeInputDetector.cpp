@@ -24,9 +24,7 @@ int SwipeInputDetector::Classify(engine::Vec2 from, engine::Vec2 to, float minDi
 void SwipeInputDetector::OnEnable() {
   eventManager = EventManager::GetEventManager();
   input = GetScene().Find<engine::Input>();
-  if (isAlreadyRegistered || !eventManager) return;
-  isAlreadyRegistered = true;
-  eventManager->RegisterListener<&SwipeInputDetector::FreezeInput>(this);
+  if (eventManager) RegisterFreeze(*eventManager);
 }
 
 void SwipeInputDetector::Update() {
@@ -47,17 +45,6 @@ void SwipeInputDetector::DetectSwipe() {
   if (freezeInputs || !eventManager) return;
   eventManager->FireEvent(
       TouchRegistered{.touchDirection = Classify(fingerUpPosition, fingerDownPosition, minDistanceForSwipe)});
-}
-
-void SwipeInputDetector::FreezeInput(const FreezeInputs& record) {
-  freezeInputs = true;
-  StartCoroutine(FreezeMovementAtStart(record.duration));
-}
-
-engine::Routine SwipeInputDetector::FreezeMovementAtStart(float duration) {
-  co_await engine::WaitForSeconds{duration};
-  // Each freeze ends with its own wait, even if a longer one is still running.
-  freezeInputs = false;
 }
 
 }  // namespace game

@@ -4,10 +4,8 @@
 // where it ended) or a tap, fired as TouchRegistered. Falls silent while frozen
 // (FreezeInputs: the player animal asks for it whenever it becomes active).
 
-#include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
-#include "engine/runtime/Routine.h"
-#include "game/core/GameEventsPlayer.h"
+#include "game/actors/FreezableInput.h"
 
 namespace engine {
 class Input;
@@ -17,29 +15,25 @@ namespace game {
 
 class EventManager;
 
-class SwipeInputDetector final : public engine::Component {
+class SwipeInputDetector final : public FreezableInput {
  public:
   engine::Vec2 fingerUpPosition;    // where the current touch began
   engine::Vec2 fingerDownPosition;  // where the current touch ended
   // Editor-set: a gesture is a swipe when it moved more than this many pixels along
   // either axis; otherwise it is a tap.
   float minDistanceForSwipe = 0;
-  bool freezeInputs = false;
 
   void OnEnable() override;
   void Update() override;
-  void FreezeInput(const FreezeInputs& record);
 
   // The direction of a gesture from `from` to `to` (a TouchDirections value).
   [[nodiscard]] static int Classify(engine::Vec2 from, engine::Vec2 to, float minDistanceForSwipe) noexcept;
 
  private:
   void DetectSwipe();
-  engine::Routine FreezeMovementAtStart(float duration);
 
   EventManager* eventManager = nullptr;
   engine::Input* input = nullptr;
-  bool isAlreadyRegistered = false;
 };
 
 }  // namespace game
