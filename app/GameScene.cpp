@@ -4,6 +4,7 @@
 
 #include "AutoPlayer.h"
 #include "FramingCamera.h"
+#include "QuickStart.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -205,6 +206,8 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
 
   if (config.checkInvariants)
     scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
+  if (!config.headless && !config.autoplay)
+    scene.CreateObject("QuickStart").AddComponent<QuickStart>(input);
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")
         .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies,
