@@ -197,7 +197,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   camera.fieldOfView = t.Float("Camera.fieldOfView", 50);
   camera.farClip = 400;
   camera.backdrop = &generator->BackdropMaterial();
-  cameraObject.AddComponent<FramingCamera>(camera, *generator);
+  cameraObject.AddComponent<FramingCamera>(camera, *generator, *playerSpawner);
 
   engine::GameObject& inputObject = scene.CreateObject("Input");
   inputObject.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe =
