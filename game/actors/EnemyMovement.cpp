@@ -1,5 +1,7 @@
 #include "game/actors/EnemyMovement.h"
 
+#include "game/actors/GridProbes.h"
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -11,13 +13,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr int kProbeOrder[] = {Directions::FORWARD, Directions::RIGHT, Directions::BACKWARD,
-                               Directions::LEFT};
-
-}  // namespace
-
 void EnemyMovement::Awake() {
   physics = GetScene().Find<engine::Physics>();
   availableDirections.reserve(4);
@@ -26,7 +21,7 @@ void EnemyMovement::Awake() {
 void EnemyMovement::Start() {
   // Slow enemies cover little ground between probes, so they may probe less often.
   callEveryXSec = speed <= 0.02f ? 0.5f : 0.1f;
-  availableDirections.assign(std::begin(kProbeOrder), std::end(kProbeOrder));
+  availableDirections.assign(kProbeOrder.begin(), kProbeOrder.end());
   currentDirection = kProbeOrder[GetScene().GetRandom().Range(0, 4)];
   Step();
 }
@@ -56,10 +51,7 @@ void EnemyMovement::FixedUpdate() {
   Step();
 }
 
-bool EnemyMovement::IsOpen(int direction) const noexcept {
-  return std::find(availableDirections.begin(), availableDirections.end(), direction) !=
-         availableDirections.end();
-}
+bool EnemyMovement::IsOpen(int direction) const noexcept { return game::IsOpen(availableDirections, direction); }
 
 void EnemyMovement::Step() {
   engine::Transform& t = GetTransform();
@@ -69,21 +61,10 @@ void EnemyMovement::Step() {
 
 void EnemyMovement::PrepareRays() {
   if (!physics) return;
-  const engine::Vec3 p = GetTransform().Position();
-  for (const int d : kProbeOrder) {
-    const engine::Vec3 origin = p + Directions::Heading(d) * rayDistance + engine::Vec3{0, rayCenterPoint, 0};
-    const std::optional<engine::RaycastHit> hit =
-        physics->Raycast(origin, {0, -1, 0}, rayLegth, rayLayerMask);
-    if (hit) {
-      // Any hit opens a direction that is not the way of travel (an obstacle too:
-      // the next probe closes it again once the enemy heads for it).
-      if (!IsOpen(d)) availableDirections.push_back(d);
-      if (hit->gameObject->Layer() == kObstacleLayer && d == currentDirection)
-        std::erase(availableDirections, d);
-    } else if (d == currentDirection) {
-      std::erase(availableDirections, d);
-    }
-  }
+  // Enemies do not look for the player: its own probes find them.
+  const GridProbeSettings probes{rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
+  ProbeGrid(*physics, GetTransform().Position(), probes, currentDirection, availableDirections,
+            [](const engine::RaycastHit&) {});
 }
 
 }  // namespace game

@@ -30,7 +30,6 @@ class EnemyMovement final : public engine::Cloneable<EnemyMovement> {
   static constexpr int RIGHT = Directions::RIGHT;
   static constexpr int BACKWARD = Directions::BACKWARD;
   static constexpr int LEFT = Directions::LEFT;
-  static constexpr int kObstacleLayer = 11;
 
   void Awake() override;
   void Start() override;

@@ -1,5 +1,7 @@
 #include "game/actors/PlayerMovement.h"
 
+#include "game/actors/GridProbes.h"
+
 #include <algorithm>
 
 #include "engine/physics/Physics.h"
@@ -9,12 +11,6 @@
 #include "game/core/EventManager.h"
 
 namespace game {
-
-namespace {
-
-constexpr int kProbeOrder[] = {Directions::FORWARD, Directions::RIGHT, Directions::BACKWARD, Directions::LEFT};
-
-}  // namespace
 
 void PlayerMovement::OnEnable() {
   eventManager = EventManager::GetEventManager();
@@ -37,7 +33,7 @@ void PlayerMovement::OnEnable() {
 void PlayerMovement::Start() {
   // Once in the component's life: a revival keeps the open directions and speed.
   currentSpeed = speed;
-  availableDirections.assign(std::begin(kProbeOrder), std::end(kProbeOrder));
+  availableDirections.assign(kProbeOrder.begin(), kProbeOrder.end());
   currentDirection = kProbeOrder[GetScene().GetRandom().Range(0, 4)];
   GetTransform().SetEulerAngles({0, static_cast<float>(currentDirection), 0});
 }
@@ -91,15 +87,7 @@ void PlayerMovement::FixedUpdate() {
   }
 }
 
-bool PlayerMovement::IsOpen(int direction) const noexcept {
-  return std::find(availableDirections.begin(), availableDirections.end(), direction) != availableDirections.end();
-}
-
-void PlayerMovement::Open(int direction) {
-  if (!IsOpen(direction)) availableDirections.push_back(direction);
-}
-
-void PlayerMovement::Close(int direction) { std::erase(availableDirections, direction); }
+bool PlayerMovement::IsOpen(int direction) const noexcept { return game::IsOpen(availableDirections, direction); }
 
 void PlayerMovement::ProceedWithCurrentDirection() {
   if (isFreeze) return;
@@ -110,20 +98,12 @@ void PlayerMovement::ProceedWithCurrentDirection() {
 
 void PlayerMovement::PrepareRays() {
   if (!physics) return;
-  const engine::Vec3 p = GetTransform().Position();
-  for (const int d : kProbeOrder) {
-    const engine::Vec3 origin = p + Directions::Heading(d) * rayDistance + engine::Vec3{0, rayCenterPoint, 0};
-    const std::optional<engine::RaycastHit> hit = physics->Raycast(origin, {0, -1, 0}, rayLegth, rayLayerMask);
-    if (hit) {
-      // Every probe of the pass that touches an enemy is a hit of its own.
-      if (hit->gameObject->CompareTag("Enemy")) HitByEnemy();
-      // Opened by any hit while it is not the way of travel; closed only while it is.
-      if (!IsOpen(d)) Open(d);
-      if (hit->gameObject->Layer() == kObstacleLayer && d == currentDirection) Close(d);
-    } else if (d == currentDirection) {
-      Close(d);
-    }
-  }
+  const GridProbeSettings probes{rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
+  ProbeGrid(*physics, GetTransform().Position(), probes, currentDirection, availableDirections,
+            [this](const engine::RaycastHit& hit) {
+              // Every probe of the pass that touches an enemy is a hit of its own.
+              if (hit.gameObject->CompareTag("Enemy")) HitByEnemy();
+            });
 }
 
 void PlayerMovement::HitByEnemy() {

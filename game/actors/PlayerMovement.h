@@ -40,7 +40,6 @@ class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
   static constexpr int LEFT = Directions::LEFT;
   static constexpr int STOP = Directions::STOP;
   static constexpr float callEveryXSec = 0.025f;  // probe interval: every second 0.02 s step
-  static constexpr int kObstacleLayer = 11;
 
   void OnEnable() override;
   void Start() override;
@@ -61,8 +60,6 @@ class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
  private:
   void PrepareRays();
   void ProceedWithCurrentDirection();
-  void Open(int direction);
-  void Close(int direction);
 
   std::vector<int> availableDirections;
   int currentDirection = -1;
