@@ -132,10 +132,8 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   engine::Scene& scene = game.Scene();
   scene.AddPhaseHook(engine::FramePhase::Render,
                      [&] { renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight()); });
-  const engine::Time& time = scene.GetTime();
   auto last = std::chrono::steady_clock::now();
-  constexpr double kEpsilon = 1e-9;
-  while (!player.QuitRequested() && !player.Error() && time.UnscaledNow() + kEpsilon < limit) {
+  while (player.KeepsRunning(limit)) {
     if (window->PumpEvents(game.Input()).quitRequested) break;
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
@@ -217,14 +215,13 @@ int Main(int argc, const char* const* argv) {
                options.headless ? "headless" : "real time", options.seed);
   const double limit = options.seconds.value_or(std::numeric_limits<double>::infinity());
   const auto frameDt = static_cast<float>(options.frameDt);
-  constexpr double kEpsilon = 1e-9;
   int code = 0;
   if (options.headless) {
     engine::NullRenderer renderer;
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
       renderer.Render(scene, game.Input().Screen().width, game.Input().Screen().height);
     });
-    while (!player.QuitRequested() && !player.Error() && time.UnscaledNow() + kEpsilon < limit) {
+    while (player.KeepsRunning(limit)) {
       game.RunFrame(frameDt);
       if (const std::string shot = player.TakeShotRequest(); !shot.empty())
         spdlog::warn("No window in a headless run: the screenshot {} is not taken", shot);

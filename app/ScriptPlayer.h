@@ -28,6 +28,12 @@ class ScriptPlayer {
   void Feed();
 
   [[nodiscard]] bool QuitRequested() const noexcept { return quit; }
+  // Whether a run goes on: no quit, no failed action, and less than `limitSeconds`
+  // of unscaled time so far.
+  [[nodiscard]] bool KeepsRunning(double limitSeconds) const noexcept {
+    constexpr double kEpsilon = 1e-9;  // sums of frame times drift by a few ulps
+    return !quit && !error && time.UnscaledNow() + kEpsilon < limitSeconds;
+  }
   // A screenshot asked for this frame (taken once the frame is drawn), or empty.
   [[nodiscard]] std::string TakeShotRequest() { return std::exchange(shotRequest, {}); }
   // The first error an action met ("line N: ..."), for the driver to report.
