@@ -1,0 +1,103 @@
+#include "engine/tween/TransformTweens.h"
+
+namespace engine {
+
+namespace {
+
+// Every placement tween dies with its object.
+Tween Targeted(Tween tween, Transform& transform) {
+  return tween.SetTarget(transform.GetGameObject().Liveness());
+}
+
+}  // namespace
+
+Tween TweenPosition(Tweens& tweens, Transform& transform, Vec3 to, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t] { return t->Position(); }, [t](Vec3 p) { t->SetPosition(p); }, to, duration),
+                  transform);
+}
+
+Tween TweenPositionX(Tweens& tweens, Transform& transform, float to, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t] { return t->Position().x; },
+                            [t](float x) {
+                              Vec3 p = t->Position();
+                              p.x = x;
+                              t->SetPosition(p);
+                            },
+                            to, duration),
+                  transform);
+}
+
+Tween TweenPositionY(Tweens& tweens, Transform& transform, float to, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t] { return t->Position().y; },
+                            [t](float y) {
+                              Vec3 p = t->Position();
+                              p.y = y;
+                              t->SetPosition(p);
+                            },
+                            to, duration),
+                  transform);
+}
+
+Tween TweenPositionZ(Tweens& tweens, Transform& transform, float to, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t] { return t->Position().z; },
+                            [t](float z) {
+                              Vec3 p = t->Position();
+                              p.z = z;
+                              t->SetPosition(p);
+                            },
+                            to, duration),
+                  transform);
+}
+
+Tween TweenLocalPosition(Tweens& tweens, Transform& transform, Vec3 to, float duration) {
+  auto* t = &transform;
+  return Targeted(
+      tweens.To([t] { return t->LocalPosition(); }, [t](Vec3 p) { t->SetLocalPosition(p); }, to, duration),
+      transform);
+}
+
+Tween TweenRotation(Tweens& tweens, Transform& transform, Vec3 eulerDegrees, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t] { return t->Rotation(); }, [t](Quat q) { t->SetRotation(q); },
+                            Quat::Euler(eulerDegrees), duration),
+                  transform);
+}
+
+Tween TweenLocalRotation(Tweens& tweens, Transform& transform, Vec3 eulerDegrees, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t] { return t->LocalRotation(); }, [t](Quat q) { t->SetLocalRotation(q); },
+                            Quat::Euler(eulerDegrees), duration),
+                  transform);
+}
+
+Tween TweenScale(Tweens& tweens, Transform& transform, Vec3 to, float duration) {
+  auto* t = &transform;
+  return Targeted(
+      tweens.To([t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, to, duration), transform);
+}
+
+Tween TweenScale(Tweens& tweens, Transform& transform, float to, float duration) {
+  return TweenScale(tweens, transform, Vec3{to, to, to}, duration);
+}
+
+Tween PunchScale(Tweens& tweens, Transform& transform, Vec3 punch, float duration, int vibrato,
+                 float elasticity) {
+  auto* t = &transform;
+  return Targeted(tweens.Punch([t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, punch,
+                               duration, vibrato, elasticity),
+                  transform);
+}
+
+Tween ShakePosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
+                    float randomness, Random& random) {
+  auto* t = &transform;
+  return Targeted(tweens.Shake([t] { return t->Position(); }, [t](Vec3 p) { t->SetPosition(p); }, duration,
+                               strength, vibrato, randomness, random),
+                  transform);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Something to tap. A button names the handler it calls (the screen's method name, as
+// the layout file gives it); the screen binds that name to a function when it is built
+// (UiButtons::Bind). A tap reaches it only while it is clickable: its object active in
+// the hierarchy, interactable, and no zero scale on it or above it (a button that has
+// shrunk away, or not yet grown in, cannot be pressed).
+
+#include <functional>
+#include <string>
+
+#include "engine/runtime/Component.h"
+
+namespace engine {
+
+class Button final : public Cloneable<Button> {
+ public:
+  std::string handler;  // e.g. "BtnStartGameClicked"
+  bool interactable = true;
+  std::function<void()> onClick;  // bound by the screen; empty: the tap does nothing
+
+  [[nodiscard]] bool IsClickable() const noexcept;
+  // Calls onClick if clickable; returns whether it did.
+  bool Click();
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A text on the UI: DejaVu Sans, Sans Bold or Sans Mono at a size in canvas units,
+// aligned in its RectTransform. Rich text: "<b>...</b>" switches to bold, "\n" breaks
+// the line; other tags are shown as written. Long lines wrap at the rectangle's width
+// when wrap is set. The colour's alpha fades the whole text.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+
+namespace engine {
+
+enum class FontFace : std::uint8_t { Sans, SansBold, SansMono };
+enum class TextAlign : std::uint8_t { Left, Center, Right };
+enum class TextVerticalAlign : std::uint8_t { Top, Middle, Bottom };
+
+class Label final : public Cloneable<Label> {
+ public:
+  std::string text;
+  FontFace font = FontFace::Sans;
+  float fontSize = 48;  // canvas units, line height about 1.2 of it
+  Color color = Color::White();
+  TextAlign align = TextAlign::Center;
+  TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+  bool wrap = true;
+
+  void SetText(std::string value) { text = std::move(value); }
+  void SetAlpha(float alpha) noexcept { color.a = alpha; }
+  [[nodiscard]] float Alpha() const noexcept { return color.a; }
+};
+
+}  // namespace engine

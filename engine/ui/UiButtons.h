@@ -1,0 +1,30 @@
+#pragma once
+// Finding and pressing buttons: by handler name under a screen's root (for binding and
+// for the headless `press` action) and by screen point (for touches and clicks).
+
+#include <functional>
+#include <string_view>
+
+#include "engine/runtime/Math.h"
+
+namespace engine {
+
+class Button;
+class GameObject;
+class Scene;
+
+// Sets onClick of every button under root (root included, inactive ones too) whose
+// handler is `handler`; returns how many. A layout whose button names a handler that
+// no screen binds is a content mistake the screen should log.
+int BindButton(GameObject& root, std::string_view handler, std::function<void()> onClick);
+
+// The first clickable button, in scene order, under an active canvas whose handler is
+// `handler`; null if none.
+[[nodiscard]] Button* FindClickableButton(const Scene& scene, std::string_view handler);
+
+// The topmost thing a touch at this window point (pixels, origin bottom-left) hits:
+// the clickable button drawn last whose rectangle (with its scale) holds the point, or
+// null when an image with raycastTarget drawn above it, or nothing, is hit.
+[[nodiscard]] Button* PickButton(const Scene& scene, Vec2 screenPixels);
+
+}  // namespace engine
