@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Scene;
+
 class Canvas final : public Cloneable<Canvas> {
  public:
   Vec2 referenceResolution{1080, 1920};
@@ -33,5 +35,8 @@ class Canvas final : public Cloneable<Canvas> {
   int screenWidth = 1080;
   int screenHeight = 1920;
 };
+
+// Tells every canvas of the scene, inactive ones too, the window size in pixels.
+void SizeCanvases(Scene& scene, int widthPixels, int heightPixels);
 
 }  // namespace engine

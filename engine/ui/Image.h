@@ -3,6 +3,7 @@
 // target's picture (the radar), optionally drawn only in part (a fill amount along an
 // axis or round its centre, for bars and countdowns). Drawn over its RectTransform.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/runtime/Component.h"

@@ -28,8 +28,10 @@ class RectTransform final : public Cloneable<RectTransform> {
   Vec2 sizeDelta{100, 100};
 
   // The element's rectangle before its own scale and rotation, in canvas units, worked
-  // out from the parents' rectangles (an object without a RectTransform parent, such
-  // as the canvas root, spans the whole canvas).
+  // out from the parents' rectangles. The canvas's own object spans the whole canvas
+  // (Canvas::Size()) whatever its values; an element whose parent has no RectTransform
+  // (a plain screen root) is placed in the whole canvas, as are the children of an
+  // object that has none.
   [[nodiscard]] UiRect CanvasRect() const noexcept;
   // The size the rectangle has (sizeDelta plus the anchored span).
   [[nodiscard]] Vec2 Size() const noexcept;

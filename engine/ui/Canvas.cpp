@@ -1,0 +1,42 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Scene.h"
+
+namespace engine {
+
+void Canvas::SetScreenSize(int widthPixels, int heightPixels) noexcept {
+  screenWidth = std::max(1, widthPixels);
+  screenHeight = std::max(1, heightPixels);
+}
+
+float Canvas::ScaleFactor() const noexcept {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  // Blending in log space makes the blend symmetric: a window twice as wide and half
+  // as tall as the reference keeps a scale of 1 at match 0.5.
+  const float logWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
+  const float logHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(Lerp(logWidth, logHeight, match));
+}
+
+Vec2 Canvas::Size() const noexcept {
+  const float scale = ScaleFactor();
+  return {static_cast<float>(screenWidth) / scale, static_cast<float>(screenHeight) / scale};
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 pixels) const noexcept { return pixels * (1.0f / ScaleFactor()); }
+
+Vec2 Canvas::CanvasToScreen(Vec2 units) const noexcept { return units * ScaleFactor(); }
+
+void SizeCanvases(Scene& scene, int widthPixels, int heightPixels) {
+  auto walk = [&](auto& self, GameObject& o) -> void {
+    if (auto* canvas = o.GetComponent<Canvas>()) canvas->SetScreenSize(widthPixels, heightPixels);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+  };
+  for (std::size_t i = 0; i < scene.RootCount(); ++i) walk(walk, scene.Root(i));
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+namespace {
+
+TEST(Canvas, ScaleFactorBlendsWidthAndHeightRatiosInLogSpace) {
+  struct Case {
+    int width, height;
+    float match;
+    float scale;
+  };
+  const Case cases[] = {
+      {1080, 1920, 0.5f, 1.0f},  // the reference itself
+      {540, 960, 0.5f, 0.5f},    // half the reference on both axes
+      {2160, 1920, 0.0f, 2.0f},  // width only
+      {2160, 1920, 1.0f, 1.0f},  // height only
+      {2160, 960, 0.5f, 1.0f},   // twice as wide, half as tall: the logs cancel
+      {1080, 3840, 0.5f, 1.41421356f}, {4320, 1920, 0.25f, 2.82842712f},  // 2^(0.75 * 2)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " match " << c.match);
+    Canvas canvas;
+    canvas.matchWidthOrHeight = c.match;
+    canvas.SetScreenSize(c.width, c.height);
+    EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f);
+    EXPECT_NEAR(canvas.Size().x, c.width / c.scale, 1e-2f);
+    EXPECT_NEAR(canvas.Size().y, c.height / c.scale, 1e-2f);
+    const Vec2 units = canvas.ScreenToCanvas({100, 50});
+    EXPECT_NEAR(units.x, 100 / c.scale, 1e-3f);
+    const Vec2 back = canvas.CanvasToScreen(units);
+    EXPECT_NEAR(back.x, 100, 1e-3f);
+    EXPECT_NEAR(back.y, 50, 1e-3f);
+  }
+}
+
+TEST(Canvas, SizeCanvasesReachesEveryCanvasInactiveOnesToo) {
+  Scene scene;
+  GameObject& a = test::MakeCanvas(scene);
+  GameObject& holder = scene.CreateObject("Holder", nullptr, false);
+  GameObject& b = scene.CreateObject("Nested", &holder);
+  b.AddComponent<Canvas>();
+  SizeCanvases(scene, 720, 1280);
+  for (const GameObject* o : {&a, &b}) {
+    EXPECT_EQ(o->GetComponent<Canvas>()->ScreenWidth(), 720);
+    EXPECT_EQ(o->GetComponent<Canvas>()->ScreenHeight(), 1280);
+  }
+}
+
+}  // namespace
+}  // namespace engine
