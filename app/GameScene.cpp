@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "AutoPlayer.h"
-#include "FramingCamera.h"
 #include "QuickStart.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -12,6 +11,8 @@
 #include "engine/audio/SoundRecipes.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/CameraHolderScript.h"
+#include "game/presentation/PlayerFollower.h"
 #include "InvariantChecker.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/CollectableSpawner.h"
@@ -21,6 +22,7 @@
 #include "game/actors/SwipeInputDetector.h"
 #include "game/actors/TimedCollectableScript.h"
 #include "game/actors/TimedCollectableSpawner.h"
+#include "game/core/Constants.h"
 #include "game/core/EventManager.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UiUpdatedStaticValues.h"
@@ -188,16 +190,54 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 5);
   spawnerObject.SetActive(true);
 
-  // The view: a sun and a camera that frames the grid in play, over the backdrop's colour.
+  // The view: a sun, and the camera rig over the backdrop's colour. The holder turns the
+  // whole rig for the game-over view; the rig pans after the animal (world x); the
+  // camera sits on the rig, offset to the right and tilted down along the rows, so that
+  // the rig's framing stops show the animal's part of the grid.
   engine::GameObject& sun = scene.CreateObject("Sun");
   sun.GetTransform().SetEulerAngles({50, -30, 0});
   sun.AddComponent<engine::Light>().intensity = t.Float("Light.intensity", 0.9f);
-  engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+
+  engine::GameObject& holderObject = scene.CreateObject("CameraHolder", nullptr, false);
+  engine::GameObject& rigObject = scene.CreateObject("CameraRig", &holderObject);
+  const engine::Vec3 rigHome = ToVec3(t.Floats("PlayerFollower.cameraOriginalPosition", {}), {-9, 20, -0.5f});
+  rigObject.GetTransform().SetPosition(rigHome);
+  engine::GameObject& cameraObject = scene.CreateObject("Main Camera", &rigObject);
+  cameraObject.GetTransform().SetLocalPosition(ToVec3(t.Floats("Camera.offsetOnRig", {}), {17, 0, 0}));
+  cameraObject.GetTransform().SetLocalEulerAngles({t.Float("Camera.pitch", 60), 0, 0});
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = t.Float("Camera.fieldOfView", 50);
+  camera.fieldOfView = static_cast<float>(t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV));
   camera.farClip = 400;
   camera.backdrop = &generator->BackdropMaterial();
-  cameraObject.AddComponent<FramingCamera>(camera, *generator, *playerSpawner);
+  mainCamera = &camera;
+
+  engine::GameObject& placeholder = scene.CreateObject("PlayerPlaceHolder");
+  placeholder.GetTransform().SetPosition(ToVec3(t.Floats("PlayerFollower.placeHolderPosition", {}), {0, 1, 0}));
+  auto& follower = rigObject.AddComponent<game::PlayerFollower>();
+  follower.dummyPlayerPlaceHolder = &placeholder;
+  follower.cameraSmoothing = t.Float("PlayerFollower.cameraSmoothing", 2);
+  follower.moveCameraDelayAfterLevelComplete = t.Float("PlayerFollower.moveCameraDelayAfterLevelComplete", 0.4f);
+  follower.cameraOriginalPosition = rigHome;
+  follower.cameraLeftFarEnd = t.Float("PlayerFollower.cameraLeftFarEnd", -35);
+  follower.cameraRightFarEnd = t.Float("PlayerFollower.cameraRightFarEnd", 25);
+  follower.mainCamera = &camera;
+  follower.normalFoV = t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV);
+  follower.elevatedFoV = t.Int("PlayerFollower.elevatedFoV", 90);
+  follower.bandScale = t.Float("PlayerFollower.bandScale", 1);
+
+  auto& holder = holderObject.AddComponent<game::CameraHolderScript>();
+  holder.ChildCam = &rigObject.GetTransform();
+  holder.childCamPosition = rigHome;
+  holder.staticWorldOriginZ = t.Int("CameraHolderScript.staticWorldOriginZ", 60);
+  holder.staticWorldCameraUpY = t.Int("CameraHolderScript.staticWorldCameraUpY", 6);
+  holder.staticWorldCameraNormalY = t.Int("CameraHolderScript.staticWorldCameraNormalY", 0);
+  holderObject.SetActive(true);
+
+  // Timed collectables tell their countdown bars where they are on the screen.
+  for (engine::GameObject* templ : content->special) {
+    if (auto* timed = templ ? templ->GetComponent<game::TimedCollectableScriptBase>() : nullptr)
+      timed->mainCamera = [&camera](engine::Vec3 world) { return camera.WorldToScreenPoint(world); };
+  }
 
   engine::GameObject& inputObject = scene.CreateObject("Input");
   inputObject.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe =

@@ -27,6 +27,9 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/WorldData.h"
 
+namespace engine {
+class Camera;
+}
 namespace game {
 class PlayerSpawner;
 class WorldGeneratorScript;
@@ -63,6 +66,7 @@ class GameScene {
   [[nodiscard]] const game::WorldData* FindWorld(std::string_view worldID) const;
   [[nodiscard]] game::PlayerSpawner* PlayerSpawner() const noexcept { return playerSpawner; }
   [[nodiscard]] game::WorldGeneratorScript* Generator() const noexcept { return generator; }
+  [[nodiscard]] engine::Camera* MainCamera() const noexcept { return mainCamera; }
 
   // Feeders put this frame's input events in (the headless script, the window's
   // event pump); they run in the input step, before the events become the frame's state.
@@ -85,6 +89,7 @@ class GameScene {
   engine::Physics physics{scene};
   game::PlayerSpawner* playerSpawner = nullptr;
   game::WorldGeneratorScript* generator = nullptr;
+  engine::Camera* mainCamera = nullptr;
 };
 
 }  // namespace app

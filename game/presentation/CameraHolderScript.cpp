@@ -1,0 +1,66 @@
+#include "game/presentation/CameraHolderScript.h"
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/Constants.h"
+#include "game/core/UIEventManager.h"
+
+namespace game {
+
+void CameraHolderScript::OnEnable() {
+  _uiEventManager = UIEventManager::GetUIEventManager();
+  if (isAlreadyRegistered || !_uiEventManager) return;
+  isAlreadyRegistered = true;
+  _uiEventManager->RegisterListener<&CameraHolderScript::ChangeCameraAngle>(this);
+  _uiEventManager->RegisterListener<&CameraHolderScript::OnGameOverUIClosed>(this);
+  _uiEventManager->RegisterListener<&CameraHolderScript::OnBuildStaticWorld>(this);
+}
+
+void CameraHolderScript::ChangeCameraAngle(const GameOverUI&) { MoveCameraHolder(false); }
+
+void CameraHolderScript::OnGameOverUIClosed(const GameOverUIClosed&) { MoveCameraHolder(true); }
+
+void CameraHolderScript::MoveCameraHolder(bool toNormalPos) {
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  auto* tweens = GetScene().Find<engine::Tweens>();
+  if (!tweens) return;
+  engine::Transform& holder = GetTransform();
+  engine::TweenSequence sequence = tweens->Sequence();
+  sequence.SetTarget(GetGameObject().Liveness());
+  if (!toNormalPos) {
+    sequence.Append(engine::TweenRotation(*tweens, holder, {15, -15, 0}, 2).SetEase(engine::Ease::OutBack));
+    sequence.Insert(0, engine::TweenPosition(*tweens, holder, {0, 5, -2}, 2).SetEase(engine::Ease::OutBack));
+    return;
+  }
+  sequence.Append(engine::TweenRotation(*tweens, holder, {0, 0, 0}, 0.7f).SetEase(engine::Ease::OutBack));
+  sequence.Insert(0, engine::TweenPosition(*tweens, holder, {0, 0, 0}, 0.7f).SetEase(engine::Ease::OutBack));
+  sequence.OnComplete([this, tweens] {
+    if (ChildCam) engine::TweenPosition(*tweens, *ChildCam, childCamPosition, 0.6f);
+  });
+}
+
+void CameraHolderScript::OnBuildStaticWorld(const BuildStaticWorld& record) {
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  auto* tweens = GetScene().Find<engine::Tweens>();
+  if (!tweens) return;
+  engine::Transform& holder = GetTransform();
+  engine::TweenSequence sequence = tweens->Sequence();
+  sequence.SetTarget(GetGameObject().Liveness());
+  sequence.AppendInterval(1.2f);
+  if (record.isBuild) {
+    sequence.Append(engine::TweenPositionZ(*tweens, holder, static_cast<float>(staticWorldOriginZ), 2)
+                        .SetEase(engine::Ease::OutBack));
+    // Only the about screen lifts the view; the leaderboard keeps the height.
+    if (record.screenId == Constants::ScreenIDs::ABOUT)
+      sequence.Insert(1.0f, engine::TweenPositionY(*tweens, holder, static_cast<float>(staticWorldCameraUpY), 1)
+                                .SetEase(easeType));
+  } else {
+    sequence.Append(engine::TweenPositionZ(*tweens, holder, 0, 2).SetEase(engine::Ease::OutBack));
+    sequence.Insert(0, engine::TweenPositionY(*tweens, holder, static_cast<float>(staticWorldCameraNormalY), 1)
+                           .SetEase(easeType));
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The holder above the game camera: turns and lifts the whole rig into an oblique close
+// view when a run ends and levels it again when the game over screen closes, and moves
+// it toward or away from the podium scene behind the about and leaderboard screens. It
+// lives on the holder object of the game scene and moves that object's transform (and,
+// after the level-again move, puts the camera object below it back in place).
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+#include "engine/tween/Ease.h"
+#include "game/core/UIEvents.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class UIEventManager;
+
+class CameraHolderScript final : public engine::Component {
+ public:
+  engine::Transform* ChildCam = nullptr;  // the camera object below the holder
+  engine::Vec3 childCamPosition;          // world position ChildCam returns to
+  int staticWorldOriginZ = 0;             // holder z while a podium scene shows
+  int staticWorldCameraUpY = 0;           // holder y for the about screen's podium
+  int staticWorldCameraNormalY = 0;       // holder y when the podium goes
+  engine::Ease easeType = engine::Ease::OutBack;  // the vertical podium moves
+
+  void OnEnable() override;
+
+  void ChangeCameraAngle(const GameOverUI& record);
+  void OnGameOverUIClosed(const GameOverUIClosed& record);
+  void OnBuildStaticWorld(const BuildStaticWorld& record);
+  // false: the run ended (oblique view); true: the game over screen closed (level again).
+  void MoveCameraHolder(bool toNormalPos);
+
+ private:
+  UIEventManager* _uiEventManager = nullptr;
+  bool isAlreadyRegistered = false;
+};
+
+}  // namespace game

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/Constants.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/UIEventManager.h"
+#include "game/core/UIEvents.h"
+#include "game/presentation/CameraHolderScript.h"
+#include "game/presentation/PlayerFollower.h"
+
+namespace {
+
+constexpr engine::Vec3 kHome{-2, 10, -8};
+
+// Holder -> rig (PlayerFollower, camera) with a followed animal, both buses and tweens.
+class RigScene {
+ public:
+  RigScene() {
+    scene.Provide(tweens);
+    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
+      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
+    });
+    bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
+    ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
+    placeholder = &scene.CreateObject("Placeholder");
+    animal = &scene.CreateObject("Animal");
+    holderObject = &scene.CreateObject("CameraHolder", nullptr, false);
+    holder = &holderObject->AddComponent<game::CameraHolderScript>();
+    rigObject = &scene.CreateObject("Rig", holderObject, false);
+    rigObject->GetTransform().SetPosition(kHome);
+    camera = &rigObject->AddComponent<engine::Camera>();
+    follower = &rigObject->AddComponent<game::PlayerFollower>();
+    follower->dummyPlayerPlaceHolder = placeholder;
+    follower->cameraOriginalPosition = kHome;
+    follower->moveCameraDelayAfterLevelComplete = 1;
+    follower->mainCamera = camera;
+    follower->normalFoV = 85;
+    follower->elevatedFoV = 90;
+    camera->fieldOfView = 85;
+    holder->ChildCam = &rigObject->GetTransform();
+    holder->childCamPosition = kHome;
+    holder->staticWorldOriginZ = 30;
+    holder->staticWorldCameraUpY = 4;
+    holder->staticWorldCameraNormalY = 0;
+    rigObject->SetActive(true);
+    holderObject->SetActive(true);
+    bus->RegisterListener<game::NewAreaReached>(this, nullptr, [this](const game::NewAreaReached&) {
+      newAreaAt = scene.GetTime().Now();
+    });
+  }
+
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) scene.RunFrame(0.02f);
+  }
+  [[nodiscard]] engine::Vec3 Rig() const { return rigObject->GetTransform().Position(); }
+  void Follow(float x) {
+    animal->GetTransform().SetPosition({x, 1, 4});
+    bus->FireEvent(game::PlayerSpawned{.player = animal});
+  }
+
+  engine::Scene scene{3};
+  engine::Tweens tweens;
+  game::EventManager* bus = nullptr;
+  game::UIEventManager* ui = nullptr;
+  engine::GameObject* placeholder = nullptr;
+  engine::GameObject* animal = nullptr;
+  engine::GameObject* holderObject = nullptr;
+  engine::GameObject* rigObject = nullptr;
+  engine::Camera* camera = nullptr;
+  game::PlayerFollower* follower = nullptr;
+  game::CameraHolderScript* holder = nullptr;
+  double newAreaAt = -1;
+};
+
+TEST(PlayerFollower, FramingBandsAreStrict) {
+  game::PlayerFollower follower;
+  follower.cameraOriginalPosition = kHome;
+  struct Case {
+    double x;
+    float rigX;
+    engine::Ease ease;
+  };
+  const Case cases[] = {{13.41, 5, engine::Ease::Linear},     {13.4, 3.5f, engine::Ease::Linear},
+                        {10.4, 1.6f, engine::Ease::Linear},   {7.8, -0.6f, engine::Ease::Default},
+                        {6.7, kHome.x, engine::Ease::Linear}, {-3, kHome.x, engine::Ease::Linear}};
+  for (const Case& c : cases) {
+    const auto band = follower.FramingFor(c.x);
+    EXPECT_FLOAT_EQ(band.rigX, c.rigX) << "player x " << c.x;
+    EXPECT_EQ(band.ease, c.ease) << "player x " << c.x;
+  }
+  // A world with blocks twice as large stretches thresholds and targets alike.
+  follower.bandScale = 2;
+  EXPECT_FLOAT_EQ(follower.FramingFor(26.8).rigX, 7);
+  EXPECT_FLOAT_EQ(follower.FramingFor(26.81).rigX, 10);
+}
+
+TEST(PlayerFollower, PansOnlyAlongXAfterTheAnimal) {
+  RigScene rig;
+  rig.Follow(12);  // band of 3.5
+  rig.Run(2.1f);
+  EXPECT_NEAR(rig.Rig().x, 3.5f, 0.05f);
+  EXPECT_FLOAT_EQ(rig.Rig().y, kHome.y);
+  EXPECT_FLOAT_EQ(rig.Rig().z, kHome.z);
+  rig.Run(2.0f);  // the repeated pan in the same band holds it there
+  EXPECT_NEAR(rig.Rig().x, 3.5f, 0.05f);
+}
+
+TEST(PlayerFollower, AreaChangeSweepsRightThenReentersFromTheLeft) {
+  RigScene rig;
+  rig.Follow(12);
+  rig.Run(0.5f);  // a framing pan is under way when the area is completed
+  rig.bus->FireEvent(game::TargetScoreIsAchieved{});
+  EXPECT_TRUE(rig.follower->isLevelBeaten);
+  EXPECT_EQ(rig.follower->player, rig.placeholder);
+  rig.Run(1.1f);
+  EXPECT_NEAR(rig.newAreaAt, 1.5, 0.05) << "fired when the sweep starts, after the delay";
+  rig.Run(2.0f);  // 2 s to the right far end, then placed at the left far end
+  EXPECT_LT(rig.Rig().x, -20);
+  EXPECT_FLOAT_EQ(rig.Rig().y, kHome.y);
+  rig.Follow(12);  // the next animal, heard during the sweep
+  rig.bus->FireEvent(game::EnemyHit{});  // shakes even now
+  rig.Run(2.1f);
+  EXPECT_FALSE(rig.follower->isLevelBeaten);
+  EXPECT_NEAR(rig.Rig().x, kHome.x + 1, 0.6f) << "re-entered next to the home x (shake aside)";
+  rig.Run(2.5f);
+  EXPECT_NEAR(rig.Rig().x, 3.5f, 0.05f) << "framing resumed with the new animal";
+}
+
+TEST(PlayerFollower, PickUpZoomsOutAndBackAndShakeEndsWhereItStarted) {
+  RigScene rig;
+  rig.bus->FireEvent(game::Collectable3Collected{});
+  rig.Run(0.22f);
+  EXPECT_NEAR(rig.camera->fieldOfView, 90, 0.3f);
+  rig.Run(0.22f);
+  EXPECT_NEAR(rig.camera->fieldOfView, 85, 0.3f);
+
+  rig.follower->MovePlayer = false;  // keep framing out of the way
+  const engine::Vec3 before = rig.Rig();
+  rig.bus->FireEvent(game::EnemyHit{});
+  rig.Run(0.2f);
+  EXPECT_GT((rig.Rig() - before).Length(), 0.01f);
+  rig.Run(0.4f);
+  EXPECT_NEAR((rig.Rig() - before).Length(), 0, 1e-4f);
+}
+
+TEST(CameraHolderScript, GameOverViewTurnsAwayAndBack) {
+  RigScene rig;
+  rig.follower->MovePlayer = false;
+  rig.holderObject->SetActive(false);
+  rig.ui->FireEvent(game::GameOverUI{});  // holder inactive: nothing
+  rig.holderObject->SetActive(true);
+  rig.Run(2.1f);
+  EXPECT_FLOAT_EQ(rig.holderObject->GetTransform().Position().y, 0);
+
+  rig.ui->FireEvent(game::GameOverUI{});
+  rig.Run(2.1f);
+  const engine::Transform& holder = rig.holderObject->GetTransform();
+  EXPECT_NEAR((holder.Position() - engine::Vec3{0, 5, -2}).Length(), 0, 1e-3f);
+  const engine::Vec3 angles = holder.EulerAngles();
+  EXPECT_NEAR(angles.x, 15, 0.05f);
+  EXPECT_NEAR(std::remainder(angles.y, 360.0f), -15, 0.05f);
+
+  rig.rigObject->GetTransform().SetPosition({9, 9, 9});
+  rig.ui->FireEvent(game::GameOverUIClosed{});
+  rig.Run(0.75f);
+  EXPECT_NEAR(holder.Position().Length(), 0, 1e-3f);
+  rig.Run(0.65f);
+  EXPECT_NEAR((rig.Rig() - kHome).Length(), 0, 1e-3f) << "the camera back in place after the level move";
+}
+
+TEST(CameraHolderScript, PodiumMovesOnlyLiftForTheAboutScreen) {
+  using S = game::Constants::ScreenIDs;
+  for (const int screen : {S::LEADERBOARD, S::ABOUT}) {
+    RigScene rig;
+    rig.follower->MovePlayer = false;
+    rig.ui->FireEvent(game::BuildStaticWorld{.screenId = screen, .isBuild = true});
+    rig.Run(1.1f);
+    EXPECT_FLOAT_EQ(rig.holderObject->GetTransform().Position().z, 0) << "waits 1.2 s";
+    rig.Run(2.2f);
+    const engine::Vec3 at = rig.holderObject->GetTransform().Position();
+    EXPECT_NEAR(at.z, 30, 1e-3f);
+    EXPECT_NEAR(at.y, screen == S::ABOUT ? 4 : 0, 1e-3f) << "screen " << screen;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameEvents.h"
+#include "game/presentation/RadarCameras.h"
+
+namespace {
+
+constexpr std::uint32_t kWorldLayers = 0x1F00;  // ground .. collectables
+constexpr int kNothing = 13;
+
+class RadarScene {
+ public:
+  RadarScene() {
+    bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
+    engine::GameObject& object = scene.CreateObject("RadarCamera");
+    camera = &object.AddComponent<engine::Camera>();
+    camera->cullingMask = kWorldLayers;
+    radar = &object.AddComponent<game::RadarCameras>();
+    radar->radarCamera1 = camera;
+    radar->nothingLayer = kNothing;
+    scene.RunFrame(0.02f);  // first frame: the mask is noted and the handlers registered
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) scene.RunFrame(0.02f);
+  }
+
+  engine::Scene scene;
+  game::EventManager* bus = nullptr;
+  engine::Camera* camera = nullptr;
+  game::RadarCameras* radar = nullptr;
+};
+
+TEST(RadarCameras, BlanksASecondAfterTheAreaAndShowsTheNextWorld) {
+  RadarScene radar;
+  radar.bus->FireEvent(game::PlayerSpawned{});  // the first of a run: the mask stays as it was
+  EXPECT_EQ(radar.camera->cullingMask, kWorldLayers);
+
+  radar.bus->FireEvent(game::TargetScoreIsAchieved{});
+  radar.Run(0.9f);
+  EXPECT_EQ(radar.camera->cullingMask, kWorldLayers);
+  radar.Run(0.2f);
+  EXPECT_EQ(radar.camera->cullingMask, 1u << kNothing);
+  radar.bus->FireEvent(game::PlayerSpawned{});
+  EXPECT_EQ(radar.camera->cullingMask, kWorldLayers);
+}
+
+TEST(RadarCameras, ASpawnWithinTheSecondIsFollowedByTheBlanking) {
+  RadarScene radar;
+  radar.radar->nothingLayer = -1;  // a scene without the layer blanks with bit 31
+  radar.bus->FireEvent(game::TargetScoreIsAchieved{});
+  radar.Run(0.5f);
+  radar.bus->FireEvent(game::PlayerSpawned{});
+  radar.Run(0.6f);
+  EXPECT_EQ(radar.camera->cullingMask, 1u << 31);
+}
+
+}  // namespace
