@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -45,6 +46,15 @@ struct ConfigStates {
   static inline bool disableFirebaseCustomLogger = false;
   static inline bool disableScreenshotSharing = false;
   static inline std::int32_t leaderboardFetchLimit = 1;
+
+  // What the built-in defaults say where no configuration was ever fetched.
+  static constexpr std::string_view kDefaultConfigVersion = "Default0.1";
+  static constexpr std::string_view kDefaultQuote =
+      "Hey there! Thank you for playing Fernhollow. It was quite fun making this game. If you like this game "
+      "Please rate it in play store. It helps a lot. And you can find me at below links. Have a Nice day";
+  // The developer's social-network profile and video channel, as the about screen links them.
+  static constexpr std::string_view kDefaultDevLink1 = "https://social.example/@fernhollow_dev";
+  static constexpr std::string_view kDefaultDevLink2 = "https://video.example/@fernhollow_dev";
 
   // Every field as the configuration's built-in defaults set it.
   static void ApplyBuiltInDefaults();

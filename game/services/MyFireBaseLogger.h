@@ -38,7 +38,8 @@ struct MyFireBaseLogger {
   static constexpr std::string_view ABOUT_LINK_CLICKED = "about_link_clicked";
   static constexpr std::string_view PLUS_PAGE_CLICKED = "plus_page_clicked";
   static constexpr std::string_view LEADERBOARD_PAGE_CLICKED = "leaderboard_page_clicked";
-  static constexpr std::string_view ACHIEVEMENTS_PAGE_FROM_GAMEOVER_CLICKED = "gameover_to_achievements_clicked";
+  static constexpr std::string_view ACHIEVEMENTS_PAGE_FROM_GAMEOVER_CLICKED =
+      "gameover_to_achievements_clicked";
   static constexpr std::string_view HOME_PAGE_FROM_GAMEOVER_CLICKED = "gameover_to_home_clicked";
   static constexpr std::string_view SCORE_UPLOAD_CLICKED = "score_upload_clicked";  // nobody sends it
   static constexpr std::string_view EXCEPTIONS = "exception";
