@@ -31,6 +31,9 @@ class Image final : public Cloneable<Image> {
   FillMethod fillMethod = FillMethod::None;
   int fillOrigin = 0;
   float fillAmount = 1;  // 0..1
+  // Rounds the corners of a plain rectangle (canvas units; capped at half the shorter
+  // side, which gives a pill or a circle). Pictures and render targets ignore it.
+  float cornerRadius = 0;
   // Clicks on it stop here: a button's image catches the touch before what lies behind.
   bool raycastTarget = true;
 

@@ -6,7 +6,11 @@
 // wrong type, missing file) is reported with the file and the key, and nothing is built.
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "engine/runtime/Math.h"
 
 namespace engine {
 
@@ -18,6 +22,13 @@ struct LayoutResult {
   std::string error;           // "data/ui/home.toml: nodes.btnStart.anchorMin: expected 2 numbers"
 };
 
+// The format is described in data/ui/README.md.
 [[nodiscard]] LayoutResult LoadLayout(Scene& scene, const std::filesystem::path& file, GameObject* parent);
+// The same from text already in memory; `sourceName` starts every error message.
+[[nodiscard]] LayoutResult LoadLayoutFromText(Scene& scene, std::string_view text,
+                                              std::string_view sourceName, GameObject* parent);
+
+// "#RRGGBB" or "#RRGGBBAA" (hex digits of either case); nothing for anything else.
+[[nodiscard]] std::optional<Color> ParseHexColor(std::string_view text) noexcept;
 
 }  // namespace engine
