@@ -22,7 +22,9 @@
 #include "game/core/RecordRegistry.h"
 #include "game/core/UIEventManager.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/NullRenderer.h"
@@ -115,6 +117,27 @@ void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes
   }
 }
 
+// Where a windowed frame's time goes: the game's own work (everything in the frame but
+// drawing), handing the picture to GL, and presenting it (where a software driver
+// finishes drawing). Logged at the end with --frame-stats.
+struct FrameStats {
+  using Duration = std::chrono::steady_clock::duration;
+  Duration logic{};
+  Duration render{};
+  Duration present{};
+  std::int64_t frames = 0;
+
+  void Log(const engine::RenderStats& last) const {
+    if (frames == 0) return;
+    const auto ms = [this](Duration d) { return std::chrono::duration<double, std::milli>(d).count() / frames; };
+    const double total = ms(logic) + ms(render) + ms(present);
+    spdlog::info("Frame time over {} frames: game logic {:.3f} ms, rendering {:.3f} ms, present {:.3f} ms "
+                 "({:.1f} frames per second); last frame {} cameras, {} draw calls, {} instances",
+                 frames, ms(logic), ms(render), ms(present), total > 0 ? 1000.0 / total : 0.0, last.cameras,
+                 last.drawCalls, last.instances);
+  }
+};
+
 // The game in a window, in real time: events, a frame, the picture, and the
 // screenshots the script asks for. Returns the exit code.
 int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, double limit) {
@@ -130,15 +153,25 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   LoadMeshes(options.content / "models", meshes);
   engine::GlRenderer renderer(meshes);
   engine::Scene& scene = game.Scene();
-  scene.AddPhaseHook(engine::FramePhase::Render,
-                     [&] { renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight()); });
+  // The radar's picture lives as long as the context; the radar camera draws into it.
+  engine::RenderTexture radarPicture(256, 540);
+  if (engine::Camera* radar = game.RadarCamera()) radar->targetTexture = &radarPicture;
+  FrameStats stats;
+  scene.AddPhaseHook(engine::FramePhase::Render, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    stats.render += std::chrono::steady_clock::now() - start;
+  });
   auto last = std::chrono::steady_clock::now();
   while (player.KeepsRunning(limit)) {
     if (window->PumpEvents(game.Input()).quitRequested) break;
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
+    const auto renderBefore = stats.render;
     game.RunFrame(dt);
+    const auto frameEnd = std::chrono::steady_clock::now();
+    stats.logic += (frameEnd - now) - (stats.render - renderBefore);
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
       if (engine::SavePng(renderer.CaptureToImage(), shot)) {
         spdlog::info("Screenshot saved to {}", shot);
@@ -146,8 +179,13 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
         spdlog::error("Could not save the screenshot {}", shot);
       }
     }
+    const auto presentStart = std::chrono::steady_clock::now();
     window->Present();
+    stats.present += std::chrono::steady_clock::now() - presentStart;
+    ++stats.frames;
   }
+  if (options.frameStats) stats.Log(renderer.Stats());
+  if (engine::Camera* radar = game.RadarCamera()) radar->targetTexture = nullptr;
   // The scene's GL objects go while the context lives.
   return 0;
 }

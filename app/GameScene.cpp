@@ -4,6 +4,7 @@
 
 #include "AutoPlayer.h"
 #include "QuickStart.h"
+#include "RadarFraming.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -13,6 +14,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraHolderScript.h"
 #include "game/presentation/PlayerFollower.h"
+#include "game/presentation/RadarCameras.h"
 #include "InvariantChecker.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/CollectableSpawner.h"
@@ -232,6 +234,25 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   holder.staticWorldCameraUpY = t.Int("CameraHolderScript.staticWorldCameraUpY", 6);
   holder.staticWorldCameraNormalY = t.Int("CameraHolderScript.staticWorldCameraNormalY", 0);
   holderObject.SetActive(true);
+
+  // The radar: a second camera straight above the grid, drawing the world's layers into
+  // a picture the game screen shows (the window's loop gives it the picture). It draws
+  // before the main camera, and blanks while the world is rebuilt.
+  engine::GameObject& radarObject = scene.CreateObject("RadarCamera");
+  radarCamera = &radarObject.AddComponent<engine::Camera>();
+  radarCamera->fieldOfView = t.Float("RadarCamera.fieldOfView", 20);
+  radarCamera->farClip = 600;
+  radarCamera->depth = -1;
+  radarCamera->backdrop = &generator->BackdropMaterial();
+  radarCamera->cullingMask = (engine::LayerMask::Of(layers.ground) | engine::LayerMask::Of(layers.obstacle) |
+                              engine::LayerMask::Of(layers.player) | engine::LayerMask::Of(layers.enemy) |
+                              engine::LayerMask::Of(layers.collectable))
+                                 .Bits();
+  radarObject.AddComponent<RadarFraming>(*radarCamera, *generator).pictureHeight =
+      t.Int("RadarCamera.pictureHeight", 540);
+  auto& radarBlank = radarObject.AddComponent<game::RadarCameras>();
+  radarBlank.radarCamera1 = radarCamera;
+  radarBlank.nothingLayer = layers.nothing;
 
   // Timed collectables tell their countdown bars where they are on the screen.
   for (engine::GameObject* templ : content->special) {

@@ -67,6 +67,7 @@ class GameScene {
   [[nodiscard]] game::PlayerSpawner* PlayerSpawner() const noexcept { return playerSpawner; }
   [[nodiscard]] game::WorldGeneratorScript* Generator() const noexcept { return generator; }
   [[nodiscard]] engine::Camera* MainCamera() const noexcept { return mainCamera; }
+  [[nodiscard]] engine::Camera* RadarCamera() const noexcept { return radarCamera; }
 
   // Feeders put this frame's input events in (the headless script, the window's
   // event pump); they run in the input step, before the events become the frame's state.
@@ -90,6 +91,7 @@ class GameScene {
   game::PlayerSpawner* playerSpawner = nullptr;
   game::WorldGeneratorScript* generator = nullptr;
   engine::Camera* mainCamera = nullptr;
+  engine::Camera* radarCamera = nullptr;
 };
 
 }  // namespace app

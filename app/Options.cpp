@@ -39,6 +39,8 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
   cli.add_flag("--check-invariants", o.checkInvariants,
                "Log an error whenever a rule that must always hold breaks (soak tests)");
+  cli.add_flag("--frame-stats", o.frameStats,
+               "In a window: log the time a frame spends in game logic, rendering and presenting, at exit");
   bool windowed = false;
   std::string size;
   cli.add_flag("--windowed", windowed, "Play in a window (the default)");

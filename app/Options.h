@@ -28,6 +28,7 @@ struct Options {
   bool fullscreen = false;  // the window fills the screen (--fullscreen; --windowed is the default)
   int windowWidth = 540;    // --size WxH, in window points
   int windowHeight = 960;
+  bool frameStats = false;  // log where a windowed frame's time went, at exit
 };
 
 // What the command line asks for: options to run with, or an exit right away

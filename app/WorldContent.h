@@ -32,6 +32,7 @@ struct Layers {
   int enemy = 10;
   int obstacle = 11;
   int collectable = 12;
+  int nothing = 13;  // no object is on it: a camera that draws only it draws no objects
 
   [[nodiscard]] engine::LayerMask Walkable() const noexcept {
     return engine::LayerMask::Of(ground) | engine::LayerMask::Of(obstacle);

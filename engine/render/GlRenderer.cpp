@@ -327,8 +327,8 @@ void GlRenderer::DrawCamera(const Camera& camera, const RenderSettings& settings
   }
 }
 
-Image GlRenderer::ReadPixels(int width, int height) const {
-  Image image;
+Bitmap GlRenderer::ReadPixels(int width, int height) const {
+  Bitmap image;
   if (width <= 0 || height <= 0) return image;
   image.width = width;
   image.height = height;
@@ -344,17 +344,17 @@ Image GlRenderer::ReadPixels(int width, int height) const {
   return image;
 }
 
-Image GlRenderer::CaptureToImage() {
+Bitmap GlRenderer::CaptureToImage() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   return ReadPixels(lastScreenWidth, lastScreenHeight);
 }
 
-Image GlRenderer::CaptureToImage(const RenderTexture& texture) {
+Bitmap GlRenderer::CaptureToImage(const RenderTexture& texture) {
   if (!texture.framebuffer) return {};
   // The size it was last drawn at, which a pending SetSize has not changed yet.
   glBindFramebuffer(GL_FRAMEBUFFER, texture.framebuffer);
-  Image image = ReadPixels(texture.builtWidth, texture.builtHeight);
+  Bitmap image = ReadPixels(texture.builtWidth, texture.builtHeight);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return image;
 }

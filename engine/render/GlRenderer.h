@@ -36,8 +36,8 @@ class GlRenderer final : public Renderer {
 
   void Render(const Scene& scene, int screenWidth, int screenHeight) override;
   [[nodiscard]] const RenderStats& Stats() const noexcept override { return stats; }
-  [[nodiscard]] Image CaptureToImage() override;
-  [[nodiscard]] Image CaptureToImage(const RenderTexture& texture) override;
+  [[nodiscard]] Bitmap CaptureToImage() override;
+  [[nodiscard]] Bitmap CaptureToImage(const RenderTexture& texture) override;
 
   // "3.3 (Core Profile) Mesa ...": the context's version and renderer, for the log.
   [[nodiscard]] static std::string DescribeContext();
@@ -62,7 +62,7 @@ class GlRenderer final : public Renderer {
   void DrawCamera(const Camera& camera, const RenderSettings& settings, int screenWidth, int screenHeight);
   GpuMesh& Prepare(MeshId id);
   void UploadInstances();
-  [[nodiscard]] Image ReadPixels(int width, int height) const;
+  [[nodiscard]] Bitmap ReadPixels(int width, int height) const;
 
   const MeshLibrary& meshes;
   RenderQueue queue;

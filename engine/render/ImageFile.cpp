@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool SavePng(const Image& image, const std::filesystem::path& path) {
+bool SavePng(const Bitmap& image, const std::filesystem::path& path) {
   if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     spdlog::error("Cannot save '{}': the image is empty or its size does not match its pixels",
                   path.string());

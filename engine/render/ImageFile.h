@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "engine/runtime/Image.h"
+#include "engine/runtime/Bitmap.h"
 
 namespace engine {
 
 // Writes the image as an 8-bit RGBA PNG; false (and a log line) if it is empty or the
 // file cannot be written.
-bool SavePng(const Image& image, const std::filesystem::path& path);
+bool SavePng(const Bitmap& image, const std::filesystem::path& path);
 
 }  // namespace engine

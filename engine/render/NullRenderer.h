@@ -13,8 +13,8 @@ class NullRenderer final : public Renderer {
  public:
   void Render(const Scene& scene, int screenWidth, int screenHeight) override;
   [[nodiscard]] const RenderStats& Stats() const noexcept override { return stats; }
-  [[nodiscard]] Image CaptureToImage() override { return {}; }
-  [[nodiscard]] Image CaptureToImage(const RenderTexture&) override { return {}; }
+  [[nodiscard]] Bitmap CaptureToImage() override { return {}; }
+  [[nodiscard]] Bitmap CaptureToImage(const RenderTexture&) override { return {}; }
 
  private:
   RenderQueue queue;

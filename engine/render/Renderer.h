@@ -4,7 +4,7 @@
 // calls Render from a Render phase hook; GlRenderer draws with OpenGL, NullRenderer
 // (headless runs) draws nothing but keeps cameras measuring the screen.
 
-#include "engine/runtime/Image.h"
+#include "engine/runtime/Bitmap.h"
 
 namespace engine {
 
@@ -30,8 +30,8 @@ class Renderer {
 
   // The last frame drawn to the window, read back before it is presented (top row
   // first); a renderer that draws nothing gives an empty image.
-  [[nodiscard]] virtual Image CaptureToImage() = 0;
-  [[nodiscard]] virtual Image CaptureToImage(const RenderTexture& texture) = 0;
+  [[nodiscard]] virtual Bitmap CaptureToImage() = 0;
+  [[nodiscard]] virtual Bitmap CaptureToImage(const RenderTexture& texture) = 0;
 };
 
 }  // namespace engine

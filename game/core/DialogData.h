@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "engine/runtime/Image.h"
+#include "engine/runtime/Bitmap.h"
 
 namespace game {
 
 struct DialogData {
-  std::shared_ptr<const engine::Image> texture;  // the captured screenshot; empty otherwise
+  std::shared_ptr<const engine::Bitmap> texture;  // the captured screenshot; empty otherwise
   int typeOfAction = 0;                          // a Constants::TypeOfActionsForDialogUI value
 };
 

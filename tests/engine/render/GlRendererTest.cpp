@@ -45,7 +45,7 @@ class SmallScene : public test::GlTest {
     return o;
   }
   // The pixel where the camera says a world point lands.
-  [[nodiscard]] Color ColorOf(const Image& image, Vec3 world) const {
+  [[nodiscard]] Color ColorOf(const Bitmap& image, Vec3 world) const {
     const Vec3 p = camera->WorldToScreenPoint(world);
     return test::PixelAt(image, static_cast<int>(p.x), static_cast<int>(p.y));
   }
@@ -67,7 +67,7 @@ bool IsMostly(Color c, float Color::*channel) {
 
 TEST_F(SmallScene, CubesShowInTheirColoursWhereTheCameraProjectsThem) {
   renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
-  const Image image = renderer->CaptureToImage();
+  const Bitmap image = renderer->CaptureToImage();
   const auto path = Save(image, "small-scene-window");
   window->Present();
   ASSERT_EQ(image.width, window->DrawableWidth());
@@ -114,7 +114,7 @@ TEST_F(SmallScene, DrawsIntoARenderTargetOfItsOwnSize) {
   EXPECT_NE(target.NativeTexture(), 0u);
   EXPECT_EQ(camera->PixelWidth(), 160);
   EXPECT_EQ(camera->PixelHeight(), 120);
-  const Image image = renderer->CaptureToImage(target);
+  const Bitmap image = renderer->CaptureToImage(target);
   const auto path = Save(image, "small-scene-target");
   ASSERT_EQ(image.width, 160);
   ASSERT_EQ(image.height, 120);
@@ -167,7 +167,7 @@ TEST_F(SmallScene, FogTurnsFarThingsTowardItsColour) {
     settings.fogStart = 2;
     settings.fogEnd = 20;
     renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
-    const Image image = renderer->CaptureToImage();
+    const Bitmap image = renderer->CaptureToImage();
     const Color fogged = ColorOf(image, {0, 0, 3});
     // The blue cube 12 units away takes on the grey: more red and green than without fog.
     EXPECT_GT(fogged.r, clear.r + 0.2f);

@@ -42,7 +42,7 @@ class GlTest : public ::testing::Test {
   }
 
   // Saves a capture as <build>/render-captures/<name>.png and returns the path.
-  static std::filesystem::path Save(const Image& image, const std::string& name) {
+  static std::filesystem::path Save(const Bitmap& image, const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(FH_BINARY_DIR) / "render-captures";
     std::filesystem::create_directories(folder);
     const auto path = folder / (name + ".png");

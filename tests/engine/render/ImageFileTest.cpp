@@ -19,7 +19,7 @@ std::uint32_t BigEndian(const unsigned char* p) {
 }
 
 TEST(SavePng, WritesAPngOfTheImagesSize) {
-  Image image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 0)};
+  Bitmap image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 0)};
   image.rgba[0] = 255;  // the top-left pixel red
   image.rgba[3] = 255;
   const auto path =
@@ -41,10 +41,10 @@ TEST(SavePng, WritesAPngOfTheImagesSize) {
 TEST(SavePng, RefusesEmptyOrMismatchedImagesAndUnwritablePaths) {
   test::LogCapture log;
   const auto path = std::filesystem::temp_directory_path() / "fernhollow-never-written.png";
-  EXPECT_FALSE(SavePng(Image{}, path));
-  EXPECT_FALSE(SavePng(Image{4, 4, std::vector<std::uint8_t>(10)}, path));
+  EXPECT_FALSE(SavePng(Bitmap{}, path));
+  EXPECT_FALSE(SavePng(Bitmap{4, 4, std::vector<std::uint8_t>(10)}, path));
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(SavePng(Image{1, 1, {1, 2, 3, 4}}, "/no/such/folder/capture.png"));
+  EXPECT_FALSE(SavePng(Bitmap{1, 1, {1, 2, 3, 4}}, "/no/such/folder/capture.png"));
   EXPECT_EQ(log.Count("[error]"), 3) << log.Text();
 }
 

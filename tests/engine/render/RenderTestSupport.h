@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/runtime/Image.h"
+#include "engine/runtime/Bitmap.h"
 #include "engine/runtime/Math.h"
 
 namespace engine::test {
@@ -41,7 +41,7 @@ class LogCapture {
 };
 
 // The colour at screen pixel (x, y), y counted from the bottom as Camera measures it.
-[[nodiscard]] inline Color PixelAt(const Image& image, int x, int y) {
+[[nodiscard]] inline Color PixelAt(const Bitmap& image, int x, int y) {
   const std::size_t i = (static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4;
   return {image.rgba[i] / 255.0f, image.rgba[i + 1] / 255.0f, image.rgba[i + 2] / 255.0f,
           image.rgba[i + 3] / 255.0f};

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
