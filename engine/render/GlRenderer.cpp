@@ -38,18 +38,22 @@ uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;      // colour times intensity; black without a sun
 uniform vec3 uAmbient;
+uniform vec3 uFlash;  // the flashes' light, added evenly everywhere
+uniform float uLit;   // 1: lit by the sun; 0: its own colour (particles)
 uniform int uFogMode;         // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParameters;  // density, start, end
 
 out vec4 vColor;
 out float vFogAmount;  // 0 clear, 1 only fog
+out vec2 vLocal;       // the vertex in the mesh's own plane: where a quad's pixel is
 
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vec3 axisLengthsSquared = max(vec3(dot(aModel[0].xyz, aModel[0].xyz), dot(aModel[1].xyz, aModel[1].xyz),
                                      dot(aModel[2].xyz, aModel[2].xyz)), vec3(1e-12));
   vec3 normal = normalize(mat3(aModel) * (aNormal / axisLengthsSquared));
-  vec3 light = uAmbient + uSunColor * max(dot(normal, uSunDirection), 0.0);
+  vec3 surface = uAmbient + uFlash + uSunColor * max(dot(normal, uSunDirection), 0.0);
+  vec3 light = mix(vec3(1.0) + 0.5 * uFlash, surface, uLit);
   vec4 base = aColor * aTint;
   vColor = vec4(base.rgb * light, base.a);
 
@@ -64,6 +68,7 @@ void main() {
     clearAmount = exp(-k * k);
   }
   vFogAmount = 1.0 - clamp(clearAmount, 0.0, 1.0);
+  vLocal = aPosition.xy;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -72,11 +77,18 @@ constexpr const char* kFragmentShader = R"(
 precision mediump float;
 in vec4 vColor;
 in float vFogAmount;
+in vec2 vLocal;
 uniform vec3 uFogColor;
+uniform float uSoftness;  // 0 a hard-edged quad; up to 1 a round blob fading from its centre
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-  fragColor = vec4(mix(vColor.rgb, uFogColor, vFogAmount), vColor.a);
+  float alpha = vColor.a;
+  if (uSoftness > 0.0) {
+    float fromCentre = length(vLocal) * 2.0;
+    alpha *= 1.0 - smoothstep(1.0 - uSoftness, 1.0, fromCentre);
+  }
+  fragColor = vec4(mix(vColor.rgb, uFogColor, vFogAmount), alpha);
 }
 )";
 
@@ -149,29 +161,45 @@ GlRenderer::GlRenderer(const MeshLibrary& meshes) : meshes(meshes) {
   if (!HasUsableContext()) throw std::runtime_error("The renderer needs a current OpenGL 3.3 core context");
   program = LinkProgram();
   const auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
-  uniforms = {at("uViewProjection"), at("uCameraPosition"), at("uSunDirection"),  at("uSunColor"),
-              at("uAmbient"),        at("uFogMode"),        at("uFogParameters"), at("uFogColor")};
+  uniforms = {
+      at("uViewProjection"), at("uCameraPosition"), at("uSunDirection"), at("uSunColor"), at("uAmbient"),
+      at("uFogMode"),        at("uFogParameters"),  at("uFogColor"),     at("uFlash"),    at("uLit"),
+      at("uSoftness")};
   glGenBuffers(1, &instanceBuffer);
   gpuMeshes.reserve(64);
+  // The particles' square: one unit wide in its xy plane, facing -z, white.
+  MeshData quad;
+  quad.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  quad.normals.assign(4, {0, 0, -1});
+  quad.colors.assign(4, Color::White());
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  Upload(quadMesh, quad);
   spdlog::info("Renderer ready: OpenGL {}", DescribeContext());
 }
 
 GlRenderer::~GlRenderer() {
-  for (GpuMesh& m : gpuMeshes) {
+  const auto release = [](GpuMesh& m) {
     if (m.vertexArray) glDeleteVertexArrays(1, &m.vertexArray);
     if (m.vertexBuffer) glDeleteBuffers(1, &m.vertexBuffer);
     if (m.indexBuffer) glDeleteBuffers(1, &m.indexBuffer);
-  }
+  };
+  for (GpuMesh& m : gpuMeshes) release(m);
+  release(quadMesh);
   if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
   if (program) glDeleteProgram(program);
 }
 
 GlRenderer::GpuMesh& GlRenderer::Prepare(MeshId id) {
+  if (id == RenderQueue::kQuadMesh) return quadMesh;
   if (gpuMeshes.size() < meshes.Count()) gpuMeshes.resize(meshes.Count());
   GpuMesh& gpu = gpuMeshes[id];
   if (gpu.uploaded && gpu.revision == meshes.Revision(id)) return gpu;
+  Upload(gpu, meshes.Get(id));
+  gpu.revision = meshes.Revision(id);
+  return gpu;
+}
 
-  const MeshData& mesh = meshes.Get(id);
+void GlRenderer::Upload(GpuMesh& gpu, const MeshData& mesh) {
   if (!gpu.vertexArray) {
     glGenVertexArrays(1, &gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -208,9 +236,7 @@ GlRenderer::GpuMesh& GlRenderer::Prepare(MeshId id) {
                  GL_STATIC_DRAW);
   glBindVertexArray(0);
   gpu.elementCount = static_cast<GLint>(gpu.indexed ? mesh.indices.size() : mesh.VertexCount());
-  gpu.revision = meshes.Revision(id);
   gpu.uploaded = true;
-  return gpu;
 }
 
 void GlRenderer::UploadInstances() {
@@ -299,12 +325,41 @@ void GlRenderer::DrawCamera(const Camera& camera, const RenderSettings& settings
     glUniform3f(uniforms.sunColor, 0, 0, 0);
   }
   SetColor3(uniforms.ambient, settings.ambientLight);
+  SetColor3(uniforms.flash, queue.Flash());
+  glUniform1f(uniforms.lit, 1);
+  glUniform1f(uniforms.softness, 0);
   glUniform1i(uniforms.fogMode, settings.fog ? 1 + static_cast<int>(settings.fogMode) : 0);
   glUniform3f(uniforms.fogParameters, settings.fogDensity, settings.fogStart, settings.fogEnd);
   SetColor3(uniforms.fogColor, settings.fogColor);
 
   constexpr GLsizei stride = sizeof(RenderInstance);
+  BlendMode blend = BlendMode::Opaque;
+  bool lit = true;
+  float softness = 0;
   for (const RenderBatch& batch : queue.Batches()) {
+    if (batch.blend != blend) {
+      if (blend == BlendMode::Opaque) {
+        // The transparent pass: tested against the opaque depth but not writing it, so
+        // overlapping particles all show; both sides of a quad or a thin leaf are seen.
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+      }
+      // The destination alpha stays as cleared, so a capture is opaque everywhere.
+      if (batch.blend == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      blend = batch.blend;
+    }
+    if (batch.lit != lit) {
+      lit = batch.lit;
+      glUniform1f(uniforms.lit, lit ? 1.0f : 0.0f);
+    }
+    if (batch.softness != softness) {
+      softness = batch.softness;
+      glUniform1f(uniforms.softness, softness);
+    }
     GpuMesh& gpu = Prepare(batch.mesh);
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -324,6 +379,11 @@ void GlRenderer::DrawCamera(const Camera& camera, const RenderSettings& settings
     ++stats.drawCalls;
     ++stats.batches;
     stats.instances += count;
+  }
+  if (blend != BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
   }
 }
 

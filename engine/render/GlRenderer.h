@@ -1,17 +1,19 @@
 #pragma once
-// The OpenGL renderer: instanced batches of coloured meshes lit by the sun and the
-// ambient light, with optional fog, for every active camera. Made and used with the
+// The OpenGL renderer: instanced batches of coloured meshes lit by the sun, the flashes
+// and the ambient light, with optional fog, for every active camera. Made and used with the
 // window's GL 3.3 core context current; its shaders keep to what GLES 3.0 also has, so
 // a phone build only changes the version line. The app owns it, and the mesh library,
 // which must outlive it; meshes are uploaded on first use and again when replaced.
 //
-// Per frame: one walk of the scene, one instance buffer upload per camera and one draw
-// call per mesh kind the camera sees. Buffers only grow, so a steady frame allocates
-// nothing.
+// Per frame: one walk of the scene, one instance buffer upload per camera, one draw
+// call per mesh kind the camera sees opaque, then the transparent pass (see
+// RenderQueue): alpha or additive blending, depth tested but not written, no face
+// culling, one draw call per run of neighbours that look alike. Particles shown in
+// their own colour skip the sun; a "quad" batch may round its squares (softness) in
+// the fragment shader. Buffers only grow, so a steady frame allocates nothing.
 //
-// FIXME: every surface is drawn opaque; a colour's alpha is carried to the framebuffer
-// but not blended (no transparent pass sorted back to front yet), and there is no
-// frustum culling (a width-20 world is nearly all in view anyway) and no textures.
+// FIXME: there is no frustum culling (a width-20 world is nearly all in view anyway)
+// and no textures; particles of one system are not sorted among themselves.
 
 #include <cstdint>
 #include <string>
@@ -56,11 +58,12 @@ class GlRenderer final : public Renderer {
   };
   struct Uniforms {
     std::int32_t viewProjection = -1, cameraPosition = -1, sunDirection = -1, sunColor = -1, ambient = -1,
-                 fogMode = -1, fogParameters = -1, fogColor = -1;
+                 fogMode = -1, fogParameters = -1, fogColor = -1, flash = -1, lit = -1, softness = -1;
   };
 
   void DrawCamera(const Camera& camera, const RenderSettings& settings, int screenWidth, int screenHeight);
   GpuMesh& Prepare(MeshId id);
+  void Upload(GpuMesh& gpu, const MeshData& mesh);
   void UploadInstances();
   [[nodiscard]] Bitmap ReadPixels(int width, int height) const;
 
@@ -68,6 +71,7 @@ class GlRenderer final : public Renderer {
   RenderQueue queue;
   RenderStats stats;
   std::vector<GpuMesh> gpuMeshes;
+  GpuMesh quadMesh;  // RenderQueue::kQuadMesh
   std::uint32_t program = 0;
   Uniforms uniforms;
   std::uint32_t instanceBuffer = 0;

@@ -1,5 +1,6 @@
 // The OpenGL renderer drawing real pictures: colours where the camera says objects are,
-// render targets, one draw call per mesh kind, fog. Skipped without a display.
+// render targets, one draw call per mesh kind, fog, particles and blending, flashes.
+// Skipped without a display.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Scene.h"
@@ -194,6 +196,68 @@ TEST_F(SmallScene, ReplacedMeshIsUploadedAgain) {
   // The red cube's centre is now empty: the backdrop or the floor behind shows, not red.
   const Color centre = ColorOf(renderer->CaptureToImage(), {-1.5f, 0.2f, 0});
   EXPECT_FALSE(IsMostly(centre, &Color::r));
+}
+
+TEST_F(SmallScene, ParticlesShowOverTheSkyAndBlendByTheirAlpha) {
+  // An orange square above the cubes, where the camera sees sky behind it.
+  GameObject& cloud = scene.CreateObject("cloud");
+  cloud.GetTransform().SetPosition({0, 3, 0});
+  auto& system = cloud.AddComponent<ParticleSystem>();
+  system.emissionRate = 0;
+  system.burstCount = 1;
+  system.speedMin = system.speedMax = 0;
+  system.sizeMin = system.sizeMax = 0.8f;
+  system.lifetimeMin = system.lifetimeMax = 10;
+  struct Case {
+    float alpha;
+    Color expected;  // over the sky (0.5, 0.7, 0.9)
+  };
+  for (const Case c : {Case{1, {1, 0.5f, 0, 1}}, Case{0.5f, {0.75f, 0.6f, 0.45f, 1}}}) {
+    SCOPED_TRACE(c.alpha);
+    system.startColor = system.startColorVariant = {1, 0.5f, 0, c.alpha};
+    system.Stop(true);
+    system.Play();
+    system.Simulate(0.01f);
+    renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    const Bitmap image = renderer->CaptureToImage();
+    const auto path = Save(image, c.alpha < 1 ? "particles-half" : "particles");
+    const Color at = ColorOf(image, {0, 3, 0});
+    EXPECT_NEAR(at.r, c.expected.r, 0.03f) << path;
+    EXPECT_NEAR(at.g, c.expected.g, 0.03f) << path;
+    EXPECT_NEAR(at.b, c.expected.b, 0.03f) << path;
+    EXPECT_NEAR(at.a, 1, 0.01f) << "the picture stays opaque";
+    // The opaque cubes, then the particle in one more draw call.
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);
+    EXPECT_EQ(renderer->Stats().instances, 4);
+  }
+}
+
+TEST_F(SmallScene, SeeThroughMaterialsShowWhatIsBehindThem) {
+  const Material glass{"glass", {1, 1, 1, 0.5f}};
+  GameObject& pane = AddCube({0, 0, 3}, &glass);
+  pane.GetTransform().SetLocalScale({6, 3, 0.2f});
+  pane.GetTransform().SetPosition({0, 0, -1});  // in front of the red and green cubes
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Bitmap image = renderer->CaptureToImage();
+  const auto path = Save(image, "see-through");
+  const Color r = ColorOf(image, {-1.5f, 0, 0});
+  // Red still shows through, lightened by the white pane.
+  EXPECT_GT(r.r, std::max(r.g, r.b) + 0.1f) << r.r << " " << r.g << " " << r.b << " in " << path;
+  EXPECT_GT(r.g, 0.15f) << path;
+}
+
+TEST_F(SmallScene, AFlashBrightensEverySurface) {
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Color before = ColorOf(renderer->CaptureToImage(), {0, 0, 3});
+  Light& flash = scene.CreateObject("thunder").AddComponent<Light>();
+  flash.type = LightType::Flash;
+  flash.intensity = 0.4f;
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Color after = ColorOf(renderer->CaptureToImage(), {0, 0, 3});
+  EXPECT_GT(after.b, before.b + 0.1f);
+  flash.GetGameObject().SetActive(false);
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  EXPECT_NEAR(ColorOf(renderer->CaptureToImage(), {0, 0, 3}).b, before.b, 0.01f);
 }
 
 }  // namespace

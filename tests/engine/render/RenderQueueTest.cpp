@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Scene.h"
@@ -142,6 +145,130 @@ TEST_F(QueueFixture, NullRendererTellsCamerasTheScreenOrTheirTargetsSize) {
   EXPECT_EQ(renderer.Stats().cameras, 2);
   EXPECT_EQ(renderer.Stats().drawCalls, 0);
   EXPECT_TRUE(renderer.CaptureToImage().Empty());
+}
+
+// An emitter holding `count` particles at its object, moving with `velocity`.
+ParticleSystem& AddParticles(Scene& scene, const char* mesh, Vec3 position, int count, Vec3 velocity = {},
+                             int layer = 0) {
+  GameObject& o = scene.CreateObject("particles");
+  o.SetLayer(layer);
+  o.GetTransform().SetPosition(position);
+  auto& system = o.AddComponent<ParticleSystem>();
+  system.mesh = mesh;
+  system.emissionRate = 0;
+  system.burstCount = count;
+  system.shape = EmitterShape::Box;
+  system.boxSize = {0, 0, 0};
+  system.speedMin = system.speedMax = velocity.Length();
+  system.sizeMin = system.sizeMax = 0.5f;
+  system.lifetimeMin = system.lifetimeMax = 10;
+  if (velocity.Length() > 0) {
+    // The box emits along the object's forward axis.
+    const Vec3 d = velocity.Normalized();
+    o.GetTransform().SetRotation(
+        Quat::Euler(-std::asin(d.y) * kRadToDeg, std::atan2(d.x, d.z) * kRadToDeg, 0));
+  }
+  system.Play();
+  system.Simulate(1e-6f);
+  return system;
+}
+
+TEST_F(QueueFixture, TransparentThingsFollowTheOpaqueOnesFarthestFirst) {
+  const Material glass{"glass", {0.5f, 0.8f, 1, 0.5f}};
+  const Material solid{"solid", {1, 1, 1, 1}};
+  Camera& camera = AddCamera();  // at the origin, looking along +z
+  AddParticles(scene, "quad", {0, 0, 5}, 3);
+  Add("block", {0, 0, 20}, &glass);
+  Add("block", {0, 0, 10}, &solid);
+  AddParticles(scene, "quad", {0, 0, 30}, 2);
+  AddParticles(scene, "quad", {0, 0, 40}, 4, {}, 5).blend = ParticleBlend::Additive;
+  AddParticles(scene, "quad", {0, 0, 50}, 4, {}, 6);  // a layer the camera leaves out
+  camera.cullingMask = ~(1u << 6);
+  queue.Gather(scene, &meshes);
+  queue.Build(camera);
+
+  struct Expected {
+    MeshId mesh;
+    BlendMode blend;
+    std::uint32_t count;
+    float z;  // of the batch's first instance
+  };
+  const Expected expected[] = {{block, BlendMode::Opaque, 1, 10},
+                               {RenderQueue::kQuadMesh, BlendMode::Additive, 4, 40},
+                               {RenderQueue::kQuadMesh, BlendMode::Alpha, 2, 30},
+                               {block, BlendMode::Alpha, 1, 20},
+                               {RenderQueue::kQuadMesh, BlendMode::Alpha, 3, 5}};
+  ASSERT_EQ(queue.Batches().size(), std::size(expected));
+  std::uint32_t first = 0;
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const RenderBatch& b = queue.Batches()[i];
+    EXPECT_EQ(b.mesh, expected[i].mesh);
+    EXPECT_EQ(b.blend, expected[i].blend);
+    EXPECT_EQ(b.count, expected[i].count);
+    EXPECT_EQ(b.first, first);
+    EXPECT_EQ(queue.Instances()[b.first].model[14], expected[i].z);
+    first += b.count;
+  }
+  EXPECT_EQ(queue.Instances().size(), first);
+}
+
+TEST_F(QueueFixture, NeighboursThatLookAlikeShareOneBatch) {
+  Camera& camera = AddCamera();
+  for (int i = 0; i < 6; ++i) AddParticles(scene, "quad", {static_cast<float>(i), 0, 10.0f + i}, 5);
+  AddParticles(scene, "quad", {0, 0, 3}, 5).softness = 1;  // the nearest: drawn another way
+  queue.Gather(scene, &meshes);
+  queue.Build(camera);
+  ASSERT_EQ(queue.Batches().size(), 2u);
+  EXPECT_EQ(queue.Batches()[0].count, 30u);
+  EXPECT_EQ(queue.Batches()[1].softness, 1.0f);
+  EXPECT_EQ(queue.Batches()[1].count, 5u);
+}
+
+TEST_F(QueueFixture, QuadParticlesFaceTheCameraOrStretchAlongTheirMotion) {
+  GameObject& eye = scene.CreateObject("eye");
+  eye.GetTransform().SetPosition({0, 10, -10});
+  eye.GetTransform().SetEulerAngles({45, 20, 0});
+  Camera& camera = eye.AddComponent<Camera>();
+  const Vec3 forward = eye.GetTransform().Forward();
+  AddParticles(scene, "quad", {0, 0, 0}, 1);
+  ParticleSystem& rain = AddParticles(scene, "quad", {0, 5, 20}, 1, {0, -10, 0});
+  rain.velocityStretch = 0.1f;
+  queue.Gather(scene, &meshes);
+  queue.Build(camera);
+  ASSERT_EQ(queue.Instances().size(), 2u);
+  const auto column = [](const RenderInstance& i, int c) {
+    return Vec3{i.model[c * 4], i.model[c * 4 + 1], i.model[c * 4 + 2]};
+  };
+  // The farther one (the streak) comes first.
+  const RenderInstance& streak = queue.Instances()[0];
+  const RenderInstance& square = queue.Instances()[1];
+  EXPECT_NEAR(column(square, 0).Length(), 0.5f, 1e-5f);
+  EXPECT_NEAR(column(square, 1).Length(), 0.5f, 1e-5f);
+  EXPECT_NEAR(column(square, 0).Dot(forward), 0, 1e-5f);
+  EXPECT_NEAR(column(square, 1).Dot(forward), 0, 1e-5f);
+  // Length 0.5 + 10 x 0.1 along the fall, width 0.5 across the view.
+  EXPECT_NEAR(column(streak, 1).y, -1.5f, 1e-4f);
+  EXPECT_NEAR(column(streak, 0).Length(), 0.5f, 1e-5f);
+  EXPECT_NEAR(column(streak, 0).Dot(forward), 0, 1e-5f);
+}
+
+TEST_F(QueueFixture, FlashesAddUpAndTheSunStaysTheFirstDirectionalLight) {
+  Light& sun = scene.CreateObject("sun").AddComponent<Light>();
+  for (float intensity : {0.5f, 0.25f}) {
+    Light& flash = scene.CreateObject("flash").AddComponent<Light>();
+    flash.type = LightType::Flash;
+    flash.color = {1, 0.8f, 0.4f, 1};
+    flash.intensity = intensity;
+  }
+  Light& off = scene.CreateObject("off").AddComponent<Light>();
+  off.type = LightType::Flash;
+  off.GetGameObject().SetActive(false);
+  queue.Gather(scene, &meshes);
+  EXPECT_EQ(queue.Sun(), &sun);
+  EXPECT_NEAR(queue.Flash().r, 0.75f, 1e-6f);
+  EXPECT_NEAR(queue.Flash().g, 0.6f, 1e-6f);
+  EXPECT_NEAR(queue.Flash().b, 0.3f, 1e-6f);
 }
 
 TEST(MeshData, BoxFacesPointOutAndWindCounterClockwiseSeenFromOutside) {

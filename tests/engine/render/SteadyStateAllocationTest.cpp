@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
@@ -100,6 +101,38 @@ TEST(RenderQueueAllocation, SteadyFramesDoNotAllocate) {
   EXPECT_EQ(heap_test::allocations.load(), before);
   EXPECT_EQ(queue.Instances().size(), 300u);
   EXPECT_EQ(queue.Batches().size(), 3u);
+}
+
+TEST(RenderQueueAllocation, RainOverTheWorldSimulatesAndQueuesWithoutTheHeap) {
+  MeshLibrary meshes;
+  test::LogCapture log;
+  WidthTwentyWorld world(meshes);
+  GameObject& cloud = world.scene.CreateObject("rain", nullptr, false);
+  cloud.GetTransform().SetPosition({10, 12, 6});
+  auto& rain = cloud.AddComponent<ParticleSystem>();
+  rain.shape = EmitterShape::Box;
+  rain.boxSize = {24, 2, 16};
+  rain.emissionRate = 2000;
+  rain.maxParticles = 2500;
+  rain.lifetimeMin = rain.lifetimeMax = 1;
+  rain.gravity = {0, -20, 0};
+  rain.velocityStretch = 0.05f;
+  rain.swayAmplitude = 0.3f;
+  cloud.SetActive(true);
+  const Material water{"water", {0.3f, 0.5f, 1, 0.5f}};
+  world.Add("block", {5, 1, 5}, &water);
+  RenderQueue queue;
+  const auto frame = [&] {
+    world.scene.RunFrame(1.0f / 60);
+    queue.Gather(world.scene, &meshes);
+    queue.Build(*world.camera);
+  };
+  for (int i = 0; i < 90; ++i) frame();  // past one lifetime: as many die as are born
+  const long before = heap_test::allocations.load();
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(heap_test::allocations.load(), before);
+  EXPECT_GT(rain.ParticleCount(), 1900);
+  EXPECT_EQ(queue.Instances().size(), 301u + static_cast<std::size_t>(rain.ParticleCount()));
 }
 
 using GlAllocation = test::GlTest;
