@@ -5,7 +5,10 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameEvents.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/presentation/RadarCameras.h"
+#include "game/presentation/RadarUI.h"
 
 namespace {
 
@@ -56,6 +59,40 @@ TEST(RadarCameras, ASpawnWithinTheSecondIsFollowedByTheBlanking) {
   radar.bus->FireEvent(game::PlayerSpawned{});
   radar.Run(0.6f);
   EXPECT_EQ(radar.camera->cullingMask, 1u << 31);
+}
+
+TEST(RadarUI, SlidesDownAtOnceAndBackUpTwoSecondsAfterTheNextAnimal) {
+  engine::Scene scene;
+  engine::Tweens tweens;
+  scene.Provide(tweens);
+  scene.AddPhaseHook(engine::FramePhase::Tweens, [&] {
+    tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
+  });
+  auto* bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
+  engine::GameObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::GameObject& picture = scene.CreateObject("imgRadar1", &canvas);
+  auto& rect = picture.AddComponent<engine::RectTransform>();
+  auto& radar = picture.AddComponent<game::RadarUI>();
+  radar.imgRadar1 = &rect;
+  radar.MoveTopY = 300;
+  radar.MoveBottomY = -200;
+  radar.MoveDuration = 0.5f;
+  rect.SetCanvasPosition({200, 300});
+  const auto run = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) scene.RunFrame(0.02f);
+  };
+  run(0.02f);
+
+  bus->FireEvent(game::TargetScoreIsAchieved{});
+  run(0.6f);
+  EXPECT_NEAR(rect.CanvasPosition().y, -200, 0.01f);
+  EXPECT_NEAR(rect.CanvasPosition().x, 200, 0.01f) << "only y moves";
+  bus->FireEvent(game::PlayerSpawned{});
+  run(1.9f);
+  EXPECT_NEAR(rect.CanvasPosition().y, -200, 0.01f);
+  run(0.7f);
+  EXPECT_NEAR(rect.CanvasPosition().y, 300, 0.01f);
 }
 
 }  // namespace
