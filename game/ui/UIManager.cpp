@@ -1,0 +1,297 @@
+#include "game/ui/UIManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiTweens.h"
+#include "game/core/Constants.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
+#include "game/core/UIEventManager.h"
+#include "game/core/UIEvents.h"
+#include "game/core/UiUpdatedStaticValues.h"
+
+namespace game {
+
+namespace {
+
+using S = Constants::ScreenIDs;
+using Shared = UiUpdatedStaticValues;
+constexpr const char* kLayoutFile = "data/ui/shell.toml";
+
+template <class T>
+T* FindInLayout(engine::GameObject& root, const char* name) {
+  engine::GameObject* object = root.FindChild(name);
+  T* part = object ? object->GetComponent<T>() : nullptr;
+  if (!part) spdlog::error("UIManager: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
+  return part;
+}
+
+}  // namespace
+
+void UIManager::BindLayout(engine::GameObject& root) {
+  backgroundImage = FindInLayout<engine::Image>(root, "backgroundImage");
+  btnAlert = FindInLayout<engine::RectTransform>(root, "btnAlert");
+  btnGreenAlert = FindInLayout<engine::RectTransform>(root, "btnGreenAlert");
+  txtAlertMessage = FindInLayout<engine::Label>(root, "txtAlertMessage");
+  txtGreenAlertMessage = FindInLayout<engine::Label>(root, "txtGreenAlertMessage");
+  scoreBar = FindInLayout<engine::RectTransform>(root, "scoreBar");
+  healthBar = FindInLayout<engine::RectTransform>(root, "healthBar");
+  imgScoreFill = FindInLayout<engine::Image>(root, "imgScoreFill");
+  imgHealthFill = FindInLayout<engine::Image>(root, "imgHealthFill");
+  // Optional: a quit button in the scene (the power button of the home screen is the usual way).
+  engine::BindButton(root, "QuitGame", [this] { QuitGame(); });
+}
+
+void UIManager::OnEnable() {
+  screenStack.clear();
+  uiEventManager = UIEventManager::GetUIEventManager();
+  tweens = GetScene().Find<engine::Tweens>();
+  if (!isAlreadyRegistered && uiEventManager) {
+    uiEventManager->RegisterListener<&UIManager::ShowScreen>(this);
+    uiEventManager->RegisterListener<&UIManager::GoToPreviousScreen>(this);
+    uiEventManager->RegisterListener<&UIManager::NewGame>(this);
+    uiEventManager->RegisterListener<&UIManager::GoHome>(this);
+    uiEventManager->RegisterListener<&UIManager::GameOver>(this);
+    uiEventManager->RegisterListener<&UIManager::OnUpdateBestScoreAndLevel>(this);
+    uiEventManager->RegisterListener<&UIManager::OnUpdatePlayLaterStatus>(this);
+    uiEventManager->RegisterListener<&UIManager::OnShowGameMessage>(this);
+    uiEventManager->RegisterListener<&UIManager::OnShowGameGreenMessage>(this);
+  }
+  // The home screen is shown before the game-event handlers exist: its activation may
+  // already fire orders (a forced update sends it on to the plus screen).
+  screenStack.push_back(S::HOME);
+  SetScreenActive(S::HOME, true);
+  activeScreenID = S::HOME;
+  Shared::currentScreenID = S::HOME;
+  if (isAlreadyRegistered) return;
+  eventManager = EventManager::GetEventManager();
+  if (eventManager) {
+    eventManager->RegisterListener<&UIManager::OnPlatFormType>(this);
+    eventManager->RegisterListener<&UIManager::OnUpdateLevel>(this);
+  }
+  if (uiEventManager) uiEventManager->RegisterListener<&UIManager::OnPostProcessingEffectChange>(this);
+  isAlreadyRegistered = true;
+}
+
+void UIManager::ShowScreen(const ShowNewScreen& record) {
+  if (record.newScreenID == -1) {
+    QuitGame();
+    return;
+  }
+  // A return home still waiting out its second would otherwise show the home screen
+  // on top of this one.
+  if (pendingGoHome) StopCoroutine(pendingGoHome);
+  SetScreenActive(activeScreenID, false);
+  screenStack.push_back(record.newScreenID);
+  // The new screen becomes active (and prepares itself) before anything is sent to it.
+  SetScreenActive(record.newScreenID, true);
+  if (record.newScreenID == S::DIALOG && uiEventManager) {
+    // The shared id still names the screen being left here.
+    uiEventManager->FireEvent(PrepareDialogScreen{.dialogData = record.dData,
+                                                  .isFromGameOver = Shared::currentScreenID == S::GAMEOVER});
+  }
+  activeScreenID = record.newScreenID;
+  Shared::currentScreenID = record.newScreenID;
+  MoveScoreAndHealthBar(record.newScreenID != S::GAME);
+  // FIXME: the screenshot bar is not built yet; it is to be hidden here unless the new
+  // screen is HOME.
+}
+
+void UIManager::GoToPreviousScreen(const GoBack& record) {
+  if (record.currentScreenID == S::WORLDS && uiEventManager) uiEventManager->FireEvent(BackFromPreview{});
+  // With fewer than two entries there is nothing to go back to: the way out that is
+  // always safe is the home screen.
+  const int previous =
+      screenStack.size() >= 2 ? screenStack[screenStack.size() - 2] : static_cast<int>(S::HOME);
+  SetScreenActive(record.currentScreenID, false);
+  if (const auto it = std::find(screenStack.begin(), screenStack.end(), record.currentScreenID);
+      it != screenStack.end())
+    screenStack.erase(it);
+  if (screenStack.empty()) screenStack.push_back(S::HOME);
+  SetScreenActive(previous, true);
+  activeScreenID = previous;
+  Shared::currentScreenID = previous;
+  // FIXME: the screenshot bar is not built yet; it is to be hidden here unless
+  // `previous` is HOME. The score and health bars stay where they are.
+}
+
+void UIManager::GoHome(const GoToHome& record) {
+  if (record.ignoreModule == Constants::KeyIgnoreModules::IGNORE_UI) return;
+  screenStack.assign(1, S::HOME);
+  SetScreenActive(activeScreenID, false);
+  if (pendingGoHome) StopCoroutine(pendingGoHome);
+  if (record.comingFrom == S::GAMEOVER) {
+    // A breath of empty screen between the result and the home menu.
+    pendingGoHome = StartCoroutine(GoHomeAfterDelay(1.0f));
+    if (pendingGoHome) return;
+  }
+  FinishGoHome();
+}
+
+engine::Routine UIManager::GoHomeAfterDelay(float seconds) {
+  co_await engine::WaitForSeconds{seconds};
+  pendingGoHome = {};
+  FinishGoHome();
+}
+
+void UIManager::FinishGoHome() {
+  SetScreenActive(S::HOME, true);
+  activeScreenID = S::HOME;
+  Shared::currentScreenID = S::HOME;
+  MoveScoreAndHealthBar(true);
+  // FIXME: the screenshot bar is not built yet; it is to be shown here as for the home screen.
+}
+
+void UIManager::NewGame(const StartNewGame&) {
+  if (uiEventManager) uiEventManager->FireEvent(StartGameOrLoadGame{.isLoadGame = false, .isGameOver = true});
+  ShowScreen(ShowNewScreen{.newScreenID = S::GAME, .currentScreenID = S::GAMEOVER});
+}
+
+void UIManager::GameOver(const GameOverUI& record) {
+  Shared::score = record.score;
+  Shared::bestScore = record.highScore;
+  Shared::bestLevel = record.highLevel;
+  Shared::isNewBestScoreAchieved = record.isNewBest;
+  Shared::isNewBestAreaAchieved = record.isNewBestArea;
+  if (record.isNewWorldUnlocked) ShowGreenAlerter("New World Unlocked");
+  ShowScreen(ShowNewScreen{.newScreenID = S::GAMEOVER, .currentScreenID = 0});
+  // FIXME: the screenshot bar is not built yet; it is to be set here as for the home screen.
+}
+
+void UIManager::ShowAlerter(std::string_view message) { PlayAlert(btnAlert, txtAlertMessage, message, 2.0f); }
+
+void UIManager::ShowGreenAlerter(std::string_view message) {
+  PlayAlert(btnGreenAlert, txtGreenAlertMessage, message, 5.0f);
+}
+
+void UIManager::PlayAlert(engine::RectTransform* banner, engine::Label* text, std::string_view message,
+                          float secondsShown) {
+  // One banner at a time, and no queue: a message that comes while one shows is lost,
+  // so a burst of messages never keeps the top of the screen covered.
+  if (isAlertShowing) return;
+  if (!banner || !tweens) return;
+  if (text) {
+    text->text.clear();
+    text->SetAlpha(0);
+  }
+  banner->GetGameObject().SetActive(true);
+  isAlertShowing = true;
+
+  const float width = banner->sizeDelta.x;
+  engine::Tweens& t = *tweens;
+  const engine::LivenessPtr self = Liveness();
+  std::string shown(message);
+  engine::TweenSequence sequence = t.Sequence().SetTarget(self);
+  sequence.Append(engine::TweenSizeDelta(t, *banner, {width, 70}, 0.5f)
+                      .SetEase(engine::Ease::OutBack)
+                      .OnComplete([text, &t, shown = std::move(shown)] {
+                        if (!text) return;
+                        text->SetText(shown);
+                        // Fades in while the banner holds, outside the sequence's timeline.
+                        engine::TweenAlpha(t, *text, 1.0f, 0.3f);
+                      }));
+  sequence.AppendInterval(secondsShown);
+  if (text)
+    sequence.Append(engine::TweenAlpha(t, *text, 0.0f, 0.5f));
+  else
+    sequence.AppendInterval(0.5f);
+  sequence.Append(engine::TweenSizeDelta(t, *banner, {width, 0}, 0.3f).SetEase(engine::Ease::OutBack));
+  // The shrink is the sequence's last step, so its end is the sequence's end: both the
+  // banner and the flag are settled there (a child's own completion can be skipped when
+  // the sequence reaches its end a hair before the child's float end).
+  sequence.OnComplete([this, self, banner] {
+    if (!self->alive) return;
+    banner->GetGameObject().SetActive(false);
+    isAlertShowing = false;
+  });
+}
+
+void UIManager::MoveScoreAndHealthBar(bool hide) {
+  if (!tweens) return;
+  engine::Tweens& t = *tweens;
+  // A new move takes over from one still under way, so the bars never get two
+  // targets at once.
+  barsSequence.Kill();
+  barsSequence = t.Sequence().SetTarget(Liveness());
+  const float y = static_cast<float>(hide ? healthBarUpPositionY : healthBarDownPositionY);
+  if (!hide) {
+    if (imgScoreFill) imgScoreFill->fillAmount = 1;
+    if (imgHealthFill) imgHealthFill->fillAmount = 0;
+  }
+  if (scoreBar)
+    barsSequence.Append(engine::TweenAnchoredPositionY(t, *scoreBar, y, 0.2f).SetEase(engine::Ease::OutBack));
+  if (healthBar)
+    barsSequence.Append(
+        engine::TweenAnchoredPositionY(t, *healthBar, y, 0.2f).SetEase(engine::Ease::OutBack));
+  if (hide) return;
+  const float healthShare = Shared::maxHealth > 0 ? static_cast<float>(Shared::currentHealth) /
+                                                        static_cast<float>(Shared::maxHealth)
+                                                  : 0;
+  if (imgScoreFill)
+    barsSequence.Append(engine::TweenFill(t, *imgScoreFill, 0.0f, 2.0f).SetEase(engine::Ease::OutBack));
+  if (imgHealthFill) {
+    engine::Tween fill =
+        engine::TweenFill(t, *imgHealthFill, healthShare, 2.0f).SetEase(engine::Ease::OutBack);
+    if (imgScoreFill)
+      barsSequence.Join(fill);
+    else
+      barsSequence.Append(fill);
+  }
+}
+
+void UIManager::QuitGame() {
+  if (quitRequested) return;
+  quitRequested = true;
+  spdlog::info("Quit requested");
+  if (onQuitRequested) onQuitRequested();
+}
+
+void UIManager::OnUpdateBestScoreAndLevel(const UpdateBestScoreAndLevel& record) {
+  Shared::bestScore = record.bestScore;
+  Shared::bestLevel = record.bestLevel;
+}
+
+void UIManager::OnUpdatePlayLaterStatus(const UpdatePlayLaterStatus& record) {
+  isPlayLaterDataAvailable = record.isDataAvailable;
+}
+
+void UIManager::OnShowGameMessage(const ShowGameMessage& record) { ShowAlerter(record.messageToDisplay); }
+
+void UIManager::OnShowGameGreenMessage(const ShowGameGreenMessage& record) {
+  ShowGreenAlerter(record.messageToDisplay);
+}
+
+void UIManager::OnPlatFormType(const PlatFormType& record) {
+  Shared::currentGridX = record.platFormTypeGridX;
+}
+
+void UIManager::OnUpdateLevel(const UpdateLevel& record) { Shared::currentArea = record.level; }
+
+void UIManager::OnPostProcessingEffectChange(const PostProcessingEffectChange& record) {
+  if (!backgroundImage || !tweens) return;
+  if (record.worldIndex < 0 || record.worldIndex >= static_cast<int>(backgroundColors.size())) {
+    spdlog::warn("UIManager: no background colour for world {} ({} in UIManager.backgroundColors)",
+                 record.worldIndex, backgroundColors.size());
+    return;
+  }
+  // The game's default easing: the tint drifts rather than bounces.
+  engine::TweenColor(*tweens, *backgroundImage, backgroundColors[static_cast<std::size_t>(record.worldIndex)],
+                     2.0f);
+}
+
+void UIManager::SetScreenActive(int screenID, bool active) {
+  if (screenID < 0 || screenID >= static_cast<int>(allScreens.size())) return;
+  if (engine::GameObject* screen = allScreens[static_cast<std::size_t>(screenID)]) screen->SetActive(active);
+}
+
+}  // namespace game
