@@ -25,6 +25,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiButtons.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/NullRenderer.h"
@@ -246,7 +248,15 @@ int Main(int argc, const char* const* argv) {
 
   ScriptPlayer player(std::move(script), game.Input(), time,
                       [&game](const ScriptAction& a) { return FireFromScript(game, a); },
-                      [&game] { LogState(game); });
+                      [&game] { LogState(game); },
+                      [&scene](const std::string& handler) {
+                        // As a finger would: a frozen or shrunk-away button ignores it.
+                        if (engine::Button* button = engine::FindClickableButton(scene, handler)) {
+                          button->Click();
+                        } else {
+                          spdlog::info("press {}: no clickable button with that handler on screen", handler);
+                        }
+                      });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

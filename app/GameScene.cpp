@@ -5,6 +5,8 @@
 #include "AutoPlayer.h"
 #include "QuickStart.h"
 #include "RadarFraming.h"
+#include "UiTouches.h"
+#include "engine/ui/Canvas.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -75,6 +77,8 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {
     for (auto& feed : feeders) feed();
     input.BeginFrame();
+    // The UI is laid out for the screen the frame's touches are measured on.
+    engine::SizeCanvases(scene, input.Screen().width, input.Screen().height);
   });
   scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
     const engine::Time& t = scene.GetTime();
@@ -264,6 +268,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   inputObject.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe =
       t.Float("SwipeInputDetector.minDistanceForSwipe", 80);
   inputObject.AddComponent<game::ControllerInput>();
+  inputObject.AddComponent<UiTouches>(input);
 
   if (config.checkInvariants)
     scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);

@@ -13,8 +13,13 @@ float Number(const std::string& s) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
-                           std::function<void()> state)
-    : script(std::move(script)), input(input), time(time), fire(std::move(fire)), state(std::move(state)) {}
+                           std::function<void()> state, PressAction press)
+    : script(std::move(script)),
+      input(input),
+      time(time),
+      fire(std::move(fire)),
+      state(std::move(state)),
+      press(std::move(press)) {}
 
 void ScriptPlayer::Feed() {
   due.swap(followUps);
@@ -34,6 +39,8 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
     shotRequest = a.args[0];
   } else if (a.action == "state") {
     if (state) state();
+  } else if (a.action == "press") {
+    if (press) press(a.args[0]);
   } else if (a.action == "key") {
     const std::optional<engine::Key> key = engine::ParseKey(a.args[0]);
     if (!key) {

@@ -21,8 +21,11 @@ class ScriptPlayer {
   // Fires a record for a `fire` action; returns an error message, or nothing.
   using FireAction = std::function<std::optional<std::string>(const ScriptAction&)>;
 
+  // Presses the button of a `press` action (by its handler name).
+  using PressAction = std::function<void(const std::string& handler)>;
+
   ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
-               std::function<void()> state);
+               std::function<void()> state, PressAction press = {});
 
   // Runs in the input step of every frame, before the input takes its events.
   void Feed();
@@ -47,6 +50,7 @@ class ScriptPlayer {
   const engine::Time& time;
   FireAction fire;
   std::function<void()> state;
+  PressAction press;
   std::size_t next = 0;
   // What a previous frame's action left for this one: key releases and touch ends.
   std::vector<std::function<void()>> followUps;
