@@ -1,0 +1,108 @@
+#pragma once
+// Turns the climate records into particle effects (rain, snow, fog, glowing leaves, two
+// sandstorms) and plays the game's one-shot effects: a burst where a collectable is
+// picked up and the player's death puff in the material of the world in play. One lives
+// on its own object of the game scene for the app's lifetime; its templates and
+// materials belong to scene assembly. Climate effects live from their show record to
+// their hide record; one-shot effects destroy themselves after their duration.
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+#include "game/core/GameEvents.h"
+
+namespace engine {
+class GameObject;
+struct Material;
+}  // namespace engine
+
+namespace game {
+
+class EventManager;
+
+class ParticleManager final : public engine::Component {
+ public:
+  // Editor-set templates (objects with a ParticleSystem; null: that effect is skipped).
+  engine::GameObject* playerDeathParticle = nullptr;
+  engine::GameObject* collectable1DeathParticle = nullptr;  // the normal collectable
+  engine::GameObject* collectable2DeathParticle = nullptr;
+  engine::GameObject* collectable3DeathParticle = nullptr;
+  engine::GameObject* collectable4DeathParticle = nullptr;
+  engine::GameObject* collectable5DeathParticle = nullptr;
+  engine::GameObject* rainParticle = nullptr;
+  engine::GameObject* snowParticle = nullptr;
+  engine::GameObject* leafParticle = nullptr;
+  engine::GameObject* fogParticle = nullptr;
+  engine::GameObject* sandStormParticle1 = nullptr;
+  engine::GameObject* sandStormParticle2 = nullptr;
+  // Indexed by world (see GetCurrentDeathParticleIndex): at least 13 and 8 entries.
+  std::vector<const engine::Material*> playerDeathParticleMaterials;
+  std::vector<const engine::Material*> LeafMaterials;
+  float collectableParticleElevatiionY = 1.5f;
+  float playerDeathParticleY = 1.5f;
+  float playerDeathParticleDuration = 2;  // seconds
+  float collectableParticleDuration = 1.5f;
+
+  // Registers the handlers on the first activation; they stay for the component's life.
+  void OnEnable() override;
+
+  void PlayPlayerDeathParticle(const PlayerDeath& record);
+  // A world is being built: remembers its width and id and gives the death and leaf
+  // templates that world's materials.
+  void GetCurrentDeathParticleIndex(const PlatFormType& record);
+  void RainParticle(const ShowRainParticle& record);
+  void SnowParticle(const ShowWinterParticle& record);
+  void LeafParticle(const ShowGlowParticle& record);
+  void FogParticle(const ShowFogParticle& record);
+  void SandStormParticle(const ShowSandStormParticle& record);
+  void OnCollectableCollected(const CollectableCollected& record);
+  void OnCollectable2Collected(const Collectable2Collected& record);
+  void OnCollectable3Collected(const Collectable3Collected& record);
+  void OnCollectable4Collected(const Collectable4Collected& record);
+  void OnCollectable5Collected(const Collectable5Collected& record);
+
+  [[nodiscard]] int DeathParticleIndex() const noexcept { return deathParticleIndex; }
+  [[nodiscard]] int LeafParticleIndex() const noexcept { return leafParticleIndex; }
+  [[nodiscard]] const std::string& CurrentWorldId() const noexcept { return currentWorldId; }
+  [[nodiscard]] int CurrentGridX() const noexcept { return currentGridX; }
+  [[nodiscard]] engine::GameObject* ActiveRainParticle() const noexcept { return activeRainParticle; }
+  [[nodiscard]] engine::GameObject* ActiveSnowParticle() const noexcept { return activeSnowParticle; }
+  [[nodiscard]] engine::GameObject* ActiveFogParticle() const noexcept { return activeFogParticle; }
+  [[nodiscard]] engine::GameObject* ActiveSandStormParticle() const noexcept {
+    return activeSandStormParticle;
+  }
+  [[nodiscard]] engine::GameObject* ActiveSandStorm2Particle() const noexcept {
+    return activeSandStorm2Particle;
+  }
+  [[nodiscard]] const std::vector<engine::GameObject*>& ActiveLeafParticles() const noexcept {
+    return activeLeafParticles;
+  }
+
+ private:
+  // Instantiates the template where it stands, or destroys the instance.
+  void ShowOrHide(engine::GameObject* templ, engine::GameObject*& instance, bool isShow);
+  void PlayOnce(engine::GameObject* templ, engine::Vec3 at, float seconds);
+  void PlayPickUp(engine::GameObject* templ, engine::Vec3 position);
+  engine::Routine RepeatSandStorm(bool first, float period);
+  void MoveSandStorm(engine::GameObject* instance, bool turn);
+
+  EventManager* eventManager = nullptr;
+  bool isAlreadyRegistered = false;
+
+  int deathParticleIndex = 0;
+  int leafParticleIndex = 0;
+  std::string currentWorldId = "x1";
+  int currentGridX = 0;
+  engine::GameObject* activeRainParticle = nullptr;
+  engine::GameObject* activeSnowParticle = nullptr;
+  engine::GameObject* activeFogParticle = nullptr;
+  engine::GameObject* activeSandStormParticle = nullptr;
+  engine::GameObject* activeSandStorm2Particle = nullptr;
+  std::vector<engine::GameObject*> activeLeafParticles;
+  engine::RoutineHandle sandStorm1Repeat;
+  engine::RoutineHandle sandStorm2Repeat;
+};
+
+}  // namespace game
