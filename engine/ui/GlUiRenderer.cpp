@@ -1,0 +1,400 @@
+#include "engine/ui/GlUiRenderer.h"
+
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/render/RenderTexture.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiPictures.h"
+
+namespace engine {
+
+namespace {
+
+// Desktop GL 3.3 reads this; a GLES 3.0 build swaps the first line for "#version 300 es".
+constexpr const char* kVersionLine = "#version 330 core\n";
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;  // half width, half height, corner radius, kind
+
+uniform vec2 uScreen;
+
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vShape = aShape;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Kinds: 0 a plain rectangle (rounded when it has a radius), 1 a signed-distance cell
+// of the atlas (text, pictures), 2 a colour picture (a render target). Derivatives are
+// taken outside the branches, where every pixel of a quad computes them.
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+
+uniform sampler2D uAtlas;
+uniform sampler2D uPicture;
+
+out vec4 fragColor;
+
+void main() {
+  float radius = vShape.z;
+  vec2 q = abs(vLocal) - vShape.xy + radius;
+  float corner = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+  float cornerWidth = max(fwidth(corner), 1e-4);
+  float distance = texture(uAtlas, vUv).r;
+  float distanceWidth = max(fwidth(distance), 1e-4) * 0.75;
+  if (vShape.w < 0.5) {
+    float coverage = radius > 0.0 ? clamp(0.5 - corner / cornerWidth, 0.0, 1.0) : 1.0;
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+  } else if (vShape.w < 1.5) {
+    float coverage = smoothstep(0.5 - distanceWidth, 0.5 + distanceWidth, distance);
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+  } else {
+    fragColor = texture(uPicture, vUv) * vColor;
+  }
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* body) {
+  const GLuint shader = glCreateShader(kind);
+  const char* sources[2] = {kVersionLine, body};
+  glShaderSource(shader, 2, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("A UI shader did not compile: ") + log);
+  }
+  return shader;
+}
+
+GLuint LinkProgram() {
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fragment = 0;
+  try {
+    fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+  } catch (...) {
+    glDeleteShader(vertex);
+    throw;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    throw std::runtime_error(std::string("The UI shaders did not link: ") + log);
+  }
+  return program;
+}
+
+std::uint8_t Channel(float v) noexcept {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+PictureTable LoadPictureTable(const std::filesystem::path& file) {
+  PictureTable table = LoadPictures(file);
+  if (!table.error.empty())
+    spdlog::error("UI pictures not loaded, images show plain rectangles: {}", table.error);
+  return table;
+}
+
+}  // namespace
+
+// What the vertices of one image or glyph share: where its rectangle lands in window
+// pixels, and which part of which texture it shows.
+struct GlUiRenderer::Quad {
+  UiAffine toPixels;                     // canvas units to window pixels
+  UiRect rect;                           // canvas units
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // at the bottom-left and top-right corners
+  float radius = 0, kind = 0;
+  std::uint8_t color[4] = {255, 255, 255, 255};
+};
+
+GlUiRenderer::GlUiRenderer(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder)
+    : fonts(fontFolder), atlas(std::make_unique<UiAtlas>(fonts, LoadPictureTable(picturesFile))) {
+  program = LinkProgram();
+  screenLocation = glGetUniformLocation(program, "uScreen");
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+  glUniform1i(glGetUniformLocation(program, "uPicture"), 1);
+  glUseProgram(0);
+
+  glGenTextures(1, &atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Width(), atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas->Pixels().data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, localX)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, halfWidth)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  vertices.reserve(6 * 512);
+  batches.reserve(16);
+}
+
+GlUiRenderer::~GlUiRenderer() {
+  glDeleteBuffers(1, &vbo);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteTextures(1, &atlasTexture);
+  glDeleteProgram(program);
+}
+
+void GlUiRenderer::Use(std::uint32_t texture) {
+  // The atlas is always bound, so atlas-only quads join whatever batch is open.
+  if (!batches.empty() &&
+      (texture == 0 || batches.back().texture == texture || batches.back().texture == 0)) {
+    if (texture != 0) batches.back().texture = texture;
+    return;
+  }
+  batches.push_back({texture, static_cast<int>(vertices.size()), 0});
+}
+
+void GlUiRenderer::Emit(const Quad& q, float fx, float fy) {
+  const Vec2 canvasPoint{q.rect.x + fx * q.rect.width, q.rect.y + fy * q.rect.height};
+  const Vec2 p = q.toPixels.Apply(canvasPoint);
+  Vertex v{};
+  v.x = p.x;
+  v.y = p.y;
+  v.u = Lerp(q.u0, q.u1, fx);
+  v.v = Lerp(q.v0, q.v1, fy);
+  std::copy(std::begin(q.color), std::end(q.color), v.color);
+  v.localX = (fx - 0.5f) * q.rect.width;
+  v.localY = (fy - 0.5f) * q.rect.height;
+  v.halfWidth = q.rect.width * 0.5f;
+  v.halfHeight = q.rect.height * 0.5f;
+  v.radius = q.radius;
+  v.kind = q.kind;
+  vertices.push_back(v);
+}
+
+void GlUiRenderer::EmitFilled(const Quad& q, const Image& image) {
+  const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+  switch (image.fillMethod) {
+    case FillMethod::None:
+      break;
+    case FillMethod::Horizontal:
+      if (image.fillOrigin == 1)
+        x0 = 1 - amount;
+      else
+        x1 = amount;
+      break;
+    case FillMethod::Vertical:
+      if (image.fillOrigin == 1)
+        y0 = 1 - amount;
+      else
+        y1 = amount;
+      break;
+    case FillMethod::Radial360: {
+      if (amount <= 0) return;
+      // A fan from the centre along the rectangle's edge, clockwise from the top: one
+      // triangle per stretch of edge between corners, the last ending where the fill does.
+      const float end = amount * 360.0f;
+      const auto edgePoint = [](float degrees, float& fx, float& fy) {
+        const float dx = std::sin(degrees * kDegToRad), dy = std::cos(degrees * kDegToRad);
+        const float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
+        fx = 0.5f + dx * t;
+        fy = 0.5f + dy * t;
+      };
+      float from = 0;
+      float ax = 0.5f, ay = 1;
+      while (from < end) {
+        const float to = std::min(end, std::floor((from + 45.0f) / 90.0f) * 90.0f + 45.0f);
+        float bx, by;
+        edgePoint(to, bx, by);
+        Emit(q, 0.5f, 0.5f);
+        Emit(q, ax, ay);
+        Emit(q, bx, by);
+        ax = bx, ay = by, from = to;
+      }
+      return;
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  Emit(q, x0, y0);
+  Emit(q, x1, y0);
+  Emit(q, x1, y1);
+  Emit(q, x0, y0);
+  Emit(q, x1, y1);
+  Emit(q, x0, y1);
+}
+
+void GlUiRenderer::AddImage(const Image& image, const UiPlacement& placement, float pixelsPerUnit) {
+  if (image.color.a <= 0 || placement.rect.width <= 0 || placement.rect.height <= 0) return;
+  Quad q;
+  q.toPixels = UiAffine{pixelsPerUnit, 0, 0, pixelsPerUnit, 0, 0} * placement.toCanvas;
+  q.rect = placement.rect;
+  q.color[0] = Channel(image.color.r), q.color[1] = Channel(image.color.g);
+  q.color[2] = Channel(image.color.b), q.color[3] = Channel(image.color.a);
+  std::uint32_t texture = 0;
+  if (image.texture) {
+    texture = image.texture->NativeTexture();
+    if (texture == 0) return;  // not drawn into yet
+    q.kind = 2;
+  } else if (!image.picture.empty()) {
+    if (const UiAtlas::Entry* e = atlas->Picture(image.picture)) {
+      q.kind = 1;
+      q.u0 = e->u0, q.u1 = e->u1, q.v0 = e->v1, q.v1 = e->v0;  // atlas rows go top down
+    } else if (std::find(missingPictures.begin(), missingPictures.end(), image.picture) ==
+               missingPictures.end()) {
+      missingPictures.push_back(image.picture);
+      spdlog::warn(
+          "UI picture '{}' is not in the picture table (data/ui/pictures.toml); drawing a plain rectangle",
+          image.picture);
+    }
+  }
+  if (q.kind == 0) {
+    q.radius = std::min({std::max(image.cornerRadius, 0.0f), q.rect.width * 0.5f, q.rect.height * 0.5f});
+  }
+  Use(texture);
+  const std::size_t before = vertices.size();
+  EmitFilled(q, image);
+  batches.back().count += static_cast<int>(vertices.size() - before);
+}
+
+void GlUiRenderer::AddLabel(const Label& label, const UiPlacement& placement, float pixelsPerUnit) {
+  if (label.color.a <= 0 || label.text.empty()) return;
+  const UiRect& rect = placement.rect;
+  textLayout.Layout(fonts, label, {rect.width, rect.height}, glyphs);
+  if (glyphs.empty()) return;
+  Quad q;
+  q.toPixels = UiAffine{pixelsPerUnit, 0, 0, pixelsPerUnit, 0, 0} * placement.toCanvas;
+  q.kind = 1;
+  q.color[0] = Channel(label.color.r), q.color[1] = Channel(label.color.g);
+  q.color[2] = Channel(label.color.b), q.color[3] = Channel(label.color.a);
+  Use(0);
+  const std::size_t before = vertices.size();
+  const float size = label.fontSize;
+  for (const PlacedGlyph& g : glyphs) {
+    const UiAtlas::Entry* e = atlas->Glyph(g.face, g.codepoint);
+    if (!e) continue;
+    q.rect = {rect.x + g.pen.x + e->left * size, rect.y + g.pen.y + (e->top - e->height) * size,
+              e->width * size, e->height * size};
+    q.u0 = e->u0, q.u1 = e->u1, q.v0 = e->v1, q.v1 = e->v0;
+    Emit(q, 0, 0);
+    Emit(q, 1, 0);
+    Emit(q, 1, 1);
+    Emit(q, 0, 0);
+    Emit(q, 1, 1);
+    Emit(q, 0, 1);
+  }
+  batches.back().count += static_cast<int>(vertices.size() - before);
+}
+
+void GlUiRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
+  drawCalls = 0;
+  vertices.clear();
+  batches.clear();
+  CollectCanvases(scene, canvases);
+  for (const Canvas* canvas : canvases) {
+    const float pixelsPerUnit = canvas->ScaleFactor();
+    WalkCanvas(*canvas, [&](GameObject& object, const UiPlacement& placement) {
+      // Components in the order added; an image under the text on the same object.
+      for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& c = object.ComponentAt(i);
+        if (!c.Enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(&c)) {
+          AddImage(*image, placement, pixelsPerUnit);
+        } else if (const auto* label = dynamic_cast<const Label*>(&c)) {
+          AddLabel(*label, placement, pixelsPerUnit);
+        }
+      }
+    });
+  }
+  if (vertices.empty()) return;
+
+  const GLboolean depthWas = glIsEnabled(GL_DEPTH_TEST);
+  const GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
+  const GLboolean blendWas = glIsEnabled(GL_BLEND);
+  glViewport(0, 0, screenWidth, screenHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Straight alpha over the picture; the destination's alpha gathers coverage.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program);
+  glUniform2f(screenLocation, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex));
+  if (vertices.size() > bufferCapacity) {
+    bufferCapacity = vertices.capacity();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity * sizeof(Vertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  for (const Batch& batch : batches) {
+    if (batch.count == 0) continue;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+    ++drawCalls;
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+  if (depthWas) glEnable(GL_DEPTH_TEST);
+  if (cullWas) glEnable(GL_CULL_FACE);
+  if (!blendWas) glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/ui/Label.h"
+#include "engine/ui/UiFonts.h"
+#include "engine/ui/UiPictures.h"
+#include "engine/ui/UiTextLayout.h"
+
+namespace engine {
+namespace {
+
+TEST(UiPictures, TheTableHoldsEveryIconTheScreensName) {
+  const PictureTable table = LoadPictures(std::filesystem::path(FH_SOURCE_DIR) / "data/ui/pictures.toml");
+  ASSERT_TRUE(table.error.empty()) << table.error;
+  UiFonts fonts;
+  for (const char* name :
+       {"soundOn", "soundOff", "pause", "play", "resume", "home", "save", "camera", "screenshot", "power",
+        "plus", "star", "badge", "trophy", "world", "info", "gear", "quality"}) {
+    SCOPED_TRACE(name);
+    const auto it = std::find_if(table.pictures.begin(), table.pictures.end(),
+                                 [&](const PictureDef& p) { return p.name == name; });
+    ASSERT_NE(it, table.pictures.end());
+    if (it->glyph) {
+      EXPECT_TRUE(fonts.HasGlyph(it->face, it->glyph)) << "the font lacks the glyph";
+    }
+  }
+}
+
+TEST(UiPictures, ShapesGiveSignedDistancesAndCutsErase) {
+  const PictureTable table = ParsePictures(
+      "[dot]\nshapes = [{ kind = 'circle', center = [50, 50], radius = 40 },\n"
+      "  { kind = 'rect', min = [40, 40], max = [60, 60], cut = true }]\n",
+      "pictures.toml");
+  ASSERT_TRUE(table.error.empty()) << table.error;
+  const PictureDef& dot = table.pictures[0];
+  EXPECT_NEAR(PictureDistance(dot, {50, 95}), 5, 1e-3f);    // outside the circle
+  EXPECT_NEAR(PictureDistance(dot, {50, 80}), -10, 1e-3f);  // inside it
+  EXPECT_GT(PictureDistance(dot, {50, 50}), 0);             // in the hole
+}
+
+TEST(UiPictures, MistakesNameTheFileAndTheKey) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"[a]\nglyph = 'ab'\n", "p.toml: a.glyph: expected one character"},
+      {"[a]\nshapes = [{ kind = 'blob' }]\n", "p.toml: a.shapes[0].kind: expected one of"},
+      {"[a]\nshapes = [{ kind = 'circle', center = [1, 2] }]\n", "p.toml: a.shapes[0].radius: missing"},
+      {"[a]\nshapes = [{ kind = 'line', points = [[1, 2]], width = 3 }]\n",
+       "p.toml: a.shapes[0].points: expected 2"},
+      {"[a]\nglyph = 'x'\nshapes = []\n", "p.toml: a: expected either glyph or shapes"},
+      {"[a]\ncolour = 'red'\n", "p.toml: a.colour: unknown key"},
+  };
+  for (const Case& c : cases) {
+    const PictureTable table = ParsePictures(c.text, "p.toml");
+    EXPECT_EQ(table.error.rfind(c.error, 0), 0u) << table.error;
+    EXPECT_TRUE(table.pictures.empty());
+  }
+}
+
+TEST(MeasureText, LinesBoldAndWrapping) {
+  UiFonts fonts;
+  Label label;
+  label.fontSize = 100;
+  label.text = "Score";
+  const Vec2 plain = MeasureText(fonts, label);
+  EXPECT_FLOAT_EQ(plain.y, 120);  // one line of 1.2 times the size
+  EXPECT_GT(plain.x, 200);
+  label.text = "<b>Score</b>";
+  EXPECT_GT(MeasureText(fonts, label).x, plain.x * 1.05f);
+  label.text = "Score\nScore";
+  EXPECT_FLOAT_EQ(MeasureText(fonts, label).y, 240);
+  EXPECT_FLOAT_EQ(MeasureText(fonts, label).x, plain.x);
+  label.text = "Score Score Score";
+  EXPECT_FLOAT_EQ(MeasureText(fonts, label, plain.x * 1.5f).y, 360);  // one word a line
+  label.wrap = false;
+  EXPECT_FLOAT_EQ(MeasureText(fonts, label, plain.x * 1.5f).y, 120);
+}
+
+TEST(MeasureText, AMissingFontMeasuresNothing) {
+  UiFonts fonts("/nonexistent-font-folder");
+  Label label;
+  label.text = "Score";
+  EXPECT_FALSE(fonts.HasFace(FontFace::Sans));
+  EXPECT_EQ(MeasureText(fonts, label), (Vec2{0, 0}));
+}
+
+TEST(NextCodepoint, DecodesUtf8AndReplacesBrokenBytes) {
+  const std::string_view text = "a\xC3\xA9\xE2\x98\x85\xFF\xE2\x98";  // a é ★, a stray byte, a cut-off ★
+  std::size_t i = 0;
+  for (const char32_t expected : {U'a', U'\u00E9', U'\u2605', U'\uFFFD', U'\uFFFD'}) {
+    ASSERT_LT(i, text.size());
+    EXPECT_EQ(NextCodepoint(text, i), expected);
+  }
+  EXPECT_EQ(i, text.size());
+}
+
+}  // namespace
+}  // namespace engine
