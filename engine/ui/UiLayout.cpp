@@ -21,7 +21,7 @@ namespace {
 // Everything one node asks for, gathered before anything is built so that a mistake
 // anywhere in the file leaves the scene untouched. The components are unattached
 // copies; building adds copies of them.
-struct NodeSpec {
+struct NodeDraft {
   std::string name;
   bool active = true;
   RectTransform rect;
@@ -210,51 +210,51 @@ void Stretch(RectTransform& rect, bool stretch) {
 
 // Sets what a style or a node's own table says, on top of what is there already, so a
 // node's keys override its style's one by one (inside image and label too).
-void ApplyValues(LayoutReader& in, std::string_view path, const toml::table& table, NodeSpec& spec,
+void ApplyValues(LayoutReader& in, std::string_view path, const toml::table& table, NodeDraft& draft,
                  bool isNode) {
   // "stretch" resets anchors and size, so it goes before the keys that refine them
   // (the table's own order is alphabetical, not as written).
   if (const toml::node* stretch = table.get("stretch")) {
-    if (auto b = in.Bool(Join(path, "stretch"), *stretch)) Stretch(spec.rect, *b);
+    if (auto b = in.Bool(Join(path, "stretch"), *stretch)) Stretch(draft.rect, *b);
   }
   for (const auto& [k, node] : table) {
     const std::string key = Join(path, k.str());
     if (k == "stretch") continue;
     if (k == "anchorMin") {
-      if (auto v = in.Pair(key, node)) spec.rect.anchorMin = *v;
+      if (auto v = in.Pair(key, node)) draft.rect.anchorMin = *v;
     } else if (k == "anchorMax") {
-      if (auto v = in.Pair(key, node)) spec.rect.anchorMax = *v;
+      if (auto v = in.Pair(key, node)) draft.rect.anchorMax = *v;
     } else if (k == "anchor") {
-      if (auto v = in.Pair(key, node)) spec.rect.anchorMin = spec.rect.anchorMax = *v;
+      if (auto v = in.Pair(key, node)) draft.rect.anchorMin = draft.rect.anchorMax = *v;
     } else if (k == "pivot") {
-      if (auto v = in.Pair(key, node)) spec.rect.pivot = *v;
+      if (auto v = in.Pair(key, node)) draft.rect.pivot = *v;
     } else if (k == "pos") {
-      if (auto v = in.Pair(key, node)) spec.rect.anchoredPosition = *v;
+      if (auto v = in.Pair(key, node)) draft.rect.anchoredPosition = *v;
     } else if (k == "size") {
-      if (auto v = in.Pair(key, node)) spec.rect.sizeDelta = *v;
+      if (auto v = in.Pair(key, node)) draft.rect.sizeDelta = *v;
     } else if (k == "scale") {
       if (node.is_number()) {
         const float s = static_cast<float>(node.value<double>().value_or(1));
-        spec.scale = {s, s, 1};
+        draft.scale = {s, s, 1};
       } else if (auto v = in.Pair(key, node)) {
-        spec.scale = {v->x, v->y, 1};
+        draft.scale = {v->x, v->y, 1};
       }
     } else if (k == "rotation") {
-      if (auto v = in.Number(key, node)) spec.rotation = *v;
+      if (auto v = in.Number(key, node)) draft.rotation = *v;
     } else if (k == "active") {
-      if (auto b = in.Bool(key, node)) spec.active = *b;
+      if (auto b = in.Bool(key, node)) draft.active = *b;
     } else if (k == "image") {
       if (const auto* t = in.Table(key, node))
-        ApplyImage(in, key, *t, spec.image ? *spec.image : spec.image.emplace());
+        ApplyImage(in, key, *t, draft.image ? *draft.image : draft.image.emplace());
     } else if (k == "label") {
       if (const auto* t = in.Table(key, node))
-        ApplyLabel(in, key, *t, spec.label ? *spec.label : spec.label.emplace());
+        ApplyLabel(in, key, *t, draft.label ? *draft.label : draft.label.emplace());
     } else if (k == "button") {
-      ApplyButton(in, key, node, spec.button ? *spec.button : spec.button.emplace());
+      ApplyButton(in, key, node, draft.button ? *draft.button : draft.button.emplace());
     } else if (isNode && k == "name") {
       if (auto s = in.String(key, node)) {
         if (s->empty() || s->find('/') != std::string::npos) in.Fail(key, "expected a name without '/'");
-        spec.name = *s;
+        draft.name = *s;
       }
     } else if (isNode && k == "children") {
       const auto* array = node.as_array();
@@ -263,7 +263,7 @@ void ApplyValues(LayoutReader& in, std::string_view path, const toml::table& tab
         continue;
       }
       for (const auto& child : *array) {
-        if (auto s = in.String(key, child)) spec.children.push_back(*s);
+        if (auto s = in.String(key, child)) draft.children.push_back(*s);
       }
     } else if (isNode && k == "style") {
       continue;  // applied before the node's own keys
@@ -276,7 +276,7 @@ void ApplyValues(LayoutReader& in, std::string_view path, const toml::table& tab
 }
 
 struct ParsedLayout {
-  std::map<std::string, NodeSpec, std::less<>> nodes;
+  std::map<std::string, NodeDraft, std::less<>> nodes;
   std::string rootKey;
 };
 
@@ -291,7 +291,7 @@ void ReadNodes(LayoutReader& in, const toml::table& doc, ParsedLayout& out) {
     // Every style is checked, used or not, so a typo in one shows at once.
     for (const auto& [name, style] : *styles) {
       const std::string path = Join("styles", name.str());
-      NodeSpec scratch;
+      NodeDraft scratch;
       if (const auto* t = in.Table(path, style)) ApplyValues(in, path, *t, scratch, false);
     }
   }
@@ -306,29 +306,29 @@ void ReadNodes(LayoutReader& in, const toml::table& doc, ParsedLayout& out) {
     const std::string path = Join("nodes", k.str());
     const toml::table* table = in.Table(path, node);
     if (!table) return;
-    NodeSpec spec;
-    spec.name = std::string(k.str());
+    NodeDraft draft;
+    draft.name = std::string(k.str());
     if (k.str() == out.rootKey)
-      Stretch(spec.rect, true);  // the top node fills its parent unless told otherwise
+      Stretch(draft.rect, true);  // the top node fills its parent unless told otherwise
     if (const toml::node* styleName = table->get("style")) {
       const std::string stylePath = Join(path, "style");
       auto name = in.String(stylePath, *styleName);
       if (!name) return;
       const toml::node* style = styles ? styles->get(*name) : nullptr;
       if (!style || !style->is_table()) return in.Fail(stylePath, "no style \"" + *name + "\" in [styles]");
-      ApplyValues(in, Join("styles", *name), *style->as_table(), spec, false);
+      ApplyValues(in, Join("styles", *name), *style->as_table(), draft, false);
     }
-    ApplyValues(in, path, *table, spec, true);
+    ApplyValues(in, path, *table, draft, true);
     if (in.Failed()) return;
-    out.nodes.emplace(std::string(k.str()), std::move(spec));
+    out.nodes.emplace(std::string(k.str()), std::move(draft));
   }
   if (!out.nodes.contains(out.rootKey)) return in.Fail("root", "no node \"" + out.rootKey + "\" in [nodes]");
 
   // Each node but the top one must be the child of exactly one node, which also rules
   // out cycles: a file's tree is what it says, with no node silently left out.
   std::map<std::string, std::string, std::less<>> parentOf;
-  for (const auto& [key, spec] : out.nodes) {
-    for (const std::string& child : spec.children) {
+  for (const auto& [key, draft] : out.nodes) {
+    for (const std::string& child : draft.children) {
       const std::string path = "nodes." + key + ".children";
       if (!out.nodes.contains(child)) return in.Fail(path, "no node \"" + child + "\" in [nodes]");
       if (child == out.rootKey) return in.Fail(path, "\"" + child + "\" is the top node");
@@ -337,24 +337,24 @@ void ReadNodes(LayoutReader& in, const toml::table& doc, ParsedLayout& out) {
       }
     }
   }
-  for (const auto& [key, spec] : out.nodes) {
+  for (const auto& [key, draft] : out.nodes) {
     if (key != out.rootKey && !parentOf.contains(key)) {
       return in.Fail("nodes." + key, "not a child of any node (list it in a node's children)");
     }
   }
 }
 
-GameObject& Build(Scene& scene, const ParsedLayout& layout, const NodeSpec& spec, GameObject* parent) {
-  GameObject& object = scene.CreateObject(spec.name, parent, spec.active);
+GameObject& Build(Scene& scene, const ParsedLayout& layout, const NodeDraft& draft, GameObject* parent) {
+  GameObject& object = scene.CreateObject(draft.name, parent, draft.active);
   Transform& transform = object.GetTransform();
-  transform.SetLocalScale(spec.scale);
-  if (spec.rotation != 0) transform.SetLocalEulerAngles({0, 0, spec.rotation});
-  object.AddComponent<RectTransform>(spec.rect);
+  transform.SetLocalScale(draft.scale);
+  if (draft.rotation != 0) transform.SetLocalEulerAngles({0, 0, draft.rotation});
+  object.AddComponent<RectTransform>(draft.rect);
   // Draw order on one object: image under label.
-  if (spec.image) object.AddComponent<Image>(*spec.image);
-  if (spec.label) object.AddComponent<Label>(*spec.label);
-  if (spec.button) object.AddComponent<Button>(*spec.button);
-  for (const std::string& child : spec.children)
+  if (draft.image) object.AddComponent<Image>(*draft.image);
+  if (draft.label) object.AddComponent<Label>(*draft.label);
+  if (draft.button) object.AddComponent<Button>(*draft.button);
+  for (const std::string& child : draft.children)
     Build(scene, layout, layout.nodes.find(child)->second, &object);
   return object;
 }
