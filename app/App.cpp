@@ -26,6 +26,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
@@ -159,9 +160,11 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   engine::RenderTexture radarPicture(256, 540);
   if (engine::Camera* radar = game.RadarCamera()) radar->targetTexture = &radarPicture;
   FrameStats stats;
+  engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml");
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
     const auto start = std::chrono::steady_clock::now();
     renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     stats.render += std::chrono::steady_clock::now() - start;
   });
   auto last = std::chrono::steady_clock::now();
