@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Settings.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/Constants.h"
+#include "game/core/EventManager.h"
+#include "game/core/UIEventManager.h"
+#include "game/core/UIEvents.h"
+#include "game/core/UiUpdatedStaticValues.h"
+#include "game/services/ConfigStates.h"
+#include "game/ui/HomeScreenScript.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+using S = game::Constants::ScreenIDs;
+using Shared = game::UiUpdatedStaticValues;
+using Config = game::ConfigStates;
+using Screens = std::vector<std::pair<int, int>>;  // (from, to) of each ShowNewScreen
+
+// The home screen alone, with what it fires recorded. Tests set the shared state and
+// the configuration first, then call Open().
+class HomeScene {
+ public:
+  HomeScene() {
+    Config::ApplyBuiltInDefaults();
+    Shared::bestScore = 0;
+    Shared::leaderBoardBestScore = 0;
+    Shared::isPlayLaterAvailable = false;
+    Shared::isMute = false;
+    game::UIManager::isPlayLaterDataAvailable = false;
+    scene.Provide(tweens);
+    scene.Provide(settings);
+    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
+      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
+    });
+    scene.CreateObject("EventManager").AddComponent<game::EventManager>();
+    uiBus = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
+    camera = &scene.CreateObject("Main Camera").AddComponent<engine::Camera>();
+    camera->fieldOfView = 85;
+    uiBus->RegisterListener<game::ShowNewScreen>(this, nullptr, [this](const game::ShowNewScreen& r) {
+      screens.emplace_back(r.currentScreenID, r.newScreenID);
+    });
+    uiBus->RegisterListener<game::StartGameOrLoadGame>(
+        this, nullptr, [this](const game::StartGameOrLoadGame& r) { starts.push_back(r.isLoadGame); });
+    uiBus->RegisterListener<game::ShowGameMessage>(
+        this, nullptr, [this](const game::ShowGameMessage& r) { alerts.push_back(r.messageToDisplay); });
+    uiBus->RegisterListener<game::ShowLevelName>(this, nullptr, [this](const game::ShowLevelName& r) {
+      titles.push_back(r.isLevelName ? "" : r.title);
+    });
+    uiBus->RegisterListener<game::GameOpened>(this, nullptr, [this](const game::GameOpened&) { ++opened; });
+
+    root = &scene.CreateObject("Home", nullptr, false);
+    home = &root->AddComponent<game::HomeScreenScript>();
+    home->txtBest = &Make<engine::Label>("txtBest");
+    home->imgBestFill = &Make<engine::Image>("imgBestFill");
+    home->objScore = &home->txtBest->GetGameObject().GetTransform();
+    home->imgMute = &Make<engine::Image>("imgMute");
+    home->imgBtnPlus = &Make<engine::Image>("imgBtnPlus");
+    home->btnPlus = &home->imgBtnPlus->GetGameObject().GetTransform();
+    home->txtSubH1 = &Make<engine::Label>("txtSubH1").GetGameObject().GetTransform();
+    home->txtSubH6 = &Make<engine::Label>("txtSubH6").GetGameObject().GetTransform();
+    home->objProgressAvail = &Make<engine::RectTransform>("objProgressAvail");
+    home->objProgressAvail->GetGameObject().SetActive(false);
+    home->txtProgressContent =
+        &scene.CreateObject("txtProgressContent", &home->objProgressAvail->GetGameObject())
+             .AddComponent<engine::Label>();
+  }
+
+  void Open() { root->SetActive(true); }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) scene.RunFrame(0.02f);
+  }
+
+  engine::Scene scene;
+  engine::Tweens tweens;
+  engine::Settings settings;
+  game::UIEventManager* uiBus = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::GameObject* root = nullptr;
+  game::HomeScreenScript* home = nullptr;
+  Screens screens;
+  std::vector<bool> starts;  // isLoadGame of each StartGameOrLoadGame
+  std::vector<std::string> alerts;
+  std::vector<std::string> titles;
+  int opened = 0;
+
+ private:
+  template <class T>
+  T& Make(const char* name) {
+    return scene.CreateObject(name, root).AddComponent<T>();
+  }
+};
+
+TEST(HomeScreen, MenuButtonsWaitTwoSecondsButPlusIsNeverFrozen) {
+  struct Case {
+    void (game::HomeScreenScript::*button)();
+    int screen;
+  };
+  const Case cases[] = {
+      {&game::HomeScreenScript::BtnStartGameClicked, S::GAME},
+      {&game::HomeScreenScript::BtnWorldsClicked, S::WORLDS},
+      {&game::HomeScreenScript::BtnAchievementsClicked, S::ACHIEVEMENTS},
+      {&game::HomeScreenScript::BtnQualityClicked, S::QUALITY},
+      {&game::HomeScreenScript::BtnAboutClicked, S::ABOUT},
+  };
+  for (const Case& c : cases) {
+    HomeScene h;
+    h.Open();
+    h.Run(1.0f);
+    (h.home->*c.button)();
+    EXPECT_TRUE(h.screens.empty()) << c.screen;
+    h.Run(1.5f);
+    (h.home->*c.button)();
+    EXPECT_EQ(h.screens, (Screens{{S::HOME, c.screen}})) << c.screen;
+  }
+  HomeScene h;
+  h.Open();
+  h.Run(0.5f);
+  h.home->BtnPlusClicked();
+  EXPECT_EQ(h.screens, (Screens{{S::HOME, S::PLUS}}));
+}
+
+TEST(HomeScreen, StartZoomsInStartsARunAndShowsTheGame) {
+  HomeScene h;
+  h.Open();
+  h.Run(1.5f);
+  EXPECT_NEAR(h.camera->fieldOfView, 65, 0.01f);  // zoomed out for the menu
+  EXPECT_TRUE(h.starts.empty());
+  h.Run(1.0f);
+  EXPECT_EQ(h.titles, std::vector<std::string>{"Fernhollow"});
+  h.home->BtnStartGameClicked();
+  EXPECT_EQ(h.starts, std::vector<bool>{false});
+  EXPECT_EQ(h.screens, (Screens{{S::HOME, S::GAME}}));
+  h.Run(1.1f);
+  EXPECT_NEAR(h.camera->fieldOfView, 85, 0.01f);
+}
+
+TEST(HomeScreen, ContinueNeedsASavedGame) {
+  HomeScene h;
+  h.Open();
+  h.Run(2.1f);
+  h.home->BtnLoadGameClicked();
+  EXPECT_EQ(h.alerts, std::vector<std::string>{"No Progress saved. Nothing to Load"});
+  EXPECT_TRUE(h.screens.empty());
+  game::UIManager::isPlayLaterDataAvailable = true;
+  h.home->BtnLoadGameClicked();
+  EXPECT_EQ(h.starts, std::vector<bool>{true});
+  EXPECT_EQ(h.screens, (Screens{{S::HOME, S::GAME}}));
+}
+
+TEST(HomeScreen, BestScoreCountsUpAndFillsAgainstTheLeaderboardTop) {
+  struct Case {
+    int best;
+    std::int64_t top;
+    float fill;
+  };
+  for (const Case c : {Case{120, 480, 0.25f}, Case{120, 0, 0.0f}, Case{0, 300, 0.0f}}) {
+    HomeScene h;
+    Shared::bestScore = c.best;
+    Shared::leaderBoardBestScore = c.top;
+    h.Open();
+    h.Run(2.0f + 0.7f + 0.4f);  // title wait, panel, half the count
+    const int halfway = std::stoi(h.home->txtBest->text);
+    EXPECT_LE(halfway, c.best);
+    if (c.best > 0) {
+      EXPECT_GT(halfway, 0);
+    }
+    h.Run(1.0f);
+    EXPECT_EQ(h.home->txtBest->text, std::to_string(c.best));
+    EXPECT_NEAR(h.home->imgBestFill->fillAmount, c.fill, 1e-5f) << c.best << "/" << c.top;
+    EXPECT_FLOAT_EQ(h.home->objScore->LocalScale().x, 1);
+  }
+}
+
+TEST(HomeScreen, PowerQuitsOnASecondTapWithinThreeSeconds) {
+  {
+    HomeScene h;
+    h.Open();
+    h.home->BtnPowerClicked();
+    h.Run(0.5f);
+    h.home->BtnPowerClicked();
+    EXPECT_EQ(h.screens, (Screens{{S::HOME, -1}}));
+    h.Run(2.0f);
+    EXPECT_TRUE(h.alerts.empty());  // the hint never shows
+  }
+  {
+    HomeScene h;
+    h.Open();
+    h.home->BtnPowerClicked();
+    h.Run(1.1f);
+    EXPECT_EQ(h.alerts, std::vector<std::string>{"Tap Twice to Exit"});
+    h.Run(2.0f);
+    EXPECT_FALSE(h.home->IsExitCommand());
+    h.home->BtnPowerClicked();  // disarmed: arms again
+    EXPECT_TRUE(h.screens.empty());
+  }
+  {
+    // Leaving home within the 3 s keeps the button armed: the next tap quits at once.
+    HomeScene h;
+    h.Open();
+    h.home->BtnPowerClicked();
+    h.root->SetActive(false);
+    h.Run(4.0f);
+    h.Open();
+    h.home->BtnPowerClicked();
+    EXPECT_EQ(h.screens, (Screens{{S::HOME, -1}}));
+  }
+}
+
+TEST(HomeScreen, MuteTogglesAndStoresUnlessAllSoundsAreMutedRemotely) {
+  {
+    HomeScene h;
+    h.settings.SetInt("Mute", 1);
+    h.Open();
+    h.Run(0.1f);
+    EXPECT_TRUE(Shared::isMute);
+    EXPECT_EQ(h.home->imgMute->picture, h.home->effectOnlySprite);
+    h.home->BtnMuteClicked();
+    EXPECT_FALSE(Shared::isMute);
+    EXPECT_EQ(h.home->imgMute->picture, h.home->fullSoundSprite);
+    EXPECT_EQ(h.settings.GetInt("Mute", -1), 0);
+  }
+  {
+    HomeScene h;
+    Config::muteAllSounds = true;
+    h.Open();
+    h.Run(0.1f);
+    EXPECT_TRUE(Shared::isMute);
+    EXPECT_FALSE(h.home->imgMute->Enabled());
+    for (int tap = 0; tap < 2; ++tap) {
+      h.home->BtnMuteClicked();
+      EXPECT_TRUE(Shared::isMute);
+      EXPECT_TRUE(h.home->imgMute->picture.empty());
+      EXPECT_EQ(h.settings.GetInt("Mute", -1), 1);
+    }
+  }
+}
+
+TEST(HomeScreen, ThePlusButtonTellsOfNewsAndUpdates) {
+  struct Case {
+    bool announcement;
+    std::string lastSeen;
+    int newVersion;
+    int expected;  // 0 normal, 1 new configuration, 2 update
+  };
+  const Case cases[] = {
+      {true, "", 0, 1},
+      {true, "Default0.1", 0, 0},   // already seen
+      {false, "", 0, 0},            // nothing to see
+      {true, "", 6, 2},             // an update outranks news
+      {false, "Default0.1", 5, 0},  // the version this app already is
+  };
+  for (const Case& c : cases) {
+    HomeScene h;
+    Config::isAnnouncementDataAvailable = c.announcement;
+    Config::appNewVersionCode = c.newVersion;
+    if (!c.lastSeen.empty()) h.settings.SetString("LastSeenConfigVersion", c.lastSeen);
+    h.Open();
+    h.Run(0.1f);
+    const engine::Color colors[] = {h.home->btnPlusColorNormal, h.home->btnPlusColorWhileNewConfig,
+                                    h.home->btnPlusColorWhileUpdate};
+    EXPECT_EQ(h.home->imgBtnPlus->color, colors[c.expected]) << c.announcement << c.lastSeen << c.newVersion;
+    EXPECT_EQ(h.home->LastSeenConfigVersion(), c.lastSeen);
+  }
+}
+
+TEST(HomeScreen, AForcedUpdateSendsThePlayerToThePlusScreen) {
+  HomeScene h;
+  Config::forceUpdateAppVersionCode = 6;
+  h.Open();
+  EXPECT_FALSE(h.root->ActiveSelf());
+  EXPECT_EQ(h.screens, (Screens{{S::HOME, S::PLUS}}));
+}
+
+TEST(HomeScreen, FirstFrameOpensTheGameAndRemindsOfANewVersionOnce) {
+  HomeScene h;
+  Config::appNewVersionCode = 6;
+  h.Open();
+  h.Run(4.9f);
+  EXPECT_EQ(h.opened, 1);
+  EXPECT_TRUE(h.alerts.empty());
+  h.Run(0.2f);
+  EXPECT_EQ(h.alerts, std::vector<std::string>{"New version Available. Press '<b> + </b>' to know more"});
+  h.root->SetActive(false);
+  h.Open();
+  h.Run(6.0f);
+  EXPECT_EQ(h.opened, 1);
+  EXPECT_EQ(h.alerts.size(), 1u);
+}
+
+TEST(HomeScreen, ASavedGameIsAnnouncedAfterTheTitleAndHiddenOnLeaving) {
+  HomeScene h;
+  Shared::isPlayLaterAvailable = true;
+  Shared::playLaterScore = 340;
+  Shared::playLaterArea = 3;
+  h.Open();
+  h.Run(1.9f);
+  EXPECT_FALSE(h.home->objProgressAvail->GetGameObject().ActiveSelf());
+  h.Run(1.5f);
+  const engine::RectTransform& panel = *h.home->objProgressAvail;
+  EXPECT_TRUE(panel.GetGameObject().ActiveSelf());
+  EXPECT_NEAR(panel.anchoredPosition.x, 50, 1e-4f);
+  EXPECT_NEAR(panel.anchoredPosition.y, 50, 1e-3f);
+  EXPECT_NEAR(panel.sizeDelta.x, 200, 1e-3f);
+  EXPECT_NEAR(panel.sizeDelta.y, 80, 1e-3f);
+  EXPECT_EQ(h.home->txtProgressContent->text,
+            "<b>Progress Available.</b>\nScore : <b>340</b>\nArea : <b>3</b>");
+  h.root->SetActive(false);
+  EXPECT_FALSE(panel.GetGameObject().ActiveSelf());
+}
+
+}  // namespace
