@@ -1,0 +1,344 @@
+#include "game/ui/GameScreenScript.h"
+
+#include <spdlog/spdlog.h>
+
+#include <string>
+
+#include "engine/platform/Settings.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiTweens.h"
+#include "game/core/Constants.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameEventsScore.h"
+#include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
+#include "game/core/UIEventsScreens.h"
+#include "game/core/UiUpdatedStaticValues.h"
+#include "game/services/ConfigStates.h"
+#include "game/services/MyFireBaseLogger.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kLayoutFile = "data/ui/game.toml";
+constexpr engine::Vec3 kZero{0, 0, 0};
+
+engine::GameObject* FindInLayout(engine::GameObject& root, const char* name) {
+  engine::GameObject* object = root.FindChild(name);
+  if (!object) spdlog::error("GameScreenScript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
+  return object;
+}
+
+template <class T>
+T* FindComponentInLayout(engine::GameObject& root, const char* name) {
+  engine::GameObject* object = FindInLayout(root, name);
+  T* part = object ? object->GetComponent<T>() : nullptr;
+  if (object && !part) spdlog::error("GameScreenScript: '{}' in {} lacks its component", name, kLayoutFile);
+  return part;
+}
+
+engine::Transform* FindTransformInLayout(engine::GameObject& root, const char* name) {
+  engine::GameObject* object = FindInLayout(root, name);
+  return object ? &object->GetTransform() : nullptr;
+}
+
+void SetActive(engine::GameObject* object, bool active) {
+  if (object) object->SetActive(active);
+}
+template <class T>
+void SetActiveOf(T* part, bool active) {
+  if (part) part->GetGameObject().SetActive(active);
+}
+void SetScale(engine::Transform* transform, engine::Vec3 scale) {
+  if (transform) transform->SetLocalScale(scale);
+}
+
+}  // namespace
+
+void GameScreenScript::BindLayout(engine::GameObject& root) {
+  imgMute = FindComponentInLayout<engine::Image>(root, "imgMute");
+  imgRadarOutline = FindComponentInLayout<engine::Image>(root, "imgRadarOutline");
+  imgRadarCamObj = FindInLayout(root, "imgRadarCamObj");
+  btnPauseObj = FindInLayout(root, "btnPauseObj");
+  btnResumeObj = FindInLayout(root, "btnResumeObj");
+  btnHomeObj = FindInLayout(root, "btnHomeObj");
+  btnSaveObj = FindInLayout(root, "btnSaveObj");
+  imgTopDown = FindTransformInLayout(root, "imgTopDown");
+  imgTopDownBG = FindTransformInLayout(root, "imgTopDownBG");
+  imgPause = FindTransformInLayout(root, "imgPause");
+  imgSound = FindTransformInLayout(root, "imgSound");
+  imgHome = FindTransformInLayout(root, "imgHome");
+  btnSaveGame = FindTransformInLayout(root, "btnSaveGame");
+  btnScreenShot = FindTransformInLayout(root, "btnScreenShot");
+  objControlInfo = FindTransformInLayout(root, "objControlInfo");
+  objScore = FindTransformInLayout(root, "objScore");
+  objHealth = FindComponentInLayout<engine::RectTransform>(root, "objHealth");
+
+  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
+    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
+      spdlog::error("GameScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
+  };
+  bind("BtnPauseClicked", [this] { BtnPauseClicked(); });
+  bind("BtnResumeClicked", [this] { BtnResumeClicked(); });
+  bind("btnHomeClicked", [this] { btnHomeClicked(); });
+  bind("BtnSaveClicked", [this] { BtnSaveClicked(); });
+  bind("BtnMuteClicked", [this] { BtnMuteClicked(); });
+  bind("btnTakeScreenShotClicked", [this] { btnTakeScreenShotClicked(); });
+}
+
+void GameScreenScript::OnEnable() {
+  uiEventManager = UIEventManager::GetUIEventManager();
+  eventManager = EventManager::GetEventManager();
+  tweens = GetScene().Find<engine::Tweens>();
+  SetActiveOf(btnScreenShot, !ConfigStates::disableScreenshotSharing);
+  gridX = UiUpdatedStaticValues::currentGridX;
+  LevelChanged();
+  if (!isAlreadyRegistered && eventManager) {
+    isAlreadyRegistered = true;
+    eventManager->RegisterListener<&GameScreenScript::OnPlatFormType>(this);
+    eventManager->RegisterListener<&GameScreenScript::OnUpdateLevel>(this);
+    eventManager->RegisterListener<&GameScreenScript::OnEnemyHit>(this);
+  }
+  MuteSettings();
+  SetActive(btnSaveObj, !ConfigStates::disableSaveProgressOption);
+  StartAnimation(0);
+}
+
+void GameScreenScript::Update() {
+  // Real time, so the rate keeps being measured while the game is paused.
+  const float frameTime = GetScene().GetTime().UnscaledDeltaTime();
+  deltaTime += (frameTime - deltaTime) * 0.1f;
+  // Until a frame has taken time there is no rate to speak of: 0.
+  currentFPS = deltaTime > 0 ? static_cast<int>(1.0f / deltaTime) : 0;
+}
+
+void GameScreenScript::LateUpdate() {
+  if (!isTakeScreenShot) return;
+  // FIXME: start the screenshot capture routine (RecordFrame) here once capture exists.
+  isTakeScreenShot = false;
+}
+
+engine::Vec2 GameScreenScript::GetSize() const noexcept {
+  float width = 222;
+  switch (gridX) {
+    case 6:
+      width = 145;
+      break;
+    case 8:
+      width = 185;
+      break;
+    case 12:
+      width = 262;
+      break;
+    case 16:
+      width = 342;
+      break;
+    case 18:
+      width = 380;
+      break;
+    case 20:
+      width = 420;
+      break;
+    default:
+      break;
+  }
+  return {width, 270};
+}
+
+void GameScreenScript::LevelChanged() {
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  if (imgRadarOutline && tweens)
+    if (auto* rect = imgRadarOutline->GetGameObject().GetComponent<engine::RectTransform>())
+      engine::TweenSizeDelta(*tweens, *rect, GetSize(), 0.5f);
+  SaveOptionVisibility(true);
+  // Earlier timers keep running: each one hides the button when it ends.
+  StartCoroutine(HideSaveGameOptionAfterXSec());
+  if (uiEventManager)
+    uiEventManager->FireEvent(
+        ShowLevelName{.level = UiUpdatedStaticValues::currentArea, .isLevelName = true});
+}
+
+void GameScreenScript::SaveOptionVisibility(bool active) {
+  if (ConfigStates::disableSaveProgressOption) return;
+  SetActive(btnSaveObj, active);
+}
+
+engine::Routine GameScreenScript::HideSaveGameOptionAfterXSec() {
+  // Game time: a paused game does not use up the offer.
+  co_await engine::WaitForSeconds{static_cast<float>(saveOptionAvailability)};
+  SaveOptionVisibility(false);
+}
+
+void GameScreenScript::OnPlatFormType(const PlatFormType& record) {
+  gridX = record.platFormTypeGridX;
+  LevelChanged();
+}
+
+void GameScreenScript::OnUpdateLevel(const UpdateLevel& record) {
+  // Area 1 is announced as a run starts; only completed areas collapse the overlay.
+  if (record.level < 2 || !GetGameObject().ActiveInHierarchy()) return;
+  UiUpdatedStaticValues::totalFPSofAllAreas += currentFPS;
+  SetActiveOf(objControlInfo, false);
+  StartAnimation2();
+}
+
+void GameScreenScript::OnEnemyHit(const EnemyHit&) {
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  // Out of reach of a panicked thumb right after a hit.
+  SetScale(imgPause, kZero);
+  SetScale(imgSound, kZero);
+  SetScale(imgHome, kZero);
+  StartCoroutine(ReEnableOptions());
+}
+
+engine::Routine GameScreenScript::ReEnableOptions() {
+  co_await engine::WaitForSeconds{2.0f};
+  if (!tweens) co_return;
+  engine::TweenSequence sequence = tweens->Sequence().SetTarget(Liveness());
+  for (engine::Transform* button : {imgPause, imgSound, imgHome})
+    if (button) sequence.Insert(0, engine::TweenScale(*tweens, *button, 1.0f, 0.3f));
+}
+
+void GameScreenScript::BtnPauseClicked() {
+  SetActive(btnPauseObj, false);
+  SetActiveOf(imgMute, false);
+  SetActive(imgRadarCamObj, false);
+  SetActiveOf(imgRadarOutline, false);
+  SetActive(btnResumeObj, true);
+  SetActive(btnHomeObj, false);
+  SaveOptionVisibility(false);
+  GetScene().GetTime().SetTimeScale(0);
+}
+
+void GameScreenScript::BtnResumeClicked() {
+  SetActive(btnPauseObj, true);
+  SetActiveOf(imgMute, true);
+  SetActive(imgRadarCamObj, true);
+  SetActiveOf(imgRadarOutline, true);
+  SetActive(btnResumeObj, false);
+  SetActive(btnHomeObj, true);
+  // The save button stays away until the next grid change or the next opening.
+  GetScene().GetTime().SetTimeScale(1);
+}
+
+void GameScreenScript::btnHomeClicked() {
+  // comingFrom HOME (0): the screen stack goes home at once, with no game-over delay.
+  if (uiEventManager)
+    uiEventManager->FireEvent(GoToHome{.comingFrom = Constants::ScreenIDs::HOME, .ignoreModule = 0});
+}
+
+void GameScreenScript::BtnSaveClicked() {
+  if (ConfigStates::disableSaveProgressOption) return;
+  if (btnSaveGame && tweens) {
+    const engine::LivenessPtr self = Liveness();
+    engine::TweenScale(*tweens, *btnSaveGame, 0.0f, 0.5f).OnComplete([this, self] {
+      if (self->alive) SaveOptionVisibility(false);
+    });
+  }
+  if (eventManager) eventManager->FireEvent(SaveCurrentProgress{});
+  Constants::MyFireBaseLogger::Fire("save_game", Constants::MyFireBaseLogger::SAVE_GAME_CLICKED,
+                                    "max_level : " + std::to_string(UiUpdatedStaticValues::bestLevel));
+}
+
+void GameScreenScript::StoreMute(bool muted) {
+  if (auto* settings = GetScene().Find<engine::Settings>())
+    (void)settings->SetInt(Constants::Keys::MUTE, muted ? 1 : 0);
+}
+
+void GameScreenScript::MuteSettings() {
+  if (imgMute) imgMute->picture.clear();
+  if (ConfigStates::muteAllSounds) {
+    UiUpdatedStaticValues::isMute = true;
+    SetActiveOf(imgMute, false);
+    StoreMute(true);
+    return;
+  }
+  SetActiveOf(imgMute, true);
+  if (imgMute) imgMute->picture = UiUpdatedStaticValues::isMute ? effectOnlySprite : fullSoundSprite;
+}
+
+void GameScreenScript::BtnMuteClicked() {
+  if (imgMute) imgMute->picture.clear();
+  if (ConfigStates::muteAllSounds) {
+    StoreMute(true);
+    return;
+  }
+  const bool muted = !UiUpdatedStaticValues::isMute;
+  UiUpdatedStaticValues::isMute = muted;
+  if (imgMute) imgMute->picture = muted ? effectOnlySprite : fullSoundSprite;
+  StoreMute(muted);
+  Constants::MyFireBaseLogger::Fire("sound_mute", Constants::MyFireBaseLogger::MUTE_CLICKED,
+                                    muted ? "status : muted" : "status : un_muted");
+}
+
+void GameScreenScript::btnTakeScreenShotClicked() {
+  // FIXME: the screenshot flow (confirmation, then isTakeScreenShot for the capture
+  // after this frame) is not built yet; the button does nothing.
+}
+
+void GameScreenScript::StartAnimation(float delay) {
+  for (engine::Transform* part :
+       {imgTopDown, imgTopDownBG, imgPause, imgSound, imgHome, btnSaveGame, objControlInfo})
+    SetScale(part, kZero);
+  if (!tweens) return;
+  engine::Tweens& t = *tweens;
+  engine::TweenSequence sequence = t.Sequence().SetTarget(Liveness());
+  engine::Transform* health = objHealth ? &objHealth->GetGameObject().GetTransform() : nullptr;
+  if (delay > 0) {
+    SetScale(objScore, kZero);
+    SetScale(health, kZero);
+    sequence.AppendInterval(delay);
+    // At 3 s from the start whatever the delay: the bars return while the world is rebuilt.
+    if (objScore)
+      sequence.Insert(3.0f, engine::TweenScale(t, *objScore, 1.0f, 0.7f).SetEase(engine::Ease::OutBack));
+    if (health)
+      sequence.Insert(3.0f, engine::TweenScale(t, *health, 1.0f, 1.2f).SetEase(engine::Ease::OutBack));
+  }
+  // Appended after everything placed so far, the inserted bars included.
+  for (engine::Transform* radar : {imgTopDown, imgTopDownBG}) {
+    if (radar)
+      sequence.Append(engine::TweenScale(t, *radar, 1.0f, 0.5f).SetEase(engine::Ease::OutBack));
+    else
+      sequence.AppendInterval(0.5f);
+  }
+  sequence.OnComplete([this, &t] {
+    const struct {
+      engine::Transform* part;
+      float duration;
+    } buttons[] = {
+        {imgPause, 0.5f}, {imgSound, 0.7f}, {imgHome, 0.9f}, {btnSaveGame, 1.1f}, {objControlInfo, 0.8f}};
+    for (const auto& b : buttons)
+      if (b.part) engine::TweenScale(t, *b.part, 1.0f, b.duration).SetEase(engine::Ease::OutBack);
+  });
+}
+
+void GameScreenScript::StartAnimation2() {
+  if (!tweens) return;
+  engine::Tweens& t = *tweens;
+  engine::TweenSequence sequence = t.Sequence().SetTarget(Liveness());
+  for (engine::Transform* radar : {imgTopDown, imgTopDownBG}) {
+    if (radar)
+      sequence.Append(engine::TweenScale(t, *radar, 0.0f, 0.3f));
+    else
+      sequence.AppendInterval(0.3f);
+  }
+  engine::Transform* health = objHealth ? &objHealth->GetGameObject().GetTransform() : nullptr;
+  const struct {
+    engine::Transform* part;
+    float duration;
+  } parts[] = {{imgPause, 0.2f},    {imgSound, 0.2f}, {imgHome, 0.2f},
+               {btnSaveGame, 0.1f}, {objScore, 0.3f}, {health, 0.3f}};
+  for (const auto& p : parts)
+    if (p.part) sequence.Insert(0, engine::TweenScale(t, *p.part, 0.0f, p.duration));
+  sequence.OnComplete([this] { StartAnimation(4.0f); });
+}
+
+}  // namespace game
