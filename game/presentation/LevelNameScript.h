@@ -26,7 +26,7 @@ class LevelNameScript final : public engine::Component {
   float fadeOutDuration = 0.8f;             // seconds
   float fadeInAlpha = 1.0f;                 // 0..1
   float fadeOutAlpha = 0.0f;                // 0..1
-  float showLevelAfterSecs = 2.0f;          // wait before an area caption (area 1 always waits 1 s)
+  float showLevelAfterSecs = 3.0f;          // wait before an area caption (area 1 always waits 1 s)
   float showLevelNameForSecs = 2.0f;        // how long it stays at full strength
 
   // Finds txtHealthValue under root (the caption label, by that name); a missing one is logged.

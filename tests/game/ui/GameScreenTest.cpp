@@ -158,14 +158,14 @@ class GameScreenScene {
   using Values = game::UiUpdatedStaticValues;
   using Logger = game::Constants::MyFireBaseLogger;
   RecordingAnalytics analytics;
-  engine::Tweens tweens;  // services before the scene: components use them until it is gone
+  std::vector<std::string> heard;  // before the scene: closing screens still report into it
+  engine::Tweens tweens;           // services before the scene: components use them until it is gone
   engine::Settings settings;
   engine::Scene scene;
   game::EventManager* bus = nullptr;
   game::UIEventManager* ui = nullptr;
   engine::GameObject* root = nullptr;
   game::GameScreenScript* screen = nullptr;
-  std::vector<std::string> heard;
 };
 
 TEST(GameScreenScript, OpeningFollowsTheRemoteSwitchesAndTheStoredMute) {
