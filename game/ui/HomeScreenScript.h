@@ -53,9 +53,9 @@ class HomeScreenScript final : public engine::Component {
   std::string fullSoundSprite = "soundOn";
   std::string effectOnlySprite = "soundOff";
   // Plus button: nothing new, news in a configuration not yet seen, an app update.
-  engine::Color btnPlusColorNormal{1, 1, 1, 1};
-  engine::Color btnPlusColorWhileNewConfig{1.0f, 0.82f, 0.4f, 1};
-  engine::Color btnPlusColorWhileUpdate{0.94f, 0.28f, 0.44f, 1};
+  engine::Color btnPlusColorNormal{0.063f, 0.141f, 0.227f, 0.7f};  // the dark glass of the other buttons
+  engine::Color btnPlusColorWhileNewConfig{1.0f, 0.72f, 0.01f, 0.95f};
+  engine::Color btnPlusColorWhileUpdate{0.9f, 0.22f, 0.27f, 0.95f};
   // The scene's main camera; looked up by name ("Main Camera") when not set.
   engine::Camera* mainCamera = nullptr;
   int screenID = 0;  // Constants::ScreenIDs::HOME

@@ -8,9 +8,13 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiLayout.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
 #include "game/core/UIEventManager.h"
@@ -31,7 +35,7 @@ using Screens = std::vector<std::pair<int, int>>;  // (from, to) of each ShowNew
 // the configuration first, then call Open().
 class HomeScene {
  public:
-  HomeScene() {
+  explicit HomeScene(bool partsInCode = true) {
     Config::ApplyBuiltInDefaults();
     Shared::bestScore = 0;
     Shared::leaderBoardBestScore = 0;
@@ -61,6 +65,7 @@ class HomeScene {
 
     root = &scene.CreateObject("Home", nullptr, false);
     home = &root->AddComponent<game::HomeScreenScript>();
+    if (!partsInCode) return;
     home->txtBest = &Make<engine::Label>("txtBest");
     home->imgBestFill = &Make<engine::Image>("imgBestFill");
     home->objScore = &home->txtBest->GetGameObject().GetTransform();
@@ -317,6 +322,45 @@ TEST(HomeScreen, ASavedGameIsAnnouncedAfterTheTitleAndHiddenOnLeaving) {
             "<b>Progress Available.</b>\nScore : <b>340</b>\nArea : <b>3</b>");
   h.root->SetActive(false);
   EXPECT_FALSE(panel.GetGameObject().ActiveSelf());
+}
+
+TEST(HomeScreen, TheLayoutFileHoldsEveryPartAndItsButtonsWork) {
+  HomeScene h(false);
+  engine::GameObject& canvas = h.scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  h.root->SetParent(&canvas);
+  const engine::LayoutResult layout = engine::LoadLayout(h.scene, FH_SOURCE_DIR "/data/ui/home.toml", h.root);
+  ASSERT_NE(layout.root, nullptr) << layout.error;
+  game::HomeScreenScript& home = *h.home;
+  home.BindLayout(*layout.root);
+  const void* parts[] = {home.txtBest,  home.imgBestFill, home.objProgressAvail, home.txtProgressContent,
+                         home.imgMute,  home.objScore,    home.txtSubH1,         home.txtSubH2,
+                         home.txtSubH3, home.txtSubH4,    home.txtSubH5,         home.txtSubH6,
+                         home.btnPower, home.btnSound,    home.btnPlus,          home.imgBtnPlus};
+  for (std::size_t i = 0; i < std::size(parts); ++i) EXPECT_NE(parts[i], nullptr) << "part " << i;
+
+  h.Open();
+  EXPECT_EQ(engine::FindClickableButton(h.scene, "BtnStartGameClicked"), nullptr);  // not grown in yet
+  h.Run(2.5f);
+  const std::pair<const char*, int> buttons[] = {
+      {"BtnWorldsClicked", S::WORLDS},   {"BtnAchievementsClicked", S::ACHIEVEMENTS},
+      {"BtnQualityClicked", S::QUALITY}, {"BtnAboutClicked", S::ABOUT},
+      {"BtnPlusClicked", S::PLUS},       {"BtnStartGameClicked", S::GAME}};
+  Screens expected;
+  for (const auto& [handler, screen] : buttons) {
+    engine::Button* button = engine::FindClickableButton(h.scene, handler);
+    ASSERT_NE(button, nullptr) << handler;
+    EXPECT_TRUE(button->Click()) << handler;
+    expected.emplace_back(S::HOME, screen);
+  }
+  EXPECT_EQ(h.screens, expected);
+  ASSERT_NE(engine::FindClickableButton(h.scene, "BtnLoadGameClicked"), nullptr);
+  engine::FindClickableButton(h.scene, "BtnLoadGameClicked")->Click();
+  engine::FindClickableButton(h.scene, "BtnMuteClicked")->Click();
+  EXPECT_TRUE(Shared::isMute);
+  engine::FindClickableButton(h.scene, "BtnPowerClicked")->Click();
+  engine::FindClickableButton(h.scene, "BtnPowerClicked")->Click();
+  EXPECT_EQ(h.screens.back(), (std::pair<int, int>{S::HOME, -1}));
 }
 
 }  // namespace

@@ -6,15 +6,20 @@
 
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiLayout.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEvents.h"
 #include "game/core/UiUpdatedStaticValues.h"
+#include "game/ui/PlaceholderScreenScript.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -308,6 +313,45 @@ TEST(UIManager, MirrorsSharedValuesTintsPerWorldAndQuitsOnMinusOne) {
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::HOME});
   EXPECT_EQ(shell.manager->ScreenStack(), std::vector<int>{S::HOME});
+}
+
+TEST(UIManager, TheShellAndPlaceholderLayoutsHoldEveryPart) {
+  ShellScene shell;
+  engine::GameObject& canvas = shell.scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  const engine::LayoutResult layout =
+      engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/shell.toml", &canvas);
+  ASSERT_NE(layout.root, nullptr) << layout.error;
+  game::UIManager& m = *shell.manager;
+  m.BindLayout(*layout.root);
+  const void* parts[] = {m.backgroundImage,      m.btnAlert, m.btnGreenAlert, m.txtAlertMessage,
+                         m.txtGreenAlertMessage, m.scoreBar, m.healthBar,     m.imgScoreFill,
+                         m.imgHealthFill};
+  for (std::size_t i = 0; i < std::size(parts); ++i) EXPECT_NE(parts[i], nullptr) << "part " << i;
+  EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
+  EXPECT_FLOAT_EQ(m.btnAlert->sizeDelta.y, 0);
+  EXPECT_FLOAT_EQ(m.scoreBar->anchoredPosition.y, kUp + 40);  // hidden above the top at start
+  EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 0);
+  EXPECT_FALSE(m.backgroundImage->raycastTarget);
+
+  // A placeholder's back button returns to the screen it was opened from.
+  engine::GameObject& about = *shell.screens[S::ABOUT];
+  about.SetParent(&canvas);
+  auto& placeholder = about.AddComponent<game::PlaceholderScreenScript>();
+  placeholder.title = "About";
+  placeholder.screenID = S::ABOUT;
+  const engine::LayoutResult page =
+      engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/placeholder.toml", &about);
+  ASSERT_NE(page.root, nullptr) << page.error;
+  placeholder.BindLayout(*page.root);
+  ASSERT_NE(placeholder.txtTitle, nullptr);
+  shell.Show(S::HOME, S::ABOUT);
+  EXPECT_EQ(placeholder.txtTitle->text, "About");
+  shell.Run(0.5f);
+  engine::Button* back = engine::FindClickableButton(shell.scene, "BtnBackClicked");
+  ASSERT_NE(back, nullptr);
+  back->Click();
+  EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::HOME});
 }
 
 }  // namespace
