@@ -409,6 +409,7 @@ bool Tweens::PlaySpan(std::uint32_t index, std::uint32_t generation, float from,
   // Placing is closed once the sequence started, so `entries` does not change while we walk it.
   std::vector<SequenceEntry>& entries = Extras(index).entries;
   const bool fresh = !n.passOpen;
+  const bool atEnd = to >= n.duration;
   n.passOpen = true;
   if (!backward) {
     for (SequenceEntry& entry : entries) {
@@ -417,7 +418,7 @@ bool Tweens::PlaySpan(std::uint32_t index, std::uint32_t generation, float from,
         // replays only the tweens). One at 0 fires on the loop's first frame.
         if ((fresh ? entry.at >= from : entry.at > from) && entry.at <= to) entry.callback();
       } else {
-        PlayChild(entry, to - entry.at, false);
+        PlayChild(entry, to - entry.at, false, atEnd);
       }
       if (!Running(index, generation)) return false;
     }
@@ -431,7 +432,7 @@ bool Tweens::PlaySpan(std::uint32_t index, std::uint32_t generation, float from,
   return true;
 }
 
-void Tweens::PlayChild(SequenceEntry& entry, float local, bool backward) {
+void Tweens::PlayChild(SequenceEntry& entry, float local, bool backward, bool atEnd) {
   const std::uint32_t c = entry.child;
   if (!Running(c, entry.childGeneration)) return;
   TweenNode& n = Node(c);
@@ -466,7 +467,7 @@ void Tweens::PlayChild(SequenceEntry& entry, float local, bool backward) {
     }
   }
   const float t = local - x.delay;
-  if (n.duration <= 0.0f || t >= n.duration * static_cast<float>(x.loops)) {
+  if (atEnd || n.duration <= 0.0f || t >= n.duration * static_cast<float>(x.loops)) {
     // Written once: a finished child must not overwrite what later children do to the same value.
     if (entry.phase != ChildPhase::Done) {
       entry.phase = ChildPhase::Done;

@@ -152,7 +152,10 @@ class Tweens {
   void StepTween(std::uint32_t index, float dt);
   void StepSequence(std::uint32_t index, float dt);
   bool PlaySpan(std::uint32_t index, std::uint32_t generation, float from, float to, bool backward);
-  void PlayChild(SequenceEntry& entry, float local, bool backward);
+  // atEnd: the sequence's playhead reached its end this pass, so every child is done,
+  // whatever a child's own end comes to in float arithmetic (3.0 + 0.3 may land a hair
+  // past the sequence's 3.3).
+  void PlayChild(SequenceEntry& entry, float local, bool backward, bool atEnd = false);
   void Rewind(std::uint32_t index);
   [[nodiscard]] bool Running(std::uint32_t index, std::uint32_t generation);
   void Activate(std::uint32_t index);

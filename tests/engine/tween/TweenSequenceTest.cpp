@@ -102,6 +102,24 @@ TEST(TweenSequence, ChildrenReadTheirStartWhenReachedAndCallbacksFireInTimeOrder
   EXPECT_FALSE(sequence.IsActive());
 }
 
+TEST(TweenSequence, TheLastChildCompletesWhenItsEndFallsAHairPastTheSequences) {
+  // 0.5 + 2 + 0.5 + 0.3 sums to a float a little short of where the last child's own
+  // end lands; the sequence's end must still complete it, callback and all.
+  for (const float step : {0.02f, 1.0f / 60.0f, 0.017f}) {
+    Tweens tweens;
+    float a = 0, b = 0, c = 0;
+    bool lastDone = false;
+    auto sequence = tweens.Sequence();
+    sequence.Append(tweens.To(&a, 1.0f, 0.5f))
+        .AppendInterval(2.0f)
+        .Append(tweens.To(&b, 1.0f, 0.5f))
+        .Append(tweens.To(&c, 1.0f, 0.3f).OnComplete([&] { lastDone = true; }));
+    for (int i = 0; i < 400; ++i) tweens.Update(step, step);
+    EXPECT_TRUE(lastDone) << "frame step " << step;
+    EXPECT_EQ(c, 1.0f);
+  }
+}
+
 TEST(TweenSequence, Loops) {
   struct Case {
     LoopType type;
