@@ -5,6 +5,10 @@
 // on its own object of the game scene for the app's lifetime; its templates and
 // materials belong to scene assembly. Climate effects live from their show record to
 // their hide record; one-shot effects destroy themselves after their duration.
+//
+// It must hear PlatFormType before ClimateManager does (be registered first): the glow
+// and sandstorm records a build fires are laid out for the width and in the material
+// this component takes from that build.
 
 #include <string>
 #include <vector>
