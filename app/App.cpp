@@ -26,6 +26,8 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Button.h"
+#include "game/core/UiUpdatedStaticValues.h"
+#include "game/ui/UIManager.h"
 #include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/render/ImageFile.h"
@@ -101,6 +103,8 @@ void LogState(GameScene& game) {
   if (run)
     line += fmt::format(" health={} score={} area={} world={} width={}", run->Health(), run->TotalScore(),
                         run->CurrentLevel(), run->WorldID(), run->GridX());
+  line += fmt::format(" screen={} timeScale={}", game::UiUpdatedStaticValues::currentScreenID,
+                      game.Scene().GetTime().TimeScale());
   spdlog::info("{}", line);
 }
 
@@ -158,7 +162,7 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   engine::Scene& scene = game.Scene();
   // The radar's picture lives as long as the context; the radar camera draws into it.
   engine::RenderTexture radarPicture(256, 540);
-  if (engine::Camera* radar = game.RadarCamera()) radar->targetTexture = &radarPicture;
+  game.SetRadarPicture(&radarPicture);
   FrameStats stats;
   engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml");
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
@@ -168,8 +172,10 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
     stats.render += std::chrono::steady_clock::now() - start;
   });
   auto last = std::chrono::steady_clock::now();
-  while (player.KeepsRunning(limit)) {
-    if (window->PumpEvents(game.Input()).quitRequested) break;
+  while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
+    const engine::WindowEvents events = window->PumpEvents(game.Input());
+    if (events.quitRequested) break;
+    if (events.focusLost) game.PauseForFocusLoss();
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -190,7 +196,7 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
     ++stats.frames;
   }
   if (options.frameStats) stats.Log(renderer.Stats());
-  if (engine::Camera* radar = game.RadarCamera()) radar->targetTexture = nullptr;
+  game.SetRadarPicture(nullptr);
   // The scene's GL objects go while the context lives.
   return 0;
 }
@@ -272,7 +278,7 @@ int Main(int argc, const char* const* argv) {
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
       renderer.Render(scene, game.Input().Screen().width, game.Input().Screen().height);
     });
-    while (player.KeepsRunning(limit)) {
+    while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
       game.RunFrame(frameDt);
       if (const std::string shot = player.TakeShotRequest(); !shot.empty())
         spdlog::warn("No window in a headless run: the screenshot {} is not taken", shot);

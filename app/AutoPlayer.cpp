@@ -5,6 +5,9 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiButtons.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/Directions.h"
@@ -69,6 +72,20 @@ void AutoPlayer::Press(engine::Key key) {
   releasePending = true;
 }
 
+void AutoPlayer::StartRun() {
+  // As a player would: the home screen's start button, or the game over screen's new
+  // game once it has grown in. A scene without screens is asked directly.
+  for (const char* handler : {"BtnStartGameClicked", "btnNewGameClicked"}) {
+    if (engine::Button* button = engine::FindClickableButton(GetScene(), handler)) {
+      button->Click();
+      return;
+    }
+  }
+  if (GetScene().FindObjectOfType<engine::Canvas>(true)) return;
+  if (auto* ui = game::UIEventManager::GetUIEventManager())
+    ui->FireEvent(game::StartGameOrLoadGame{.isLoadGame = false, .isGameOver = afterGameOver});
+}
+
 void AutoPlayer::Update() {
   const double now = GetScene().GetTime().Now();
   if (releasePending) {
@@ -78,8 +95,7 @@ void AutoPlayer::Update() {
   if (!inRun) {
     if (worldOnShow && now >= nextStartAt) {
       nextStartAt = now + kRestartDelay;  // ask again if nothing answers
-      if (auto* ui = game::UIEventManager::GetUIEventManager())
-        ui->FireEvent(game::StartGameOrLoadGame{.isLoadGame = false, .isGameOver = afterGameOver});
+      StartRun();
     }
     return;
   }

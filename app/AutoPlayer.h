@@ -46,6 +46,7 @@ class AutoPlayer final : public engine::Component {
   void Steer(engine::GameObject& player);
   [[nodiscard]] bool Dangerous(engine::Vec3 from, int direction) const;
   void Press(engine::Key key);
+  void StartRun();
 
   engine::Input& input;
   Sources sources;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "AutoPlayer.h"
-#include "QuickStart.h"
 #include "RadarFraming.h"
 #include "UiTouches.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/ui/GameScreenScript.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -86,7 +88,7 @@ GameScene::GameScene(const GameSceneConfig& config)
   });
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() { game::Constants::MyFireBaseLogger::SetClient(nullptr); }
 
 const game::WorldData* GameScene::FindWorld(std::string_view worldID) const {
   return content ? content->Find(worldID) : nullptr;
@@ -202,7 +204,13 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   // the rig's framing stops show the animal's part of the grid.
   engine::GameObject& sun = scene.CreateObject("Sun");
   sun.GetTransform().SetEulerAngles({50, -30, 0});
-  sun.AddComponent<engine::Light>().intensity = t.Float("Light.intensity", 0.9f);
+  auto& sunLight = sun.AddComponent<engine::Light>();
+  sunLight.intensity = t.Float("Light.intensity", 0.9f);
+  // Weather and effects: the particle manager hears a build before the climate manager.
+  auto climateLoaded = ClimateContent::Load(config.content / "climate.toml", scene);
+  if (auto* error = std::get_if<std::string>(&climateLoaded)) return *error;
+  climate.emplace(std::get<ClimateContent>(std::move(climateLoaded)));
+  AddClimate(scene, t, *climate, sunLight);
 
   engine::GameObject& holderObject = scene.CreateObject("CameraHolder", nullptr, false);
   engine::GameObject& rigObject = scene.CreateObject("CameraRig", &holderObject);
@@ -272,14 +280,23 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
 
   if (config.checkInvariants)
     scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
-  if (!config.headless && !config.autoplay)
-    scene.CreateObject("QuickStart").AddComponent<QuickStart>(input);
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")
         .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies,
                                                              &game::UiUpdatedStaticValues::currentHealth});
   }
-  return std::nullopt;
+  return AssembleScreens(t);
+}
+
+void GameScene::SetRadarPicture(engine::RenderTexture* picture) {
+  if (radarCamera) radarCamera->targetTexture = picture;
+  if (radarImage) radarImage->texture = picture;
+}
+
+void GameScene::PauseForFocusLoss() {
+  if (gameScreen && gameScreen->GetGameObject().ActiveInHierarchy() && gameScreen->btnPauseObj &&
+      gameScreen->btnPauseObj->ActiveSelf())
+    gameScreen->BtnPauseClicked();
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ClimateContent.h"
 #include "Tunables.h"
 #include "WorldContent.h"
 #include "engine/audio/AudioClip.h"
@@ -26,11 +27,16 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/WorldData.h"
+#include "game/services/EmbeddedAnalyticsClient.h"
 
 namespace engine {
 class Camera;
-}
+class Image;
+class RenderTexture;
+}  // namespace engine
 namespace game {
+class GameScreenScript;
+class UIManager;
 class PlayerSpawner;
 class WorldGeneratorScript;
 }  // namespace game
@@ -68,6 +74,14 @@ class GameScene {
   [[nodiscard]] game::WorldGeneratorScript* Generator() const noexcept { return generator; }
   [[nodiscard]] engine::Camera* MainCamera() const noexcept { return mainCamera; }
   [[nodiscard]] engine::Camera* RadarCamera() const noexcept { return radarCamera; }
+  [[nodiscard]] game::UIManager* Screens() const noexcept { return uiManager; }
+  [[nodiscard]] game::EmbeddedAnalyticsClient* Analytics() const noexcept { return analytics.get(); }
+  // The picture the radar camera draws into and the game screen shows (null: none,
+  // as in headless runs). Not owned; clear it before the picture goes.
+  void SetRadarPicture(engine::RenderTexture* picture);
+  // The window lost the focus: a run in play pauses as its pause button would (the
+  // player resumes it).
+  void PauseForFocusLoss();
 
   // Feeders put this frame's input events in (the headless script, the window's
   // event pump); they run in the input step, before the events become the frame's state.
@@ -75,6 +89,9 @@ class GameScene {
   void RunFrame(float unscaledDeltaTime) { scene.RunFrame(unscaledDeltaTime); }
 
  private:
+  // The canvas, the shell and every screen (app/ScreensAssembly.cpp); last in Assemble.
+  [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& tunables);
+
   GameSceneConfig config;
   // Declared before the scene: components may use them until the scene is gone.
   engine::Input input;
@@ -82,6 +99,8 @@ class GameScene {
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
   std::optional<WorldContent> content;
+  std::optional<ClimateContent> climate;
+  std::unique_ptr<game::EmbeddedAnalyticsClient> analytics;  // usage reports; Fire lets go of it first
   engine::RenderSettings look;  // ambient light and fog, read by the renderer each frame
   // The clips first: the device points into them, and goes before them, after the scene.
   std::vector<engine::AudioClip> soundClips;
@@ -92,6 +111,9 @@ class GameScene {
   game::WorldGeneratorScript* generator = nullptr;
   engine::Camera* mainCamera = nullptr;
   engine::Camera* radarCamera = nullptr;
+  engine::Image* radarImage = nullptr;
+  game::GameScreenScript* gameScreen = nullptr;
+  game::UIManager* uiManager = nullptr;
 };
 
 }  // namespace app

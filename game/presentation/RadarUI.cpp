@@ -24,7 +24,18 @@ void RadarUI::MoveTo(int y, engine::Ease ease) {
 
 void RadarUI::OnTargetScoreIsAchieved(const TargetScoreIsAchieved&) { MoveTo(MoveBottomY, easeTypeLeft); }
 
-void RadarUI::OnPlayerSpawned(const PlayerSpawned&) { StartCoroutine(MoveUpAfterDelay()); }
+void RadarUI::OnPlayerSpawned(const PlayerSpawned&) {
+  // A run starts before its screen shows: with the picture's screen hidden there is
+  // nothing to slide, but the picture must be back in place for when it shows.
+  if (!GetGameObject().ActiveInHierarchy()) {
+    if (imgRadar1) {
+      const engine::Vec2 at = imgRadar1->CanvasPosition();
+      imgRadar1->SetCanvasPosition({at.x, static_cast<float>(MoveTopY)});
+    }
+    return;
+  }
+  StartCoroutine(MoveUpAfterDelay());
+}
 
 engine::Routine RadarUI::MoveUpAfterDelay() {
   co_await engine::WaitForSeconds{2};

@@ -66,9 +66,10 @@ TEST(Run, FromStartToGameOverAndTheBestScoreAtTheNextStart) {
 
 TEST(Run, SaveThenDieLosesTheSave) {
   Game game;
+  // All within the animal's first five safe seconds, so no enemy of the world joins in.
   const auto run = game.Play(std::string(kStart) + Collects(0.2, 3) +
-                             "5.0 fire game SaveCurrentProgress\n"
-                             "5.5 fire game EnemyHit\n5.6 fire game EnemyHit\n5.7 fire game EnemyHit\n6 quit\n");
+                             "4.0 fire game SaveCurrentProgress\n"
+                             "4.3 fire game EnemyHit\n4.4 fire game EnemyHit\n4.5 fire game EnemyHit\n4.8 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Messages(run), (std::vector<std::string>{"Progress saved !", "All Progress Lost !"}));
   int saved = 0;

@@ -93,6 +93,13 @@ TEST(RadarUI, SlidesDownAtOnceAndBackUpTwoSecondsAfterTheNextAnimal) {
   EXPECT_NEAR(rect.CanvasPosition().y, -200, 0.01f);
   run(0.7f);
   EXPECT_NEAR(rect.CanvasPosition().y, 300, 0.01f);
+
+  // Slid away, then the screen goes before the next animal comes: it is put back at once.
+  bus->FireEvent(game::TargetScoreIsAchieved{});
+  run(0.6f);
+  picture.SetActive(false);
+  bus->FireEvent(game::PlayerSpawned{});
+  EXPECT_NEAR(rect.CanvasPosition().y, 300, 0.01f);
 }
 
 }  // namespace

@@ -322,6 +322,14 @@ TEST(UIManager, TheShellAndPlaceholderLayoutsHoldEveryPart) {
   const engine::LayoutResult layout =
       engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/shell.toml", &canvas);
   ASSERT_NE(layout.root, nullptr) << layout.error;
+  // The bars are the HUD's (game.toml); the scene lends them to the shell to bind.
+  const engine::LayoutResult hud = engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/game.toml", &canvas);
+  ASSERT_NE(hud.root, nullptr) << hud.error;
+  for (const char* bar : {"scoreBar", "healthBar"}) {
+    engine::GameObject* object = hud.root->FindChild(bar);
+    ASSERT_NE(object, nullptr) << bar;
+    object->SetParent(layout.root, false);
+  }
   game::UIManager& m = *shell.manager;
   m.BindLayout(*layout.root);
   const void* parts[] = {m.backgroundImage,      m.btnAlert, m.btnGreenAlert, m.txtAlertMessage,
@@ -330,7 +338,7 @@ TEST(UIManager, TheShellAndPlaceholderLayoutsHoldEveryPart) {
   for (std::size_t i = 0; i < std::size(parts); ++i) EXPECT_NE(parts[i], nullptr) << "part " << i;
   EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
   EXPECT_FLOAT_EQ(m.btnAlert->sizeDelta.y, 0);
-  EXPECT_FLOAT_EQ(m.scoreBar->anchoredPosition.y, kUp + 40);  // hidden above the top at start
+  EXPECT_FLOAT_EQ(m.scoreBar->anchoredPosition.y, 160);  // hidden above the top at start
   EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 0);
   EXPECT_FALSE(m.backgroundImage->raycastTarget);
 

@@ -1,0 +1,242 @@
+// The screens part of the game scene (GameScene::AssembleScreens): one canvas holding,
+// in drawing order, the shell's tint, every screen, the HUD, and on top the score and
+// health bars and the alert banners. Layouts come from data/ui/; the components get
+// their editor-set values from data/tunables.toml.
+
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <string>
+
+#include "GameScene.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
+#include "game/core/Constants.h"
+#include "game/presentation/ComboScoreTextScript.h"
+#include "game/presentation/HealthFillScript.h"
+#include "game/presentation/LevelNameScript.h"
+#include "game/presentation/RadarUI.h"
+#include "game/presentation/ScoreFillScript.h"
+#include "game/presentation/UIGenerator.h"
+#include "game/presentation/UpdateTimerBar.h"
+#include "game/services/ConfigStates.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/ui/GameOverScreenSript.h"
+#include "game/ui/GameScreenScript.h"
+#include "game/ui/HomeScreenScript.h"
+#include "game/ui/PlaceholderScreenScript.h"
+#include "game/ui/UIManager.h"
+
+namespace app {
+
+namespace {
+
+using S = game::Constants::ScreenIDs;
+
+// Colours given as r g b a runs of numbers; the fallback when the list is not whole.
+std::vector<engine::Color> Colors(const Tunables& t, std::string_view name, std::vector<engine::Color> fallback) {
+  const std::vector<float> v = t.Floats(name, {});
+  if (v.empty() || v.size() % 4 != 0) return fallback;
+  std::vector<engine::Color> colors;
+  for (std::size_t i = 0; i < v.size(); i += 4) colors.push_back({v[i], v[i + 1], v[i + 2], v[i + 3]});
+  return colors;
+}
+
+engine::Color OneColor(const Tunables& t, std::string_view name, engine::Color fallback) {
+  const auto colors = Colors(t, name, {fallback});
+  return colors.front();
+}
+
+engine::Vec3 Vec3Of(const Tunables& t, std::string_view name, engine::Vec3 fallback) {
+  const std::vector<float> v = t.Floats(name, {});
+  return v.size() == 3 ? engine::Vec3{v[0], v[1], v[2]} : fallback;
+}
+
+// Screens that are still to come: a title and a way back.
+struct Placeholder {
+  int id;
+  const char* title;
+  bool backGoesHome;
+};
+constexpr std::array kPlaceholders = {
+    Placeholder{S::WORLDS, "Worlds", false},        Placeholder{S::ACHIEVEMENTS, "Achievements", false},
+    Placeholder{S::QUALITY, "Quality", false},      Placeholder{S::ABOUT, "About", false},
+    Placeholder{S::LEADERBOARD, "Leaderboard", true}, Placeholder{S::DIALOG, "Screenshot", true},
+    Placeholder{S::PLUS, "News", false},
+};
+
+}  // namespace
+
+// Keeps the radar picture's two heights right for the canvas the window gives: shown
+// where its layout puts it, hidden above the top edge.
+class RadarUiHeights final : public engine::Component {
+ public:
+  RadarUiHeights(game::RadarUI& radar, engine::RectTransform& picture)
+      : radar(radar), picture(picture), layoutPosition(picture.anchoredPosition) {}
+
+  void LateUpdate() override {
+    // The canvas y the picture has at its layout place, from the shift its anchored
+    // position has now (a tween may be moving it).
+    const float shown = picture.CanvasPosition().y + (layoutPosition.y - picture.anchoredPosition.y);
+    radar.MoveTopY = static_cast<int>(shown);
+    radar.MoveBottomY = static_cast<int>(shown + hideLift);
+  }
+
+  float hideLift = 420;  // canvas units: the picture's height and a margin
+
+ private:
+  game::RadarUI& radar;
+  engine::RectTransform& picture;
+  engine::Vec2 layoutPosition;
+};
+
+std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
+  const std::filesystem::path ui = config.content / "ui";
+  // Until remote settings are fetched, the built-in defaults are what the screens read.
+  game::ConfigStates::ApplyBuiltInDefaults();
+  analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
+  game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+  game::UIManager::quitRequested = false;
+
+  engine::GameObject& canvasObject = scene.CreateObject("Canvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.referenceResolution = {t.Float("Canvas.referenceWidth", 1080), t.Float("Canvas.referenceHeight", 1920)};
+  canvas.matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0.5f);
+  canvas.SetScreenSize(input.Screen().width, input.Screen().height);
+
+  const auto load = [&](const char* file, engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
+    engine::LayoutResult layout = engine::LoadLayout(scene, ui / file, parent);
+    if (!layout.root) return layout.error;
+    return layout.root;
+  };
+#define FH_LOAD(var, file, parent)                                       \
+  engine::GameObject* var = nullptr;                                     \
+  {                                                                      \
+    auto loaded = load(file, parent);                                    \
+    if (auto* error = std::get_if<std::string>(&loaded)) return *error; \
+    var = std::get<engine::GameObject*>(loaded);                         \
+  }
+
+  // The shell first: its tint lies under every screen. Built inactive; it shows home
+  // when it becomes active, once every screen exists.
+  FH_LOAD(shell, "shell.toml", &canvasObject)
+  shell->SetActive(false);
+  std::vector<engine::GameObject*> screens(10, nullptr);
+
+  // Home.
+  engine::GameObject& homeObject = scene.CreateObject("HomeScreen", &canvasObject, false);
+  FH_LOAD(homeRoot, "home.toml", &homeObject)
+  auto& home = homeObject.AddComponent<game::HomeScreenScript>();
+  home.mainCamera = mainCamera;
+  home.btnPlusColorNormal = OneColor(t, "HomeScreenScript.btnPlusColorNormal", home.btnPlusColorNormal);
+  home.btnPlusColorWhileNewConfig =
+      OneColor(t, "HomeScreenScript.btnPlusColorWhileNewConfig", home.btnPlusColorWhileNewConfig);
+  home.btnPlusColorWhileUpdate = OneColor(t, "HomeScreenScript.btnPlusColorWhileUpdate", home.btnPlusColorWhileUpdate);
+  home.fullSoundSprite = t.String("HomeScreenScript.fullSoundSprite", home.fullSoundSprite);
+  home.effectOnlySprite = t.String("HomeScreenScript.effectOnlySprite", home.effectOnlySprite);
+  home.BindLayout(*homeRoot);
+  screens[S::HOME] = &homeObject;
+
+  // The in-play overlay: the game screen and the HUD, which stays on every screen.
+  FH_LOAD(overlay, "game.toml", &canvasObject)
+  engine::GameObject* gameObject = overlay->FindChild("GameScreen");
+  if (!gameObject) return (ui / "game.toml").string() + ": the overlay needs a GameScreen node";
+  gameObject->SetActive(false);
+  gameScreen = &gameObject->AddComponent<game::GameScreenScript>();
+  gameScreen->saveOptionAvailability = t.Int("GameScreenScript.saveOptionAvailability", 12);
+  gameScreen->BindLayout(*overlay);
+  screens[S::GAME] = gameObject;
+  if (engine::GameObject* picture = overlay->FindChild("imgRadarCamObj")) radarImage = picture->GetComponent<engine::Image>();
+  if (engine::GameObject* radarFrame = overlay->FindChild("imgTopDown")) {
+    if (auto* rect = radarFrame->GetComponent<engine::RectTransform>()) {
+      auto& radarUi = radarFrame->AddComponent<game::RadarUI>();
+      radarUi.imgRadar1 = rect;
+      radarUi.MoveDuration = t.Float("RadarUI.MoveDuration", 0.5f);
+      radarFrame->AddComponent<RadarUiHeights>(radarUi, *rect).hideLift = t.Float("RadarUI.hideLift", 420);
+    }
+  }
+
+  // HUD widgets, each bound to its own part of the overlay.
+  const auto part = [&](const char* name) -> engine::GameObject* {
+    engine::GameObject* object = overlay->FindChild(name);
+    if (!object) spdlog::error("{}: no node {}; the HUD goes without it", (ui / "game.toml").string(), name);
+    return object;
+  };
+  if (auto* o = part("objScore")) o->AddComponent<game::ScoreFillScript>().BindLayout(*o);
+  if (auto* o = part("objHealth")) o->AddComponent<game::HealthFillScript>().BindLayout(*o);
+  if (auto* o = part("ComboTexts")) {
+    auto& combo = o->AddComponent<game::ComboScoreTextScript>();
+    combo.mainCamera = mainCamera;
+    combo.offset = Vec3Of(t, "ComboScoreTextScript.offset", combo.offset);
+    combo.BindLayout(*o);
+  }
+  if (auto* o = part("LevelName")) {
+    auto& caption = o->AddComponent<game::LevelNameScript>();
+    caption.fadeInDuration = t.Float("LevelNameScript.fadeInDuration", caption.fadeInDuration);
+    caption.fadeOutDuration = t.Float("LevelNameScript.fadeOutDuration", caption.fadeOutDuration);
+    caption.fadeInAlpha = t.Float("LevelNameScript.fadeInAlpha", caption.fadeInAlpha);
+    caption.fadeOutAlpha = t.Float("LevelNameScript.fadeOutAlpha", caption.fadeOutAlpha);
+    caption.showLevelAfterSecs = t.Float("LevelNameScript.showLevelAfterSecs", caption.showLevelAfterSecs);
+    caption.showLevelNameForSecs = t.Float("LevelNameScript.showLevelNameForSecs", caption.showLevelNameForSecs);
+    caption.BindLayout(*o);
+  }
+  if (auto* bar = part("timerBar")) {
+    bar->SetActive(false);
+    auto& timer = bar->AddComponent<game::UpdateTimerBar>();
+    timer.offsetPosition = Vec3Of(t, "UpdateTimerBar.offsetPosition", timer.offsetPosition);
+    timer.colorArray = Colors(t, "UpdateTimerBar.colorArray", timer.colorArray);
+    timer.BindLayout(*bar);
+    auto& pool = overlay->AddComponent<game::UIGenerator>();
+    pool.mainCanvas = &canvas;
+    pool.timerDisplayObject = bar;
+    pool.numberOfTimerHUDNeeded = t.Int("UIGenerator.numberOfTimerHUDNeeded", 4);
+  }
+
+  // Game over.
+  FH_LOAD(gameOverObject, "gameover.toml", &canvasObject)
+  gameOverObject->SetActive(false);
+  auto& gameOver = gameOverObject->AddComponent<game::GameOverScreenSript>();
+  gameOver.BindLayout(*gameOverObject);
+  screens[S::GAMEOVER] = gameOverObject;
+
+  // The screens still to come.
+  for (const Placeholder& p : kPlaceholders) {
+    engine::GameObject& object = scene.CreateObject(std::string(p.title) + "Screen", &canvasObject, false);
+    FH_LOAD(root, "placeholder.toml", &object)
+    auto& placeholder = object.AddComponent<game::PlaceholderScreenScript>();
+    placeholder.title = p.title;
+    placeholder.screenID = p.id;
+    placeholder.backGoesHome = p.backGoesHome;
+    placeholder.BindLayout(*root);
+    screens[p.id] = &object;
+  }
+#undef FH_LOAD
+
+  // The shell binds the HUD's bars with its own parts, then the bars and banners move
+  // to the end of the canvas so that they draw over every screen.
+  std::vector<engine::GameObject*> onTop;
+  for (const char* name : {"scoreBar", "healthBar"}) {
+    engine::GameObject* bar = overlay->FindChild(name);
+    if (!bar) return (ui / "game.toml").string() + ": the overlay needs a " + name + " node";
+    bar->SetParent(shell, false);
+    onTop.push_back(bar);
+  }
+  for (const char* name : {"btnAlert", "btnGreenAlert"})
+    if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
+  auto& manager = shell->AddComponent<game::UIManager>();
+  manager.allScreens = screens;
+  manager.backgroundColors = Colors(t, "UIManager.backgroundColors", {});
+  manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", 160);
+  manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -70);
+  manager.BindLayout(*shell);
+  for (engine::GameObject* object : onTop) object->SetParent(&canvasObject, false);
+  uiManager = &manager;
+  shell->SetActive(true);
+  return std::nullopt;
+}
+
+}  // namespace app
