@@ -29,6 +29,7 @@
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/ui/UIManager.h"
 #include "engine/ui/GlUiRenderer.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
@@ -105,7 +106,35 @@ void LogState(GameScene& game) {
                         run->CurrentLevel(), run->WorldID(), run->GridX());
   line += fmt::format(" screen={} timeScale={}", game::UiUpdatedStaticValues::currentScreenID,
                       game.Scene().GetTime().TimeScale());
+  // The screen objects shown now, by id (none while the game goes home from game over).
+  std::string shown;
+  if (const game::UIManager* screens = game.Screens()) {
+    for (std::size_t id = 0; id < screens->allScreens.size(); ++id) {
+      const engine::GameObject* screen = screens->allScreens[id];
+      if (screen && screen->ActiveInHierarchy()) shown += (shown.empty() ? "" : ",") + std::to_string(id);
+    }
+  }
+  line += " shown=" + (shown.empty() ? std::string("none") : shown);
   spdlog::info("{}", line);
+}
+
+// For the `read` script action: the text of the first label shown on the screen whose
+// object has this name, as a log line `read NAME: TEXT`. "Screen/label" looks for the
+// label under the object named Screen (names repeat across screens).
+void LogLabel(GameScene& game, const std::string& name) {
+  const std::size_t slash = name.find('/');
+  const std::string head = name.substr(0, slash);
+  const engine::Label* found = nullptr;
+  game.Scene().ForEachObject([&](engine::GameObject& object) {
+    if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
+    engine::GameObject* target = slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
+    if (target && target->ActiveInHierarchy()) found = target->GetComponent<engine::Label>();
+  });
+  if (found) {
+    spdlog::info("read {}: {}", name, found->text);
+  } else {
+    spdlog::info("read {}: no label of that name on screen", name);
+  }
 }
 
 // Registers every voxel model of data/models as the mesh of its name.
@@ -265,7 +294,8 @@ int Main(int argc, const char* const* argv) {
                         } else {
                           spdlog::info("press {}: no clickable button with that handler on screen", handler);
                         }
-                      });
+                      },
+                      [&game](const std::string& name) { LogLabel(game, name); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

@@ -60,6 +60,7 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
   if (action == "state") return args.empty() ? "" : "state takes no arguments";
   if (action == "shot") return args.size() == 1 ? "" : "expected shot FILE";
   if (action == "press") return args.size() == 1 ? "" : "expected press HANDLER (a button's handler name)";
+  if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
   if (action == "fire") {
     if (args.size() < 2 || (args[0] != "game" && args[0] != "ui"))
       return "expected fire game|ui Record field=value ...";

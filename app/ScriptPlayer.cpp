@@ -13,13 +13,14 @@ float Number(const std::string& s) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
-                           std::function<void()> state, PressAction press)
+                           std::function<void()> state, PressAction press, ReadAction read)
     : script(std::move(script)),
       input(input),
       time(time),
       fire(std::move(fire)),
       state(std::move(state)),
-      press(std::move(press)) {}
+      press(std::move(press)),
+      read(std::move(read)) {}
 
 void ScriptPlayer::Feed() {
   due.swap(followUps);
@@ -41,6 +42,8 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
     if (state) state();
   } else if (a.action == "press") {
     if (press) press(a.args[0]);
+  } else if (a.action == "read") {
+    if (read) read(a.args[0]);
   } else if (a.action == "key") {
     const std::optional<engine::Key> key = engine::ParseKey(a.args[0]);
     if (!key) {

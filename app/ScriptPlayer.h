@@ -24,8 +24,11 @@ class ScriptPlayer {
   // Presses the button of a `press` action (by its handler name).
   using PressAction = std::function<void(const std::string& handler)>;
 
+  // Logs the text of the label of a `read` action (by its object's name).
+  using ReadAction = std::function<void(const std::string& name)>;
+
   ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
-               std::function<void()> state, PressAction press = {});
+               std::function<void()> state, PressAction press = {}, ReadAction read = {});
 
   // Runs in the input step of every frame, before the input takes its events.
   void Feed();
@@ -51,6 +54,7 @@ class ScriptPlayer {
   FireAction fire;
   std::function<void()> state;
   PressAction press;
+  ReadAction read;
   std::size_t next = 0;
   // What a previous frame's action left for this one: key releases and touch ends.
   std::vector<std::function<void()>> followUps;
