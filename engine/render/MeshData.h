@@ -17,6 +17,9 @@ struct MeshData {
   std::vector<Vec3> normals;  // one per position
   std::vector<Color> colors;  // one per position
   std::vector<std::uint32_t> indices;
+  // Some vertex colour lets the world show through (alpha < 1, as water does): the
+  // renderer draws the mesh in its blending pass, whatever its material says.
+  bool translucent = false;
 
   [[nodiscard]] bool Empty() const noexcept { return positions.empty(); }
   [[nodiscard]] std::size_t VertexCount() const noexcept { return positions.size(); }

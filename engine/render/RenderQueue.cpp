@@ -70,11 +70,12 @@ void RenderQueue::Visit(GameObject& object) {
       if (!library) continue;
       const auto& renderer = static_cast<const MeshRenderer&>(c);
       const MeshId mesh = Resolve(renderer.Mesh(), object);
-      if (library->Get(mesh).Empty()) continue;
+      const MeshData& data = library->Get(mesh);
+      if (data.Empty()) continue;
       const Transform& t = object.GetTransform();
       const Material* material = renderer.GetMaterial();
       const Color color = material ? material->color : Color::White();
-      (color.a < 1 ? transparentItems : items)
+      (color.a < 1 || data.translucent ? transparentItems : items)
           .push_back(
               {{Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m, color}, mesh, object.Layer()});
     } else if (type == typeid(ParticleSystem)) {

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/VoxelModel.h"
 #include "engine/runtime/Scene.h"
 
 namespace engine {
@@ -211,6 +212,24 @@ TEST_F(QueueFixture, TransparentThingsFollowTheOpaqueOnesFarthestFirst) {
     first += b.count;
   }
   EXPECT_EQ(queue.Instances().size(), first);
+}
+
+TEST_F(QueueFixture, ModelsWithSeeThroughVoxelsBlendWhateverTheirMaterial) {
+  std::string error;
+  const auto water = VoxelModel::Parse("voxel 1\npalette w #4fc3f766 water\nlayer\nww\n", "water", error);
+  const auto stone = VoxelModel::Parse("voxel 1\npalette s #808080 stone\nlayer\nss\n", "stone", error);
+  ASSERT_TRUE(water && stone) << error;
+  const MeshId waterMesh = meshes.Add("water", water->BuildMesh());
+  meshes.Add("stone", stone->BuildMesh());
+  Camera& camera = AddCamera();
+  Add("water", {0, 0, 10});
+  Add("stone", {0, 0, 20});
+  queue.Gather(scene, &meshes);
+  queue.Build(camera);
+  ASSERT_EQ(queue.Batches().size(), 2u);
+  EXPECT_EQ(queue.Batches()[0].blend, BlendMode::Opaque);
+  EXPECT_EQ(queue.Batches()[1].mesh, waterMesh);
+  EXPECT_EQ(queue.Batches()[1].blend, BlendMode::Alpha);
 }
 
 TEST_F(QueueFixture, NeighboursThatLookAlikeShareOneBatch) {
