@@ -76,11 +76,13 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.Provide(tweens);
   scene.Provide(*settings);
   scene.Provide(look);
+  // Nothing draws particles in a headless run; the game plays the same without them.
+  scene.SetVisualEffects(!config.headless);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {
     for (auto& feed : feeders) feed();
     input.BeginFrame();
     // The UI is laid out for the screen the frame's touches are measured on.
-    engine::SizeCanvases(scene, input.Screen().width, input.Screen().height);
+    if (canvas) canvas->SetScreenSize(input.Screen().width, input.Screen().height);
   });
   scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
     const engine::Time& t = scene.GetTime();

@@ -31,6 +31,7 @@
 
 namespace engine {
 class Camera;
+class Canvas;
 class Image;
 class RenderTexture;
 }  // namespace engine
@@ -112,6 +113,7 @@ class GameScene {
   engine::Camera* mainCamera = nullptr;
   engine::Camera* radarCamera = nullptr;
   engine::Image* radarImage = nullptr;
+  engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
 };

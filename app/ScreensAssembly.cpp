@@ -103,10 +103,10 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   game::UIManager::quitRequested = false;
 
   engine::GameObject& canvasObject = scene.CreateObject("Canvas");
-  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.referenceResolution = {t.Float("Canvas.referenceWidth", 1080), t.Float("Canvas.referenceHeight", 1920)};
-  canvas.matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0.5f);
-  canvas.SetScreenSize(input.Screen().width, input.Screen().height);
+  canvas = &canvasObject.AddComponent<engine::Canvas>();
+  canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1080), t.Float("Canvas.referenceHeight", 1920)};
+  canvas->matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0.5f);
+  canvas->SetScreenSize(input.Screen().width, input.Screen().height);
 
   const auto load = [&](const char* file, engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
     engine::LayoutResult layout = engine::LoadLayout(scene, ui / file, parent);
@@ -191,7 +191,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     timer.colorArray = Colors(t, "UpdateTimerBar.colorArray", timer.colorArray);
     timer.BindLayout(*bar);
     auto& pool = overlay->AddComponent<game::UIGenerator>();
-    pool.mainCanvas = &canvas;
+    pool.mainCanvas = canvas;
     pool.timerDisplayObject = bar;
     pool.numberOfTimerHUDNeeded = t.Int("UIGenerator.numberOfTimerHUDNeeded", 4);
   }

@@ -12,6 +12,9 @@ namespace engine {
 
 class AudioSource final : public Component {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   explicit AudioSource(AudioDevice& device) : device(&device) {}
 
   const AudioClip* clip = nullptr;  // the source's own clip, played by Play

@@ -17,6 +17,9 @@ struct PhysicsBody;
 
 class Collider : public Component {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   enum class Shape : std::uint8_t { Box, Sphere };
 
   // Copies (for templates) take the editor-set values; a copy starts outside any world.

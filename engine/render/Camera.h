@@ -23,6 +23,9 @@ enum class CameraClear : std::uint8_t {
 
 class Camera final : public Cloneable<Camera> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;

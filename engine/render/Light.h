@@ -20,6 +20,9 @@ enum class LightType : std::uint8_t { Directional, Flash };
 
 class Light final : public Cloneable<Light> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   LightType type = LightType::Directional;
   Color color = Color::White();
   float intensity = 1;

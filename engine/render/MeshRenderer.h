@@ -13,6 +13,9 @@ namespace engine {
 
 class MeshRenderer final : public Cloneable<MeshRenderer> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   MeshRenderer() = default;
   MeshRenderer(std::string mesh, const Material* material) : mesh(std::move(mesh)), material(material) {}
 

@@ -38,7 +38,9 @@ void ParticleSystem::OnDisable() {
   Clear();
 }
 
-void ParticleSystem::Update() { Simulate(GetScene().GetTime().DeltaTime()); }
+void ParticleSystem::Update() {
+  if (GetScene().VisualEffects()) Simulate(GetScene().GetTime().DeltaTime());
+}
 
 void ParticleSystem::EnsureCapacity() {
   const auto wanted = static_cast<std::size_t>(std::clamp(maxParticles, 0, kCapacityLimit));
@@ -140,7 +142,7 @@ void ParticleSystem::Emit(int count, float lead) {
 }
 
 void ParticleSystem::EmitOne(float age) {
-  Random& random = GetScene().GetRandom();
+  Random& random = GetScene().GetEffectsRandom();
   Particle& p = particles[static_cast<std::size_t>(liveCount++)];
   Vec3 local;
   Vec3 direction = Vec3::Forward();

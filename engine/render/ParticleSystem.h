@@ -1,10 +1,11 @@
 #pragma once
 // A CPU particle emitter: rain, snow, fog puffs, sand, glowing leaves, pick-up bursts.
 // Lives on a scene object (usually a template the game instantiates); its object owns
-// it. It simulates in Update on scaled time, draws every random number from the scene's
-// one random source (so a seed replays it) and keeps its particles in storage sized
-// once, at Awake, to maxParticles: a steady frame allocates nothing. When full it emits
-// nothing more until particles die.
+// it. It simulates in Update on scaled time (not at all while the scene's visual effects
+// are off, as in headless runs), draws its random numbers from the scene's effects
+// stream (so a seed replays it, and it never shifts the game's own draws) and keeps its
+// particles in storage sized once, at Awake, to maxParticles: a steady frame allocates
+// nothing. When full it emits nothing more until particles die.
 //
 // Particles are drawn by the renderer as instances of a mesh, after the opaque pass,
 // blended. Mesh names: "quad" is a square facing the camera that the renderer provides

@@ -63,10 +63,12 @@ void RenderQueue::Visit(GameObject& object) {
   for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
     Component& c = object.ComponentAt(i);
     if (!c.Enabled()) continue;
-    // The three classes are final, so comparing the exact type is enough and cheaper
-    // than a cast for every component of every object.
-    const std::type_info& type = typeid(c);
-    if (type == typeid(MeshRenderer)) {
+    // The classes are final, so comparing the exact type is enough and cheaper than a
+    // cast for every component of every object. The type records are compared by
+    // address: in one program each class has one, and comparing with == would compare
+    // names, character by character, for every component that is not a match.
+    const std::type_info* type = &typeid(c);
+    if (type == &typeid(MeshRenderer)) {
       if (!library) continue;
       const auto& renderer = static_cast<const MeshRenderer&>(c);
       const MeshId mesh = Resolve(renderer.Mesh(), object);
@@ -78,15 +80,15 @@ void RenderQueue::Visit(GameObject& object) {
       (color.a < 1 || data.translucent ? transparentItems : items)
           .push_back(
               {{Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m, color}, mesh, object.Layer()});
-    } else if (type == typeid(ParticleSystem)) {
+    } else if (type == &typeid(ParticleSystem)) {
       const auto& system = static_cast<const ParticleSystem&>(c);
       if (!library || system.ParticleCount() == 0) continue;
       const MeshId mesh = Resolve(system.mesh, object);
       if (mesh != kQuadMesh && library->Get(mesh).Empty()) continue;
       emitters.push_back({&system, mesh, object.Layer()});
-    } else if (type == typeid(Camera)) {
+    } else if (type == &typeid(Camera)) {
       cameras.push_back(&static_cast<Camera&>(c));
-    } else if (type == typeid(Light)) {
+    } else if (type == &typeid(Light)) {
       const auto& light = static_cast<const Light&>(c);
       if (!sun && light.type == LightType::Directional) sun = &light;
       if (light.type == LightType::Flash)

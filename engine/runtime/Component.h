@@ -40,6 +40,11 @@ class Component {
   // A fresh copy for a new instance of a template; components that live in
   // templates derive from Cloneable<T>, others cannot be instantiated.
   [[nodiscard]] virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  // False for components that are only data for others (a renderer, a collider, a UI
+  // rectangle): Start and the frame passes skip them, which keeps the passes short in
+  // scenes of many world and UI objects. They still get Awake, OnEnable, OnDisable and
+  // OnDestroy.
+  [[nodiscard]] virtual bool UsesFrameCallbacks() const noexcept { return true; }
 
   [[nodiscard]] GameObject& GetGameObject() const noexcept { return *owner; }
   [[nodiscard]] Transform& GetTransform() const noexcept;

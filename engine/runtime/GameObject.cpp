@@ -66,7 +66,12 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   assert(component && "AddComponent needs a component");
   component->owner = this;
   components.push_back(std::move(component));
-  if (!isTemplate) ++scene.unstartedCount;
+  // A data-only component has nothing to start: it never holds the Start pass open.
+  if (!components.back()->UsesFrameCallbacks()) {
+    components.back()->started = true;
+  } else if (!isTemplate) {
+    ++scene.unstartedCount;
+  }
   scene.TreeChanged();
   return *components.back();
 }

@@ -14,7 +14,9 @@ Scene* loadedScene = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Scene::Scene(std::uint64_t seed) : random(seed) { MakeLoaded(); }
+// The effects' stream is seeded apart from the game's (a fixed odd constant mixed in),
+// so the two never share draws.
+Scene::Scene(std::uint64_t seed) : random(seed), effectsRandom(seed ^ 0x9E3779B97F4A7C15ull) { MakeLoaded(); }
 
 Scene::~Scene() {
   // Everything goes as at a scene unload: OnDisable and OnDestroy for all, while
@@ -136,7 +138,8 @@ void Scene::RebuildCallOrder() {
   callOrder.clear();
   auto visit = [&](auto& self, GameObject& o) -> void {
     if (!o.activeInHierarchy) return;
-    for (auto& c : o.components) callOrder.push_back(c.get());
+    for (auto& c : o.components)
+      if (c->UsesFrameCallbacks()) callOrder.push_back(c.get());
     for (auto& child : o.children) self(self, *child);
   };
   for (auto& root : roots) visit(visit, *root);

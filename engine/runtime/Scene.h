@@ -90,6 +90,13 @@ class Scene {
   [[nodiscard]] Time& GetTime() noexcept { return time; }
   [[nodiscard]] const Time& GetTime() const noexcept { return time; }
   [[nodiscard]] Random& GetRandom() noexcept { return random; }
+  // Randomness for looks only (particles): its own stream, seeded from the scene's
+  // seed, so effects never change the course of a game, drawn or not.
+  [[nodiscard]] Random& GetEffectsRandom() noexcept { return effectsRandom; }
+  // Whether effects that only make pictures (particles) run at all. Headless runs turn
+  // them off: nothing draws them, and the game plays the same without them.
+  void SetVisualEffects(bool on) noexcept { visualEffects = on; }
+  [[nodiscard]] bool VisualEffects() const noexcept { return visualEffects; }
   [[nodiscard]] RoutineScheduler& Routines() noexcept { return routines; }
 
   [[nodiscard]] std::size_t RootCount() const noexcept { return roots.size(); }
@@ -133,6 +140,8 @@ class Scene {
 
   Time time;
   Random random;
+  Random effectsRandom;
+  bool visualEffects = true;
   RoutineScheduler routines{time};
   std::vector<std::unique_ptr<GameObject>> roots;
   std::vector<std::unique_ptr<GameObject>> templates;

@@ -14,6 +14,9 @@ namespace engine {
 
 class Button final : public Cloneable<Button> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   std::string handler;  // e.g. "BtnStartGameClicked"
   bool interactable = true;
   std::function<void()> onClick;  // bound by the screen; empty: the tap does nothing

@@ -15,6 +15,9 @@ class Scene;
 
 class Canvas final : public Cloneable<Canvas> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;

@@ -22,6 +22,9 @@ enum class FillMethod : std::uint8_t {
 
 class Image final : public Cloneable<Image> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   Color color = Color::White();
   // A picture by name from the picture table; empty: a plain rectangle of the colour.
   // A name the table lacks draws the plain rectangle and is logged once.

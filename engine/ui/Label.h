@@ -18,6 +18,9 @@ enum class TextVerticalAlign : std::uint8_t { Top, Middle, Bottom };
 
 class Label final : public Cloneable<Label> {
  public:
+  // Data for others: no Start or frame callbacks.
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+
   std::string text;
   FontFace font = FontFace::Sans;
   float fontSize = 48;  // canvas units, line height about 1.2 of it

@@ -65,6 +65,27 @@ TEST(Scene, AwakeAndOnEnableAtOnceStartBeforeFirstFixedUpdate) {
                                            "r.LateUpdate"}));
 }
 
+// A component that is only data for others.
+class DataOnly final : public Recorder {
+ public:
+  using Recorder::Recorder;
+  [[nodiscard]] bool UsesFrameCallbacks() const noexcept override { return false; }
+};
+
+TEST(Scene, DataOnlyComponentsGetActivationButNoStartOrFrameCallbacks) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still calls back
+  Scene scene;
+  GameObject& o = scene.CreateObject("o");
+  o.AddComponent<DataOnly>(&log, "d");
+  o.AddComponent<Recorder>(&log, "r");
+  scene.RunFrame(0.02f);
+  o.SetActive(false);
+  EXPECT_EQ(Only(log, ".Update"), std::vector<std::string>{"r.Update"});
+  EXPECT_EQ(Only(log, ".Start"), std::vector<std::string>{"r.Start"});
+  EXPECT_EQ(Only(log, "d.OnEnable"), std::vector<std::string>{"d.OnEnable"});
+  EXPECT_EQ(Only(log, "d.OnDisable"), std::vector<std::string>{"d.OnDisable"});
+}
+
 TEST(Scene, InactiveObjectWaitsAndOnEnableRunsOnEveryActivation) {
   std::vector<std::string> log;  // outlives the scene, whose teardown still calls back
   Scene scene;
