@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -153,24 +154,32 @@ void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes
   }
 }
 
-// Where a windowed frame's time goes: the game's own work (everything in the frame but
-// drawing), handing the picture to GL, and presenting it (where a software driver
-// finishes drawing). Logged at the end with --frame-stats.
+// Where a windowed frame's time goes: the main thread's CPU time in the game's own work
+// (everything in the frame but drawing) and in handing the picture to GL, and the wall
+// time of presenting it (where a software driver finishes drawing on its own threads)
+// and of whole frames. Logged at the end with --frame-stats.
 struct FrameStats {
-  using Duration = std::chrono::steady_clock::duration;
+  using Duration = std::chrono::nanoseconds;
   Duration logic{};
   Duration render{};
   Duration present{};
+  Duration wall{};
   std::int64_t frames = 0;
+
+  // CPU time this thread has used: waits, and other threads' work, do not count.
+  static Duration ThreadCpu() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  }
 
   void Log(const engine::RenderStats& last) const {
     if (frames == 0) return;
     const auto ms = [this](Duration d) { return std::chrono::duration<double, std::milli>(d).count() / frames; };
-    const double total = ms(logic) + ms(render) + ms(present);
-    spdlog::info("Frame time over {} frames: game logic {:.3f} ms, rendering {:.3f} ms, present {:.3f} ms "
-                 "({:.1f} frames per second); last frame {} cameras, {} draw calls, {} instances",
-                 frames, ms(logic), ms(render), ms(present), total > 0 ? 1000.0 / total : 0.0, last.cameras,
-                 last.drawCalls, last.instances);
+    spdlog::info("Frame time over {} frames: game logic {:.3f} ms CPU, rendering {:.3f} ms CPU, present "
+                 "{:.3f} ms; {:.1f} frames per second; last frame {} cameras, {} draw calls, {} instances",
+                 frames, ms(logic), ms(render), ms(present), wall.count() > 0 ? 1000.0 / ms(wall) : 0.0,
+                 last.cameras, last.drawCalls, last.instances);
   }
 };
 
@@ -195,12 +204,13 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   FrameStats stats;
   engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml");
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = FrameStats::ThreadCpu();
     renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
-    stats.render += std::chrono::steady_clock::now() - start;
+    stats.render += FrameStats::ThreadCpu() - start;
   });
   auto last = std::chrono::steady_clock::now();
+  const auto first = last;
   while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
     if (events.quitRequested) break;
@@ -209,9 +219,9 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     const auto renderBefore = stats.render;
+    const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);
-    const auto frameEnd = std::chrono::steady_clock::now();
-    stats.logic += (frameEnd - now) - (stats.render - renderBefore);
+    stats.logic += (FrameStats::ThreadCpu() - cpuBefore) - (stats.render - renderBefore);
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
       if (engine::SavePng(renderer.CaptureToImage(), shot)) {
         spdlog::info("Screenshot saved to {}", shot);
@@ -224,6 +234,7 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
     stats.present += std::chrono::steady_clock::now() - presentStart;
     ++stats.frames;
   }
+  stats.wall = std::chrono::steady_clock::now() - first;
   if (options.frameStats) stats.Log(renderer.Stats());
   game.SetRadarPicture(nullptr);
   // The scene's GL objects go while the context lives.

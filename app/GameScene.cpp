@@ -257,6 +257,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   radarCamera->fieldOfView = t.Float("RadarCamera.fieldOfView", 20);
   radarCamera->farClip = 600;
   radarCamera->depth = -1;
+  radarCamera->drawInterval = t.Int("RadarCamera.drawInterval", 2);
   radarCamera->backdrop = &generator->BackdropMaterial();
   radarCamera->cullingMask = (engine::LayerMask::Of(layers.ground) | engine::LayerMask::Of(layers.obstacle) |
                               engine::LayerMask::Of(layers.player) | engine::LayerMask::Of(layers.enemy) |

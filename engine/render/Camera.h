@@ -37,6 +37,9 @@ class Camera final : public Cloneable<Camera> {
   const Material* backdrop = nullptr;
   std::uint32_t cullingMask = 0xFFFFFFFFu;  // bit n: draw objects on layer n
   RenderTexture* targetTexture = nullptr;   // null: the window. Not owned.
+  // A camera with a target draws only every n-th frame (its picture keeps the last one
+  // between): a radar does not need the window's frame rate.
+  int drawInterval = 1;
 
   [[nodiscard]] bool DrawsLayer(int layer) const noexcept { return (cullingMask >> layer) & 1u; }
   [[nodiscard]] Color BackgroundColor() const noexcept { return backdrop ? backdrop->color : clearColor; }

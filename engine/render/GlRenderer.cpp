@@ -279,11 +279,16 @@ void GlRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  ++frameNumber;
   for (Camera* camera : queue.Cameras()) {
-    if (camera->targetTexture)
+    if (camera->targetTexture) {
+      // Drawn on its first frame and every drawInterval-th after.
+      const std::uint64_t interval = static_cast<std::uint64_t>(std::max(camera->drawInterval, 1));
+      if (camera->targetTexture->NativeTexture() != 0 && frameNumber % interval != 0) continue;
       camera->SetPixelSize(camera->targetTexture->Width(), camera->targetTexture->Height());
-    else
+    } else {
       camera->SetPixelSize(screenWidth, screenHeight);
+    }
     DrawCamera(*camera, settings, screenWidth, screenHeight);
     ++stats.cameras;
   }

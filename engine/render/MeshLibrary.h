@@ -33,6 +33,9 @@ class MeshLibrary {
 
   [[nodiscard]] std::size_t Count() const noexcept { return entries.size(); }
   [[nodiscard]] const MeshData& Get(MeshId id) const noexcept { return entries[id].mesh; }
+  // The distance from the mesh's origin to its farthest vertex: a sphere of this radius
+  // round the origin holds the whole mesh (for culling).
+  [[nodiscard]] float Radius(MeshId id) const noexcept { return entries[id].radius; }
   [[nodiscard]] const std::string& Name(MeshId id) const noexcept { return entries[id].name; }
   // Bumped each time the mesh with this id is replaced.
   [[nodiscard]] std::uint32_t Revision(MeshId id) const noexcept { return entries[id].revision; }
@@ -42,6 +45,7 @@ class MeshLibrary {
     std::string name;
     MeshData mesh;
     std::uint32_t revision = 0;
+    float radius = 0;
   };
   struct NameHash {
     using is_transparent = void;

@@ -11,6 +11,15 @@ namespace engine {
 namespace {
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// A sine within about 0.001 for the sway: a look, not physics, and several times
+// cheaper than std::sin over a few thousand particles twice a frame.
+float SwaySin(float x) noexcept {
+  x -= kTwoPi * std::floor(x / kTwoPi + 0.5f);  // into [-pi, pi]
+  const float y = (4 / kPi) * x - (4 / (kPi * kPi)) * x * std::abs(x);
+  return 0.225f * (y * std::abs(y) - y) + y;
+}
 // A cycle shorter than this would make a long frame loop over thousands of cycles.
 constexpr double kShortestCycle = 0.01;
 
@@ -82,7 +91,7 @@ Vec3 ParticleSystem::VelocityOf(const Particle& p) const noexcept {
   // swinging along one line.
   const float w = kTwoPi * swayFrequency * p.age;
   return p.velocity +
-         Vec3{std::sin(w + p.swayPhase), 0, std::cos(0.7f * w + 1.3f * p.swayPhase)} * swayAmplitude;
+         Vec3{SwaySin(w + p.swayPhase), 0, SwaySin(0.7f * w + 1.3f * p.swayPhase + kPi / 2)} * swayAmplitude;
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -77,9 +78,13 @@ void RenderQueue::Visit(GameObject& object) {
       const Transform& t = object.GetTransform();
       const Material* material = renderer.GetMaterial();
       const Color color = material ? material->color : Color::White();
+      const Vec3 scale = t.LossyScale();
+      const float largest = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
       (color.a < 1 || data.translucent ? transparentItems : items)
-          .push_back(
-              {{Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m, color}, mesh, object.Layer()});
+          .push_back({{Matrix4x4::TRS(t.Position(), t.Rotation(), scale).m, color},
+                      mesh,
+                      object.Layer(),
+                      library->Radius(mesh) * largest});
     } else if (type == &typeid(ParticleSystem)) {
       const auto& system = static_cast<const ParticleSystem&>(c);
       if (!library || system.ParticleCount() == 0) continue;
@@ -115,15 +120,47 @@ MeshId RenderQueue::Resolve(const std::string& name, const GameObject& user) {
   return mesh;
 }
 
+RenderQueue::Frustum RenderQueue::FrustumOf(const Camera& camera) noexcept {
+  // Each plane is the last row of the view-projection matrix plus or minus one of the
+  // others (clip space keeps -w <= x, y, z <= w inside).
+  const Matrix4x4 m = camera.ViewProjectionMatrix();
+  Frustum f;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    std::array<float, 4> p;
+    for (int column = 0; column < 4; ++column) p[column] = m(3, column) + sign * m(row, column);
+    const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (length > 0)
+      for (float& v : p) v /= length;
+    f.planes[i] = p;
+  }
+  return f;
+}
+
+bool RenderQueue::Frustum::Holds(const Item& item) const noexcept {
+  const float x = item.instance.model[12], y = item.instance.model[13], z = item.instance.model[14];
+  for (const auto& p : planes)
+    if (p[0] * x + p[1] * y + p[2] * z + p[3] < -item.radius) return false;
+  return true;
+}
+
+bool RenderQueue::Draws(const Camera& camera, const Frustum& frustum, const Item& item) const noexcept {
+  return camera.DrawsLayer(item.layer) && frustum.Holds(item);
+}
+
 void RenderQueue::Build(const Camera& camera) {
   batches.clear();
   instances.clear();
   if (!library) return;
+  // What lies outside the camera's view is left out: on wide grids the main camera sees
+  // a part of the world.
+  const Frustum frustum = FrustumOf(camera);
   // A counting sort by mesh id: counts first, then each batch's start, then the fill.
   cursor.assign(library->Count(), 0);
   std::uint32_t visible = 0;
   for (const Item& item : items)
-    if (camera.DrawsLayer(item.layer)) {
+    if (Draws(camera, frustum, item)) {
       ++cursor[item.mesh];
       ++visible;
     }
@@ -136,17 +173,17 @@ void RenderQueue::Build(const Camera& camera) {
   }
   instances.resize(visible);
   for (const Item& item : items)
-    if (camera.DrawsLayer(item.layer)) instances[cursor[item.mesh]++] = item.instance;
-  BuildTransparent(camera);
+    if (Draws(camera, frustum, item)) instances[cursor[item.mesh]++] = item.instance;
+  BuildTransparent(camera, frustum);
 }
 
-void RenderQueue::BuildTransparent(const Camera& camera) {
+void RenderQueue::BuildTransparent(const Camera& camera, const Frustum& frustum) {
   const Transform& view = camera.GetTransform();
   const Vec3 eye = view.Position(), forward = view.Forward();
   groups.clear();
   for (std::uint32_t i = 0; i < transparentItems.size(); ++i) {
     const Item& item = transparentItems[i];
-    if (!camera.DrawsLayer(item.layer)) continue;
+    if (!Draws(camera, frustum, item)) continue;
     const Vec3 at{item.instance.model[12], item.instance.model[13], item.instance.model[14]};
     groups.push_back({(at - eye).Dot(forward), i, false});
   }

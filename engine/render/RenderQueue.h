@@ -85,7 +85,16 @@ class RenderQueue {
     RenderInstance instance;
     MeshId mesh;
     int layer;
+    float radius;  // world radius of a sphere round the object's origin holding its mesh
   };
+  // The six planes of a camera's view volume, each (a, b, c, d) with a unit normal
+  // pointing inside.
+  struct Frustum {
+    std::array<std::array<float, 4>, 6> planes;
+    [[nodiscard]] bool Holds(const Item& item) const noexcept;
+  };
+  [[nodiscard]] bool Draws(const Camera& camera, const Frustum& frustum, const Item& item) const noexcept;
+  [[nodiscard]] static Frustum FrustumOf(const Camera& camera) noexcept;
   struct Emitter {
     const ParticleSystem* system;
     MeshId mesh;
@@ -99,7 +108,7 @@ class RenderQueue {
   };
   void Visit(GameObject& object);
   [[nodiscard]] MeshId Resolve(const std::string& mesh, const GameObject& user);
-  void BuildTransparent(const Camera& camera);
+  void BuildTransparent(const Camera& camera, const Frustum& frustum);
   void AppendEmitter(const Emitter& emitter, const Camera& camera);
 
   const MeshLibrary* library = nullptr;

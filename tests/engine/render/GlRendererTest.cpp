@@ -136,6 +136,7 @@ TEST_F(SmallScene, OneDrawCallPerMeshKind) {
   for (int i = 0; i < 6; ++i) AddCube({static_cast<float>(i) - 3, 1, 4}, nullptr, "tree");
   AddCube({0, 2, 2}, nullptr, "no such model");
   AddCube({1, 2, 2}, nullptr, "no such model");
+  camera->GetTransform().SetPosition({0, 8, -16});  // far enough back to see them all
   renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
   // The cubes (43), the trees (6) and the two fallback cubes: three kinds.
   EXPECT_EQ(renderer->Stats().drawCalls, 3);

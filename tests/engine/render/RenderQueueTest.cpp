@@ -33,8 +33,11 @@ struct QueueFixture : ::testing::Test {
     o.AddComponent<MeshRenderer>(mesh, material);
     return o;
   }
+  // Well behind the origin, looking along +z, so everything the tests place is in view.
   Camera& AddCamera(float depth = 0) {
-    Camera& c = scene.CreateObject("camera").AddComponent<Camera>();
+    GameObject& o = scene.CreateObject("camera");
+    o.GetTransform().SetPosition({0, 0, -40});
+    Camera& c = o.AddComponent<Camera>();
     c.depth = depth;
     return c;
   }
@@ -177,7 +180,7 @@ ParticleSystem& AddParticles(Scene& scene, const char* mesh, Vec3 position, int 
 TEST_F(QueueFixture, TransparentThingsFollowTheOpaqueOnesFarthestFirst) {
   const Material glass{"glass", {0.5f, 0.8f, 1, 0.5f}};
   const Material solid{"solid", {1, 1, 1, 1}};
-  Camera& camera = AddCamera();  // at the origin, looking along +z
+  Camera& camera = AddCamera();  // behind the origin, looking along +z
   AddParticles(scene, "quad", {0, 0, 5}, 3);
   Add("block", {0, 0, 20}, &glass);
   Add("block", {0, 0, 10}, &solid);
@@ -212,6 +215,23 @@ TEST_F(QueueFixture, TransparentThingsFollowTheOpaqueOnesFarthestFirst) {
     first += b.count;
   }
   EXPECT_EQ(queue.Instances().size(), first);
+}
+
+TEST_F(QueueFixture, LeavesOutWhatLiesOutsideTheCamerasView) {
+  Camera& camera = AddCamera();  // at z = -40 looking along +z, 60 degrees high
+  camera.SetPixelSize(100, 100);
+  Add("block", {0, 0, 0});      // straight ahead
+  Add("block", {0, 0, -60});    // behind the camera
+  Add("block", {200, 0, 0});    // far to the side
+  Add("block", {0, 0, 2000});   // past the far plane
+  Add("block", {23.4f, 0, 0});  // its middle just outside the edge, a corner inside
+  GameObject& big = Add("block", {30, 0, 0});
+  big.GetTransform().SetLocalScale({20, 20, 20});  // outside by its middle, but large
+  queue.Gather(scene, &meshes);
+  queue.Build(camera);
+  std::vector<float> drawnX;
+  for (const RenderInstance& i : queue.Instances()) drawnX.push_back(i.model[12]);
+  EXPECT_EQ(drawnX, (std::vector<float>{0, 23.4f, 30}));
 }
 
 TEST_F(QueueFixture, ModelsWithSeeThroughVoxelsBlendWhateverTheirMaterial) {

@@ -99,7 +99,9 @@ TEST(RenderQueueAllocation, SteadyFramesDoNotAllocate) {
     queue.Build(*world.camera);
   }
   EXPECT_EQ(heap_test::allocations.load(), before);
-  EXPECT_EQ(queue.Instances().size(), 300u);
+  // The camera sees the near part of the grid; what lies outside its view is culled.
+  EXPECT_GT(queue.Instances().size(), 150u);
+  EXPECT_LT(queue.Instances().size(), 300u);
   EXPECT_EQ(queue.Batches().size(), 3u);
 }
 
@@ -132,7 +134,8 @@ TEST(RenderQueueAllocation, RainOverTheWorldSimulatesAndQueuesWithoutTheHeap) {
   for (int i = 0; i < 60; ++i) frame();
   EXPECT_EQ(heap_test::allocations.load(), before);
   EXPECT_GT(rain.ParticleCount(), 1900);
-  EXPECT_EQ(queue.Instances().size(), 301u + static_cast<std::size_t>(rain.ParticleCount()));
+  // Every particle is queued (emitters are not culled), and the part of the world in view.
+  EXPECT_GT(queue.Instances().size(), static_cast<std::size_t>(rain.ParticleCount()) + 150u);
 }
 
 using GlAllocation = test::GlTest;
@@ -148,7 +151,8 @@ TEST_F(GlAllocation, WidthTwentyWorldAtPhoneResolutionTakesAFewDrawCallsAndNoHea
   for (int frame = 0; frame < 3; ++frame) renderer->Render(world.scene, 1080, 2340);
   Save(renderer->CaptureToImage(target), "width-20-world");
   EXPECT_EQ(renderer->Stats().drawCalls, 3);  // blocks, trees, the fallback cubes of the actors
-  EXPECT_EQ(renderer->Stats().instances, 300);
+  EXPECT_GT(renderer->Stats().instances, 150);  // the part of the grid in view
+  EXPECT_LT(renderer->Stats().instances, 300);
 
   const long before = heap_test::allocations.load();
   constexpr int kFrames = 30;
