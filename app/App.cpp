@@ -293,6 +293,10 @@ int Main(int argc, const char* const* argv) {
     trace = std::make_unique<Trace>(*options.trace, time);
     if (!trace->Ok()) return Fail("cannot write the trace file " + options.trace->string());
     trace->Attach();
+    if (game::EmbeddedAnalyticsClient* analytics = game.Analytics())
+      analytics->SetObserver([t = trace.get()](std::string_view name, std::string_view key, std::string_view value) {
+        t->OnAnalytics(name, key, value);
+      });
   }
 
   ScriptPlayer player(std::move(script), game.Input(), time,
@@ -329,7 +333,10 @@ int Main(int argc, const char* const* argv) {
   }
   if (player.Error()) spdlog::error("Script {}: {}", options.script->string(), *player.Error());
   spdlog::info("Stopped after {} frames and {:.2f} s of game time", time.FrameCount(), time.Now());
-  if (trace) trace->Detach();
+  if (trace) {
+    if (game::EmbeddedAnalyticsClient* analytics = game.Analytics()) analytics->SetObserver(nullptr);
+    trace->Detach();
+  }
   return player.Error() ? 2 : code;
 }
 

@@ -99,4 +99,12 @@ void Trace::OnLog(std::string_view level, std::string_view message) {
   Write(line);
 }
 
+void Trace::OnAnalytics(std::string_view name, std::string_view key, std::string_view value) {
+  auto line = Head();
+  line["analytics"] = std::string(name);
+  line["key"] = std::string(key);
+  line["value"] = std::string(value);
+  Write(line);
+}
+
 }  // namespace app

@@ -1,8 +1,10 @@
 #pragma once
 // The trace of a run: one JSON object per line for every firing on either bus
 //   {"t":1.25,"frame":75,"bus":"game","event":"UpdateScore","depth":0,"fields":{...}}
-// and for every log line
+// for every log line
 //   {"t":1.25,"frame":75,"log":"Progress saved","level":"info"}
+// and for every usage report
+//   {"t":1.25,"frame":75,"analytics":"sound_mute","key":"mute_clicked","value":"status : muted"}
 // where t is game seconds and frame counts from 1 (0 before the first frame).
 // Nothing in a line depends on the wall clock or on addresses, so the same seed
 // and script give the same trace.
@@ -35,6 +37,8 @@ class Trace final : public game::FireObserver {
   void OnFire(const std::type_info& type, const game::EventInfo& record, int depth) override;
   void OnFire(const std::type_info& type, const game::UIEventInfo& record, int depth) override;
   void OnLog(std::string_view level, std::string_view message);
+  // A usage report: {"t":..,"frame":..,"analytics":"save_game","key":"..","value":".."}.
+  void OnAnalytics(std::string_view name, std::string_view key, std::string_view value);
   void Flush() { out.flush(); }
 
  private:

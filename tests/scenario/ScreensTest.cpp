@@ -143,4 +143,21 @@ TEST(Screens, AnAlertArrivingWhileOneShowsIsDropped) {
   EXPECT_EQ(Lines(run, "read "), (std::vector<std::string>{"txtAlertMessage: first", "txtAlertMessage: third"}));
 }
 
+TEST(Screens, TheGameScreensButtonsSendTheirUsageReports) {
+  Game game;
+  const scenario::Run run = game.Play("2.5 press BtnStartGameClicked\n"
+                                      "4.0 press BtnMuteClicked\n"
+                                      "4.5 press BtnSaveClicked\n"
+                                      "5.0 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  std::vector<std::string> reports;
+  for (const auto& line : run.trace)
+    if (line.contains("analytics"))
+      reports.push_back(line["analytics"].get<std::string>() + " " + line["key"].get<std::string>() + " " +
+                        line["value"].get<std::string>());
+  EXPECT_EQ(reports, (std::vector<std::string>{"sound_mute mute_clicked status : muted",
+                                               "save_game save_game_clicked max_level : 0"}));
+  EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "data" / "analytics.jsonl"));
+}
+
 }  // namespace
