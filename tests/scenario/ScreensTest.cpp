@@ -80,6 +80,15 @@ TEST(Screens, HomeToGameToGameOverToNewGameToHome) {
   EXPECT_EQ(run.trace[home]["fields"]["comingFrom"], 0);
 }
 
+TEST(Screens, ATapOnStartStartsARun) {
+  Game game;
+  // Start sits 60 units below the middle of the 1080 x 1920 screen (y counts up).
+  const scenario::Run run = game.Play("2.5 tap 540 900\n3.0 state\n3.1 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.Events("StartGameOrLoadGame").size(), 1u);
+  EXPECT_EQ(Shown(run), std::vector<std::string>{"1"});
+}
+
 TEST(Screens, StartIsFrozenForTwoSecondsAndContinueNeedsASave) {
   Game game;
   const scenario::Run run = game.Play("1.0 press BtnStartGameClicked\n"

@@ -46,4 +46,24 @@ TEST(Window, TheBotPlaysInAWindowAndScreenshotsShowTheWorld) {
   EXPECT_GT(picture.colours.size(), 20u) << "a blank or flat picture";
 }
 
+TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto home = game.DataFolder() / "home.png";
+  const auto play = game.DataFolder() / "game.png";
+  // Start sits at the middle of the canvas, 60 units below it: (135, 225) in a 270 x 480
+  // window, counted from the bottom-left. The menu ignores taps for its first 2 s.
+  const auto run = game.PlayWindowed("2.4 shot " + home.string() + "\n2.6 tap 135 225\n3.8 shot " +
+                                         play.string() + "\n4.0 state\n",
+                                     {"--seconds", "4.2", "--size", "270x480"});
+  if (run.exitCode == 1 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.Events("StartGameOrLoadGame").size(), 1u) << "the click started a run";
+  for (const auto& picture : {Load(home), Load(play)}) {
+    ASSERT_GT(picture.width, 0);
+    EXPECT_GT(picture.colours.size(), 20u) << "a blank or flat picture";
+  }
+}
+
 }  // namespace
