@@ -12,6 +12,7 @@
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/TimedCollectableScript.h"
 #include "game/core/WorldDetails.h"
+#include "game/presentation/WindMillSpinScript.h"
 
 namespace app {
 
@@ -151,6 +152,14 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
                                               object["mesh"].value_or(std::string("tree")),
                                               object["tag"].value_or(std::string("Trees")), layers.obstacle);
         et.AddComponent<engine::BoxCollider>(engine::Vec3{1.6f, 3, 1.6f});
+        // A part that turns on its own (a windmill's sails), on its own object so that
+        // the world's colouring of the body leaves it as it is.
+        if (const auto spinner = object["spinner"]; spinner.is_table()) {
+          engine::GameObject& part = scene.CreateObject(et.Name() + " Sails", &et);
+          part.GetTransform().SetLocalPosition(ReadVec3(spinner["at"], {}));
+          part.AddComponent<engine::MeshRenderer>(spinner["mesh"].value_or(std::string("windmill")), nullptr);
+          part.AddComponent<game::WindMillSpinScript>();
+        }
         data.environmentObjects.push_back(&et);
       }
     }
