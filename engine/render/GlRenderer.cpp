@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
@@ -18,9 +19,8 @@ namespace engine {
 
 namespace {
 
-// Desktop GL 3.3 reads this; a GLES 3.0 build swaps the first line for "#version 300 es"
-// and nothing else, so both shaders use only what the two have in common.
-constexpr const char* kVersionLine = "#version 330 core\n";
+// The shaders keep to what desktop GL 3.3 and GLES 3.0 have in common (the version line
+// is BuildGlProgram's).
 
 // Lighting and fog per vertex: voxel faces are flat, so a directional light gives the
 // same result as per pixel, and a software rasteriser at phone resolutions spends its
@@ -96,48 +96,6 @@ constexpr GLuint kInstanceModelLocation = 3;
 constexpr GLuint kInstanceTintLocation = 7;
 constexpr GLsizei kVertexFloats = 10;  // position 3, normal 3, colour 4
 
-GLuint CompileShader(GLenum kind, const char* body) {
-  const GLuint shader = glCreateShader(kind);
-  const char* sources[2] = {kVersionLine, body};
-  glShaderSource(shader, 2, sources, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("A mesh shader did not compile: ") + log);
-  }
-  return shader;
-}
-
-GLuint LinkProgram() {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fragment = 0;
-  try {
-    fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-  } catch (...) {
-    glDeleteShader(vertex);
-    throw;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(std::string("The mesh shaders did not link: ") + log);
-  }
-  return program;
-}
-
 void SetColor3(GLint location, Color c, float scale = 1) {
   glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
 }
@@ -159,7 +117,7 @@ std::string GlRenderer::DescribeContext() {
 
 GlRenderer::GlRenderer(const MeshLibrary& meshes) : meshes(meshes) {
   if (!HasUsableContext()) throw std::runtime_error("The renderer needs a current OpenGL 3.3 core context");
-  program = LinkProgram();
+  program = BuildGlProgram(kVertexShader, kFragmentShader, "mesh");
   const auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
   uniforms = {
       at("uViewProjection"), at("uCameraPosition"), at("uSunDirection"), at("uSunColor"), at("uAmbient"),

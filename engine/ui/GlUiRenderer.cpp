@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/render/GlProgram.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Scene.h"
 #include "engine/ui/Image.h"
@@ -17,8 +18,8 @@ namespace engine {
 
 namespace {
 
-// Desktop GL 3.3 reads this; a GLES 3.0 build swaps the first line for "#version 300 es".
-constexpr const char* kVersionLine = "#version 330 core\n";
+// The shaders keep to what desktop GL 3.3 and GLES 3.0 have in common (the version line
+// is BuildGlProgram's).
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
@@ -77,48 +78,6 @@ void main() {
 }
 )";
 
-GLuint CompileShader(GLenum kind, const char* body) {
-  const GLuint shader = glCreateShader(kind);
-  const char* sources[2] = {kVersionLine, body};
-  glShaderSource(shader, 2, sources, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("A UI shader did not compile: ") + log);
-  }
-  return shader;
-}
-
-GLuint LinkProgram() {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fragment = 0;
-  try {
-    fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-  } catch (...) {
-    glDeleteShader(vertex);
-    throw;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(std::string("The UI shaders did not link: ") + log);
-  }
-  return program;
-}
-
 std::uint8_t Channel(float v) noexcept {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -144,7 +103,7 @@ struct GlUiRenderer::Quad {
 
 GlUiRenderer::GlUiRenderer(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder)
     : fonts(fontFolder), atlas(std::make_unique<UiAtlas>(fonts, LoadPictureTable(picturesFile))) {
-  program = LinkProgram();
+  program = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
   screenLocation = glGetUniformLocation(program, "uScreen");
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);

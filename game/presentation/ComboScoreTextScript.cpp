@@ -1,7 +1,5 @@
 #include "game/presentation/ComboScoreTextScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <string>
 
 #include "engine/render/Camera.h"
@@ -10,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTweens.h"
@@ -23,21 +22,14 @@ constexpr const char* kLayoutFile = "data/ui/game.toml";
 // How far a text rises, in canvas units (reference pixels of the 1080-wide overlay).
 constexpr float kRise = 30.0f;
 
-template <class T>
-T* FindInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  T* part = object ? object->GetComponent<T>() : nullptr;
-  if (!part) spdlog::error("ComboScoreTextScript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return part;
-}
-
 }  // namespace
 
 void ComboScoreTextScript::BindLayout(engine::GameObject& root) {
-  scoreText = FindInLayout<engine::Label>(root, "scoreText");
-  score2Text = FindInLayout<engine::Label>(root, "score2Text");
-  score3Text = FindInLayout<engine::Label>(root, "score3Text");
-  score5Text = FindInLayout<engine::Label>(root, "score5Text");
+  const engine::LayoutParts parts{root, "ComboScoreTextScript", kLayoutFile};
+  scoreText = parts.Get<engine::Label>("scoreText");
+  score2Text = parts.Get<engine::Label>("score2Text");
+  score3Text = parts.Get<engine::Label>("score3Text");
+  score5Text = parts.Get<engine::Label>("score5Text");
 }
 
 engine::Camera* ComboScoreTextScript::FindMainCamera(const engine::Scene& scene) {

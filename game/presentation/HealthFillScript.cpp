@@ -1,7 +1,5 @@
 #include "game/presentation/HealthFillScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <string>
 
 #include "engine/runtime/GameObject.h"
@@ -10,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/EventManager.h"
 
@@ -19,19 +18,12 @@ namespace {
 
 constexpr const char* kLayoutFile = "data/ui/game.toml";
 
-template <class T>
-T* FindInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  T* part = object ? object->GetComponent<T>() : nullptr;
-  if (!part) spdlog::error("HealthFillScript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return part;
-}
-
 }  // namespace
 
 void HealthFillScript::BindLayout(engine::GameObject& root) {
-  imgHealthFill = FindInLayout<engine::Image>(root, "imgHealthFill");
-  txtHealthValue = FindInLayout<engine::Label>(root, "txtHealthValue");
+  const engine::LayoutParts parts{root, "HealthFillScript", kLayoutFile};
+  imgHealthFill = parts.Get<engine::Image>("imgHealthFill");
+  txtHealthValue = parts.Get<engine::Label>("txtHealthValue");
 }
 
 void HealthFillScript::OnEnable() {

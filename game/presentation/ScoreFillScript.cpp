@@ -1,7 +1,5 @@
 #include "game/presentation/ScoreFillScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <string>
 
 #include "engine/runtime/GameObject.h"
@@ -10,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/EventManager.h"
 
@@ -19,19 +18,12 @@ namespace {
 
 constexpr const char* kLayoutFile = "data/ui/game.toml";
 
-template <class T>
-T* FindInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  T* part = object ? object->GetComponent<T>() : nullptr;
-  if (!part) spdlog::error("ScoreFillScript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return part;
-}
-
 }  // namespace
 
 void ScoreFillScript::BindLayout(engine::GameObject& root) {
-  imgScoreFill = FindInLayout<engine::Image>(root, "imgScoreFill");
-  txtScore = FindInLayout<engine::Label>(root, "txtScore");
+  const engine::LayoutParts parts{root, "ScoreFillScript", kLayoutFile};
+  imgScoreFill = parts.Get<engine::Image>("imgScoreFill");
+  txtScore = parts.Get<engine::Label>("txtScore");
 }
 
 void ScoreFillScript::OnEnable() {

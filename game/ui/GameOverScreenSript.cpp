@@ -11,6 +11,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiButtons.h"
 #include "game/core/Constants.h"
 #include "game/core/UIEventManager.h"
@@ -26,20 +27,6 @@ namespace {
 
 constexpr const char* kLayoutFile = "data/ui/gameover.toml";
 
-engine::Transform* FindTransformInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  if (!object) spdlog::error("GameOverScreenSript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return object ? &object->GetTransform() : nullptr;
-}
-
-engine::Label* FindLabelInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  engine::Label* label = object ? object->GetComponent<engine::Label>() : nullptr;
-  if (!label)
-    spdlog::error("GameOverScreenSript: no label '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return label;
-}
-
 void SetLabel(engine::Label* label, int value) {
   if (label) label->SetText(std::to_string(value));
 }
@@ -49,21 +36,21 @@ const char* Flag(bool value) { return value ? "True" : "False"; }
 }  // namespace
 
 void GameOverScreenSript::BindLayout(engine::GameObject& root) {
-  scoreText = FindLabelInLayout(root, "scoreText");
-  areaText = FindLabelInLayout(root, "areaText");
-  bestScoreText = FindLabelInLayout(root, "bestScoreText");
-  rankText = FindLabelInLayout(root, "rankText");
-  txtHeading = FindTransformInLayout(root, "txtHeading");
+  const engine::LayoutParts parts{root, "GameOverScreenSript", kLayoutFile};
+  scoreText = parts.Get<engine::Label>("scoreText");
+  areaText = parts.Get<engine::Label>("areaText");
+  bestScoreText = parts.Get<engine::Label>("bestScoreText");
+  rankText = parts.Get<engine::Label>("rankText");
+  txtHeading = parts.TransformOf("txtHeading");
   engine::Transform** rows[] = {&txtSubH1, &txtSubH2, &txtSubH3, &txtSubH4,
                                 &txtSubH5, &txtSubH6, &txtSubH7, &txtSubH8};
-  for (int i = 0; i < 8; ++i)
-    *rows[i] = FindTransformInLayout(root, ("txtSubH" + std::to_string(i + 1)).c_str());
-  btn1 = FindTransformInLayout(root, "btn1");
-  btn2 = FindTransformInLayout(root, "btn2");
-  btnHome = FindTransformInLayout(root, "btnHome");
-  btnNewBest = FindTransformInLayout(root, "btnNewBest");
-  btnNewBestArea = FindTransformInLayout(root, "btnNewBestArea");
-  btnShare = FindTransformInLayout(root, "btnShare");
+  for (int i = 0; i < 8; ++i) *rows[i] = parts.TransformOf(("txtSubH" + std::to_string(i + 1)).c_str());
+  btn1 = parts.TransformOf("btn1");
+  btn2 = parts.TransformOf("btn2");
+  btnHome = parts.TransformOf("btnHome");
+  btnNewBest = parts.TransformOf("btnNewBest");
+  btnNewBestArea = parts.TransformOf("btnNewBestArea");
+  btnShare = parts.TransformOf("btnShare");
 
   const auto bind = [&root](const char* handler, std::function<void()> onClick) {
     if (engine::BindButton(root, handler, std::move(onClick)) == 0)

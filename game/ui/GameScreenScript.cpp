@@ -11,6 +11,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
@@ -31,25 +32,6 @@ namespace {
 constexpr const char* kLayoutFile = "data/ui/game.toml";
 constexpr engine::Vec3 kZero{0, 0, 0};
 
-engine::GameObject* FindInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  if (!object) spdlog::error("GameScreenScript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return object;
-}
-
-template <class T>
-T* FindComponentInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = FindInLayout(root, name);
-  T* part = object ? object->GetComponent<T>() : nullptr;
-  if (object && !part) spdlog::error("GameScreenScript: '{}' in {} lacks its component", name, kLayoutFile);
-  return part;
-}
-
-engine::Transform* FindTransformInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = FindInLayout(root, name);
-  return object ? &object->GetTransform() : nullptr;
-}
-
 void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
@@ -64,23 +46,24 @@ void SetScale(engine::Transform* transform, engine::Vec3 scale) {
 }  // namespace
 
 void GameScreenScript::BindLayout(engine::GameObject& root) {
-  imgMute = FindComponentInLayout<engine::Image>(root, "imgMute");
-  imgRadarOutline = FindComponentInLayout<engine::Image>(root, "imgRadarOutline");
-  imgRadarCamObj = FindInLayout(root, "imgRadarCamObj");
-  btnPauseObj = FindInLayout(root, "btnPauseObj");
-  btnResumeObj = FindInLayout(root, "btnResumeObj");
-  btnHomeObj = FindInLayout(root, "btnHomeObj");
-  btnSaveObj = FindInLayout(root, "btnSaveObj");
-  imgTopDown = FindTransformInLayout(root, "imgTopDown");
-  imgTopDownBG = FindTransformInLayout(root, "imgTopDownBG");
-  imgPause = FindTransformInLayout(root, "imgPause");
-  imgSound = FindTransformInLayout(root, "imgSound");
-  imgHome = FindTransformInLayout(root, "imgHome");
-  btnSaveGame = FindTransformInLayout(root, "btnSaveGame");
-  btnScreenShot = FindTransformInLayout(root, "btnScreenShot");
-  objControlInfo = FindTransformInLayout(root, "objControlInfo");
-  objScore = FindTransformInLayout(root, "objScore");
-  objHealth = FindComponentInLayout<engine::RectTransform>(root, "objHealth");
+  const engine::LayoutParts parts{root, "GameScreenScript", kLayoutFile};
+  imgMute = parts.Get<engine::Image>("imgMute");
+  imgRadarOutline = parts.Get<engine::Image>("imgRadarOutline");
+  imgRadarCamObj = parts.Object("imgRadarCamObj");
+  btnPauseObj = parts.Object("btnPauseObj");
+  btnResumeObj = parts.Object("btnResumeObj");
+  btnHomeObj = parts.Object("btnHomeObj");
+  btnSaveObj = parts.Object("btnSaveObj");
+  imgTopDown = parts.TransformOf("imgTopDown");
+  imgTopDownBG = parts.TransformOf("imgTopDownBG");
+  imgPause = parts.TransformOf("imgPause");
+  imgSound = parts.TransformOf("imgSound");
+  imgHome = parts.TransformOf("imgHome");
+  btnSaveGame = parts.TransformOf("btnSaveGame");
+  btnScreenShot = parts.TransformOf("btnScreenShot");
+  objControlInfo = parts.TransformOf("objControlInfo");
+  objScore = parts.TransformOf("objScore");
+  objHealth = parts.Get<engine::RectTransform>("objHealth");
 
   const auto bind = [&root](const char* handler, std::function<void()> onClick) {
     if (engine::BindButton(root, handler, std::move(onClick)) == 0)

@@ -14,6 +14,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
@@ -34,26 +35,6 @@ using Keys = Constants::Keys;
 constexpr int kAppVersionCode = Constants::APP_VERSION_DETAILS::APP_VERSION_CODE;
 constexpr const char* kLayoutFile = "data/ui/home.toml";
 
-engine::GameObject* FindObjectInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  if (!object) spdlog::error("HomeScreenScript: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return object;
-}
-
-template <class T>
-T* FindInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = FindObjectInLayout(root, name);
-  if (!object) return nullptr;
-  T* part = object->GetComponent<T>();
-  if (!part) spdlog::error("HomeScreenScript: '{}' in {} has no {}", name, kLayoutFile, "needed component");
-  return part;
-}
-
-engine::Transform* FindTransform(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = FindObjectInLayout(root, name);
-  return object ? &object->GetTransform() : nullptr;
-}
-
 engine::Camera* FindMainCamera(const engine::Scene& scene) {
   engine::GameObject* named = scene.FindObject("Main Camera");
   return named ? named->GetComponent<engine::Camera>() : nullptr;
@@ -66,22 +47,23 @@ void SetScale(engine::Transform* transform, float scale) {
 }  // namespace
 
 void HomeScreenScript::BindLayout(engine::GameObject& root) {
-  txtBest = FindInLayout<engine::Label>(root, "txtBest");
-  imgBestFill = FindInLayout<engine::Image>(root, "imgBestFill");
-  objProgressAvail = FindInLayout<engine::RectTransform>(root, "objProgressAvail");
-  txtProgressContent = FindInLayout<engine::Label>(root, "txtProgressContent");
-  imgMute = FindInLayout<engine::Image>(root, "imgMute");
-  imgBtnPlus = FindInLayout<engine::Image>(root, "imgBtnPlus");
-  objScore = FindTransform(root, "objScore");
-  txtSubH1 = FindTransform(root, "txtSubH1");
-  txtSubH2 = FindTransform(root, "txtSubH2");
-  txtSubH3 = FindTransform(root, "txtSubH3");
-  txtSubH4 = FindTransform(root, "txtSubH4");
-  txtSubH5 = FindTransform(root, "txtSubH5");
-  txtSubH6 = FindTransform(root, "txtSubH6");
-  btnPower = FindTransform(root, "btnPower");
-  btnSound = FindTransform(root, "btnSound");
-  btnPlus = FindTransform(root, "btnPlus");
+  const engine::LayoutParts parts{root, "HomeScreenScript", kLayoutFile};
+  txtBest = parts.Get<engine::Label>("txtBest");
+  imgBestFill = parts.Get<engine::Image>("imgBestFill");
+  objProgressAvail = parts.Get<engine::RectTransform>("objProgressAvail");
+  txtProgressContent = parts.Get<engine::Label>("txtProgressContent");
+  imgMute = parts.Get<engine::Image>("imgMute");
+  imgBtnPlus = parts.Get<engine::Image>("imgBtnPlus");
+  objScore = parts.TransformOf("objScore");
+  txtSubH1 = parts.TransformOf("txtSubH1");
+  txtSubH2 = parts.TransformOf("txtSubH2");
+  txtSubH3 = parts.TransformOf("txtSubH3");
+  txtSubH4 = parts.TransformOf("txtSubH4");
+  txtSubH5 = parts.TransformOf("txtSubH5");
+  txtSubH6 = parts.TransformOf("txtSubH6");
+  btnPower = parts.TransformOf("btnPower");
+  btnSound = parts.TransformOf("btnSound");
+  btnPlus = parts.TransformOf("btnPlus");
 
   const std::pair<const char*, void (HomeScreenScript::*)()> buttons[] = {
       {"BtnStartGameClicked", &HomeScreenScript::BtnStartGameClicked},

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
@@ -28,26 +29,19 @@ using S = Constants::ScreenIDs;
 using Shared = UiUpdatedStaticValues;
 constexpr const char* kLayoutFile = "data/ui/shell.toml";
 
-template <class T>
-T* FindInLayout(engine::GameObject& root, const char* name) {
-  engine::GameObject* object = root.FindChild(name);
-  T* part = object ? object->GetComponent<T>() : nullptr;
-  if (!part) spdlog::error("UIManager: no '{}' under '{}' in {}", name, root.Name(), kLayoutFile);
-  return part;
-}
-
 }  // namespace
 
 void UIManager::BindLayout(engine::GameObject& root) {
-  backgroundImage = FindInLayout<engine::Image>(root, "backgroundImage");
-  btnAlert = FindInLayout<engine::RectTransform>(root, "btnAlert");
-  btnGreenAlert = FindInLayout<engine::RectTransform>(root, "btnGreenAlert");
-  txtAlertMessage = FindInLayout<engine::Label>(root, "txtAlertMessage");
-  txtGreenAlertMessage = FindInLayout<engine::Label>(root, "txtGreenAlertMessage");
-  scoreBar = FindInLayout<engine::RectTransform>(root, "scoreBar");
-  healthBar = FindInLayout<engine::RectTransform>(root, "healthBar");
-  imgScoreFill = FindInLayout<engine::Image>(root, "imgScoreFill");
-  imgHealthFill = FindInLayout<engine::Image>(root, "imgHealthFill");
+  const engine::LayoutParts parts{root, "UIManager", kLayoutFile};
+  backgroundImage = parts.Get<engine::Image>("backgroundImage");
+  btnAlert = parts.Get<engine::RectTransform>("btnAlert");
+  btnGreenAlert = parts.Get<engine::RectTransform>("btnGreenAlert");
+  txtAlertMessage = parts.Get<engine::Label>("txtAlertMessage");
+  txtGreenAlertMessage = parts.Get<engine::Label>("txtGreenAlertMessage");
+  scoreBar = parts.Get<engine::RectTransform>("scoreBar");
+  healthBar = parts.Get<engine::RectTransform>("healthBar");
+  imgScoreFill = parts.Get<engine::Image>("imgScoreFill");
+  imgHealthFill = parts.Get<engine::Image>("imgHealthFill");
   // Optional: a quit button in the scene (the power button of the home screen is the usual way).
   engine::BindButton(root, "QuitGame", [this] { QuitGame(); });
 }

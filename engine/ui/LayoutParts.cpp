@@ -1,0 +1,25 @@
+#include "engine/ui/LayoutParts.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/runtime/Transform.h"
+
+namespace engine {
+
+GameObject* LayoutParts::Object(std::string_view name) const {
+  GameObject* object = root.FindChild(name);
+  if (!object) spdlog::error("{}: no '{}' under '{}' in {}", who, name, root.Name(), file);
+  return object;
+}
+
+Transform* LayoutParts::TransformOf(std::string_view name) const {
+  GameObject* object = Object(name);
+  return object ? &object->GetTransform() : nullptr;
+}
+
+void LayoutParts::MissingComponent(std::string_view name) const {
+  spdlog::error("{}: '{}' in {} lacks the part it should show (an image, a label or a rectangle)", who, name,
+                file);
+}
+
+}  // namespace engine
