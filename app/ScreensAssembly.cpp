@@ -106,6 +106,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   canvas = &canvasObject.AddComponent<engine::Canvas>();
   canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1080), t.Float("Canvas.referenceHeight", 1920)};
   canvas->matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0.5f);
+  canvas->fitWholeReference = t.Bool("Canvas.fitWholeReference", true);
   canvas->SetScreenSize(input.Screen().width, input.Screen().height);
 
   const auto load = [&](const char* file, engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {

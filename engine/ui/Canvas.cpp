@@ -14,6 +14,9 @@ void Canvas::SetScreenSize(int widthPixels, int heightPixels) noexcept {
 
 float Canvas::ScaleFactor() const noexcept {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  if (fitWholeReference)
+    return std::min(static_cast<float>(screenWidth) / referenceResolution.x,
+                    static_cast<float>(screenHeight) / referenceResolution.y);
   // Blending in log space makes the blend symmetric: a window twice as wide and half
   // as tall as the reference keeps a scale of 1 at match 0.5.
   const float logWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);

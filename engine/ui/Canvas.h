@@ -20,6 +20,10 @@ class Canvas final : public Cloneable<Canvas> {
 
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;
+  // Instead of the blend: the whole reference rectangle fits in the window (the smaller
+  // of the two ratios), and the canvas grows on the other axis. Nothing a layout places
+  // inside the reference is then cut off, in a tall phone or a wide desktop window.
+  bool fitWholeReference = false;
   int sortOrder = 0;
 
   void SetScreenSize(int widthPixels, int heightPixels) noexcept;

@@ -36,6 +36,27 @@ TEST(Canvas, ScaleFactorBlendsWidthAndHeightRatiosInLogSpace) {
   }
 }
 
+TEST(Canvas, FittingTheWholeReferenceKeepsItInsideAnyWindow) {
+  struct Case {
+    int width, height;
+    float scale;
+  };
+  const Case cases[] = {
+      {1080, 2340, 1.0f},     // a tall phone: the width decides, the canvas grows in height
+      {1280, 720, 0.375f},    // a wide desktop window: the height decides
+      {540, 960, 0.5f},       // the reference's own shape
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    Canvas canvas;
+    canvas.fitWholeReference = true;
+    canvas.SetScreenSize(c.width, c.height);
+    EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f);
+    EXPECT_GE(canvas.Size().x, 1080 - 1e-2f);
+    EXPECT_GE(canvas.Size().y, 1920 - 1e-2f);
+  }
+}
+
 TEST(Canvas, SizeCanvasesReachesEveryCanvasInactiveOnesToo) {
   Scene scene;
   GameObject& a = test::MakeCanvas(scene);
