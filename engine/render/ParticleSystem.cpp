@@ -15,8 +15,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // A sine within about 0.001 for the sway: a look, not physics, and several times
 // cheaper than std::sin over a few thousand particles twice a frame.
-float SwaySin(float x) noexcept {
-  x -= kTwoPi * std::floor(x / kTwoPi + 0.5f);  // into [-pi, pi]
+inline float SwaySin(float x) noexcept {
+  constexpr float kInverseTwoPi = 1 / kTwoPi;
+  x -= kTwoPi * std::floor(x * kInverseTwoPi + 0.5f);  // into [-pi, pi]
   const float y = (4 / kPi) * x - (4 / (kPi * kPi)) * x * std::abs(x);
   return 0.225f * (y * std::abs(y) - y) + y;
 }
@@ -85,13 +86,20 @@ float ParticleSystem::SizeOf(const Particle& p) const noexcept {
   return p.size * Lerp(sizeStartMultiplier, sizeEndMultiplier, t);
 }
 
+namespace {
+
+// Two slightly different rates across x and z, so the path wanders instead of swinging
+// along one line.
+inline Vec3 Sway(const Particle& p, float amplitude, float frequency) noexcept {
+  const float w = kTwoPi * frequency * p.age;
+  return Vec3{SwaySin(w + p.swayPhase), 0, SwaySin(0.7f * w + 1.3f * p.swayPhase + kPi / 2)} * amplitude;
+}
+
+}  // namespace
+
 Vec3 ParticleSystem::VelocityOf(const Particle& p) const noexcept {
   if (swayAmplitude == 0) return p.velocity;
-  // Two slightly different rates across x and z, so the path wanders instead of
-  // swinging along one line.
-  const float w = kTwoPi * swayFrequency * p.age;
-  return p.velocity +
-         Vec3{SwaySin(w + p.swayPhase), 0, SwaySin(0.7f * w + 1.3f * p.swayPhase + kPi / 2)} * swayAmplitude;
+  return p.velocity + Sway(p, swayAmplitude, swayFrequency);
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -101,15 +109,22 @@ void ParticleSystem::Simulate(float dt) {
   // into that space.
   Vec3 acceleration = gravity;
   if (space == SimulationSpace::Local) acceleration = GetTransform().Rotation().Inverse() * gravity;
+  // The knobs in locals: the loop writes particles, and the compiler could not otherwise
+  // tell that those writes leave the system's own fields alone.
+  const Vec3 step = acceleration * dt;
+  const float amplitude = swayAmplitude, frequency = swayFrequency;
+  Particle* const live = particles.data();
   for (int i = 0; i < liveCount;) {
-    Particle& p = particles[static_cast<std::size_t>(i)];
+    Particle& p = live[i];
     p.age += dt;
     if (p.age >= p.lifetime) {
-      p = particles[static_cast<std::size_t>(--liveCount)];
+      p = live[--liveCount];
       continue;
     }
-    p.velocity += acceleration * dt;
-    p.position += VelocityOf(p) * dt;
+    p.velocity += step;
+    Vec3 velocity = p.velocity;
+    if (amplitude != 0) velocity += Sway(p, amplitude, frequency);
+    p.position += velocity * dt;
     p.angle += p.spin * dt;
     ++i;
   }
