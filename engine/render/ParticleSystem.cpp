@@ -17,7 +17,10 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // cheaper than std::sin over a few thousand particles twice a frame.
 inline float SwaySin(float x) noexcept {
   constexpr float kInverseTwoPi = 1 / kTwoPi;
-  x -= kTwoPi * std::floor(x * kInverseTwoPi + 0.5f);  // into [-pi, pi]
+  // Into [-pi, pi] by the nearest whole turn; a conversion to int rounds cheaply where
+  // std::floor would be a library call on the baseline instruction set.
+  const float turns = x * kInverseTwoPi;
+  x -= kTwoPi * static_cast<float>(static_cast<int>(turns + (turns >= 0 ? 0.5f : -0.5f)));
   const float y = (4 / kPi) * x - (4 / (kPi * kPi)) * x * std::abs(x);
   return 0.225f * (y * std::abs(y) - y) + y;
 }
@@ -95,11 +98,29 @@ inline Vec3 Sway(const Particle& p, float amplitude, float frequency) noexcept {
   return Vec3{SwaySin(w + p.swayPhase), 0, SwaySin(0.7f * w + 1.3f * p.swayPhase + kPi / 2)} * amplitude;
 }
 
+// The sway's drift is the integral of Sway over the particle's age, in closed form:
+// SwayNow(age) - SwayNow(0). The constant part goes into the position once, at birth,
+// and SwayNow is added where the particle is drawn. So the simulation step stays a
+// straight line, and the sway costs two sines a drawn particle.
+inline float SwayCos(float a) noexcept { return SwaySin(a + kPi / 2); }
+
+inline Vec3 SwayNow(const Particle& p, float amplitude, float frequency) noexcept {
+  const float w = kTwoPi * frequency;
+  if (w <= 0) return Vec3{SwaySin(p.swayPhase), 0, SwaySin(1.3f * p.swayPhase + kPi / 2)} * (amplitude * p.age);
+  return {-amplitude / w * SwayCos(w * p.age + p.swayPhase), 0,
+          -amplitude / (0.7f * w) * SwayCos(0.7f * w * p.age + 1.3f * p.swayPhase + kPi / 2)};
+}
+
 }  // namespace
 
 Vec3 ParticleSystem::VelocityOf(const Particle& p) const noexcept {
   if (swayAmplitude == 0) return p.velocity;
   return p.velocity + Sway(p, swayAmplitude, swayFrequency);
+}
+
+Vec3 ParticleSystem::PositionOf(const Particle& p) const noexcept {
+  if (swayAmplitude == 0) return p.position;
+  return p.position + SwayNow(p, swayAmplitude, swayFrequency);
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -109,10 +130,10 @@ void ParticleSystem::Simulate(float dt) {
   // into that space.
   Vec3 acceleration = gravity;
   if (space == SimulationSpace::Local) acceleration = GetTransform().Rotation().Inverse() * gravity;
-  // The knobs in locals: the loop writes particles, and the compiler could not otherwise
-  // tell that those writes leave the system's own fields alone.
+  // A straight line under gravity; the sway is added where the particle is drawn
+  // (PositionOf). The step in a local: the loop writes particles, and the compiler
+  // could not otherwise tell that those writes leave the system's own fields alone.
   const Vec3 step = acceleration * dt;
-  const float amplitude = swayAmplitude, frequency = swayFrequency;
   Particle* const live = particles.data();
   for (int i = 0; i < liveCount;) {
     Particle& p = live[i];
@@ -122,9 +143,7 @@ void ParticleSystem::Simulate(float dt) {
       continue;
     }
     p.velocity += step;
-    Vec3 velocity = p.velocity;
-    if (amplitude != 0) velocity += Sway(p, amplitude, frequency);
-    p.position += velocity * dt;
+    p.position += p.velocity * dt;
     p.angle += p.spin * dt;
     ++i;
   }
@@ -210,6 +229,13 @@ void ParticleSystem::EmitOne(float age) {
   // Already a little way into its life (see Emit), on a straight line.
   p.age = std::min(age, p.lifetime * 0.5f);
   p.position += p.velocity * p.age;
+  // The sway starts from where the particle is born (its drift is zero at age 0).
+  if (swayAmplitude != 0) {
+    const float age0 = p.age;
+    p.age = 0;
+    p.position -= SwayNow(p, swayAmplitude, swayFrequency);
+    p.age = age0;
+  }
 }
 
 }  // namespace engine

@@ -123,6 +123,9 @@ class ParticleSystem final : public Cloneable<ParticleSystem> {
   [[nodiscard]] float SizeOf(const Particle& p) const noexcept;
   // Its velocity now, sway included: what a streak stretches along.
   [[nodiscard]] Vec3 VelocityOf(const Particle& p) const noexcept;
+  // Where it is drawn: its position (a straight path under gravity) plus how far the
+  // sway has carried it.
+  [[nodiscard]] Vec3 PositionOf(const Particle& p) const noexcept;
 
  private:
   void EnsureCapacity();

@@ -240,7 +240,7 @@ void RenderQueue::AppendEmitter(const Emitter& emitter, const Camera& camera) {
   const Color tint = system.material ? system.material->color : Color::White();
   const bool billboard = emitter.mesh == kQuadMesh || system.mesh == "quad";
   for (const Particle& p : system.Particles()) {
-    const Vec3 at = local ? place.TransformPoint(p.position) : p.position;
+    const Vec3 at = local ? place.TransformPoint(system.PositionOf(p)) : system.PositionOf(p);
     const float size = system.SizeOf(p);
     const Color c = system.ColorOf(p);
     RenderInstance instance;
