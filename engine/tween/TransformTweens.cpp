@@ -9,6 +9,19 @@ Tween Targeted(Tween tween, Transform& transform) {
   return tween.SetTarget(transform.GetGameObject().Liveness());
 }
 
+// One axis of the world position; the other two stay as they are each step.
+Tween TweenPositionAxis(Tweens& tweens, Transform& transform, float Vec3::*axis, float to, float duration) {
+  auto* t = &transform;
+  return Targeted(tweens.To([t, axis] { return t->Position().*axis; },
+                            [t, axis](float v) {
+                              Vec3 p = t->Position();
+                              p.*axis = v;
+                              t->SetPosition(p);
+                            },
+                            to, duration),
+                  transform);
+}
+
 }  // namespace
 
 Tween TweenPosition(Tweens& tweens, Transform& transform, Vec3 to, float duration) {
@@ -18,39 +31,15 @@ Tween TweenPosition(Tweens& tweens, Transform& transform, Vec3 to, float duratio
 }
 
 Tween TweenPositionX(Tweens& tweens, Transform& transform, float to, float duration) {
-  auto* t = &transform;
-  return Targeted(tweens.To([t] { return t->Position().x; },
-                            [t](float x) {
-                              Vec3 p = t->Position();
-                              p.x = x;
-                              t->SetPosition(p);
-                            },
-                            to, duration),
-                  transform);
+  return TweenPositionAxis(tweens, transform, &Vec3::x, to, duration);
 }
 
 Tween TweenPositionY(Tweens& tweens, Transform& transform, float to, float duration) {
-  auto* t = &transform;
-  return Targeted(tweens.To([t] { return t->Position().y; },
-                            [t](float y) {
-                              Vec3 p = t->Position();
-                              p.y = y;
-                              t->SetPosition(p);
-                            },
-                            to, duration),
-                  transform);
+  return TweenPositionAxis(tweens, transform, &Vec3::y, to, duration);
 }
 
 Tween TweenPositionZ(Tweens& tweens, Transform& transform, float to, float duration) {
-  auto* t = &transform;
-  return Targeted(tweens.To([t] { return t->Position().z; },
-                            [t](float z) {
-                              Vec3 p = t->Position();
-                              p.z = z;
-                              t->SetPosition(p);
-                            },
-                            to, duration),
-                  transform);
+  return TweenPositionAxis(tweens, transform, &Vec3::z, to, duration);
 }
 
 Tween TweenLocalPosition(Tweens& tweens, Transform& transform, Vec3 to, float duration) {

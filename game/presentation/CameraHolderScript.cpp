@@ -18,17 +18,19 @@ void CameraHolderScript::OnEnable() {
   _uiEventManager->RegisterListener<&CameraHolderScript::OnBuildStaticWorld>(this);
 }
 
+engine::Tweens* CameraHolderScript::TweensIfActive() const {
+  return GetGameObject().ActiveInHierarchy() ? GetScene().Find<engine::Tweens>() : nullptr;
+}
+
 void CameraHolderScript::ChangeCameraAngle(const GameOverUI&) { MoveCameraHolder(false); }
 
 void CameraHolderScript::OnGameOverUIClosed(const GameOverUIClosed&) { MoveCameraHolder(true); }
 
 void CameraHolderScript::MoveCameraHolder(bool toNormalPos) {
-  if (!GetGameObject().ActiveInHierarchy()) return;
-  auto* tweens = GetScene().Find<engine::Tweens>();
+  engine::Tweens* tweens = TweensIfActive();
   if (!tweens) return;
   engine::Transform& holder = GetTransform();
-  engine::TweenSequence sequence = tweens->Sequence();
-  sequence.SetTarget(GetGameObject().Liveness());
+  engine::TweenSequence sequence = tweens->Sequence().SetTarget(GetGameObject().Liveness());
   if (!toNormalPos) {
     sequence.Append(engine::TweenRotation(*tweens, holder, {15, -15, 0}, 2).SetEase(engine::Ease::OutBack));
     sequence.Insert(0, engine::TweenPosition(*tweens, holder, {0, 5, -2}, 2).SetEase(engine::Ease::OutBack));
@@ -42,12 +44,10 @@ void CameraHolderScript::MoveCameraHolder(bool toNormalPos) {
 }
 
 void CameraHolderScript::OnBuildStaticWorld(const BuildStaticWorld& record) {
-  if (!GetGameObject().ActiveInHierarchy()) return;
-  auto* tweens = GetScene().Find<engine::Tweens>();
+  engine::Tweens* tweens = TweensIfActive();
   if (!tweens) return;
   engine::Transform& holder = GetTransform();
-  engine::TweenSequence sequence = tweens->Sequence();
-  sequence.SetTarget(GetGameObject().Liveness());
+  engine::TweenSequence sequence = tweens->Sequence().SetTarget(GetGameObject().Liveness());
   sequence.AppendInterval(1.2f);
   if (record.isBuild) {
     sequence.Append(engine::TweenPositionZ(*tweens, holder, static_cast<float>(staticWorldOriginZ), 2)

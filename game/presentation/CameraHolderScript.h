@@ -12,7 +12,8 @@
 
 namespace engine {
 class Transform;
-}
+class Tweens;
+}  // namespace engine
 
 namespace game {
 
@@ -36,6 +37,9 @@ class CameraHolderScript final : public engine::Component {
   void MoveCameraHolder(bool toNormalPos);
 
  private:
+  // The tweens, or null while the holder's object is inactive (it then does not move).
+  [[nodiscard]] engine::Tweens* TweensIfActive() const;
+
   UIEventManager* _uiEventManager = nullptr;
   bool isAlreadyRegistered = false;
 };

@@ -4,13 +4,13 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/EventManager.h"
+#include "game/presentation/NumberPunch.h"
 
 namespace game {
 
@@ -62,14 +62,7 @@ void ScoreFillScript::UpdateUI(float fillAmount, int score, bool fillAnim) {
   }
   if (!txtScore) return;
   txtScore->SetText(std::to_string(score));
-  if (canAnimate && tweens) {
-    canAnimate = false;
-    const engine::LivenessPtr self = Liveness();
-    engine::PunchScale(*tweens, txtScore->GetGameObject().GetTransform(), {1.3f, 1.3f, 1.3f}, 0.5f, 10, 1.0f)
-        .OnComplete([this, self] {
-          if (self->alive) canAnimate = true;
-        });
-  }
+  if (tweens) PunchNumber(*tweens, *txtScore, canAnimate, Liveness());
 }
 
 }  // namespace game

@@ -84,7 +84,7 @@ TEST(Files, FailedWriteKeepsOldStateAndLogsOneError) {
     EXPECT_FALSE(WriteFileAtomically(dir.path / c.target, "new content"));
     EXPECT_EQ(Entries(dir.path), before);
     const auto errors = log.Lines("error");
-    ASSERT_EQ(errors.size(), 1u) << log.All();
+    ASSERT_EQ(errors.size(), 1u) << log.Text();
     EXPECT_THAT(errors[0], HasSubstr((dir.path / c.target).string()));
   }
 }
@@ -107,7 +107,7 @@ TEST(Files, WriteCutShortByFileSizeLimitKeepsOldContent) {
     written = WriteFileAtomically(file, std::string(4096, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(log.Lines("error").size(), 1u) << log.All();
+    EXPECT_EQ(log.Lines("error").size(), 1u) << log.Text();
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadFile(file), "old");

@@ -36,7 +36,7 @@ TEST(OpenUrl, OnlyWebAddressesAreOpenable) {
 TEST(OpenUrl, RefusedUrlIsNotOpenedAndIsLogged) {
   test::LogCapture log;
   EXPECT_FALSE(OpenUrl("file:///etc/passwd"));
-  EXPECT_EQ(log.Lines("warning").size(), 1u) << log.All();
+  EXPECT_EQ(log.Lines("warning").size(), 1u) << log.Text();
 }
 
 }  // namespace

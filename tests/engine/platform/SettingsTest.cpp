@@ -85,7 +85,7 @@ TEST(Settings, AnyTextIsAKeyOrAValue) {
   }
   LogCapture log;
   Settings reloaded(file);
-  EXPECT_EQ(log.All(), "");
+  EXPECT_EQ(log.Text(), "");
   int n = 0;
   for (const auto& key : odd) {
     EXPECT_EQ(reloaded.GetInt(key), n++) << key;
@@ -135,7 +135,7 @@ TEST(Settings, MissingFileIsEmptyAndSilent) {
   LogCapture log;
   Settings settings(dir.path / "settings.toml");
   EXPECT_FALSE(settings.HasKey("anything"));
-  EXPECT_EQ(log.All(), "");
+  EXPECT_EQ(log.Text(), "");
   EXPECT_FALSE(std::filesystem::exists(dir.path / "settings.toml"));
 }
 
@@ -167,9 +167,9 @@ TEST(Settings, DamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
     EXPECT_FALSE(settings.HasKey("volume"));
     EXPECT_FALSE(settings.HasKey("a"));
     const auto warnings = log.Lines("warning");
-    ASSERT_EQ(warnings.size(), 1u) << log.All();
+    ASSERT_EQ(warnings.size(), 1u) << log.Text();
     EXPECT_THAT(warnings[0], HasSubstr(file.string()));
-    EXPECT_EQ(log.Lines("error").size(), 0u) << log.All();
+    EXPECT_EQ(log.Lines("error").size(), 0u) << log.Text();
     EXPECT_EQ(ReadFile(dir.path / "settings.toml.bad"), c.content);
 
     // The next change starts a clean file and leaves the damaged one alone.

@@ -11,34 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "../../support/LogCapture.h"
 #include "engine/runtime/Bitmap.h"
 #include "engine/runtime/Math.h"
 
 namespace engine::test {
 
-// Routes the default logger into a string for the life of the object.
-class LogCapture {
- public:
-  LogCapture() : previous(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream);
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
+using test_support::LogCapture;
 
-  [[nodiscard]] std::string Text() const { return stream.str(); }
-  [[nodiscard]] int Count(const std::string& needle) const {
-    const std::string text = stream.str();
-    int n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-  }
-
- private:
-  std::ostringstream stream;
-  std::shared_ptr<spdlog::logger> previous;
-};
 
 // The colour at screen pixel (x, y), y counted from the bottom as Camera measures it.
 [[nodiscard]] inline Color PixelAt(const Bitmap& image, int x, int y) {

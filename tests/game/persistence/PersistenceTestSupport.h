@@ -21,9 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "../../support/LogCapture.h"
+#include "../../support/TempFolder.h"
 #include "game/persistence/SaveRecordCodec.h"
 
 namespace game::test {
+
+using test_support::LogCapture;
+using test_support::TempFolder;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -60,59 +65,7 @@ inline fs::path Shared(std::string_view name, std::string_view ext) {
   return SharedDir() / (std::string(name) + std::string(ext));
 }
 
-// A fresh folder, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/fh_persistence_XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
 
-// Replaces the default logger for the lifetime of the object, keeping every line as
-// "[level] message".
-class LogCapture {
- public:
-  LogCapture() {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(stream);
-    sink->set_pattern("[%l] %v");
-    auto logger = std::make_shared<spdlog::logger>("capture", sink);
-    logger->set_level(spdlog::level::trace);
-    spdlog::set_default_logger(logger);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  ~LogCapture() { spdlog::set_default_logger(previous); }
-
-  [[nodiscard]] std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(stream.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  // Lines at warning level or above.
-  [[nodiscard]] std::vector<std::string> Problems() const {
-    std::vector<std::string> lines;
-    for (const std::string& line : Lines()) {
-      if (!line.starts_with("[info]") && !line.starts_with("[debug]") && !line.starts_with("[trace]")) {
-        lines.push_back(line);
-      }
-    }
-    return lines;
-  }
-  void Clear() { stream.str(""); }
-
- private:
-  std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
-  std::ostringstream stream;
-};
 
 struct ProgramRun {
   int status = -1;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../support/TempFolder.h"
 #include "game/services/AnalyticsClient.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/EmbeddedAnalyticsClient.h"
@@ -26,16 +27,7 @@ class RecordingClient final : public game::AnalyticsClient {
   std::vector<Event> events;
 };
 
-// A fresh folder per test under the build tree, removed afterwards.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name) : path(fs::path(FH_BINARY_DIR) / "test-tmp" / name) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  fs::path path;
-};
+using test_support::TempFolder;
 
 std::vector<nlohmann::json> ReadLines(const fs::path& file) {
   std::vector<nlohmann::json> lines;
@@ -67,7 +59,7 @@ TEST_F(FireTest, GoesToTheInstalledClientUnlessSwitchedOff) {
 }
 
 TEST(EmbeddedAnalyticsClient, WritesOneEscapedJsonLinePerEventAndTellsTheObserver) {
-  TempFolder folder("analytics-lines");
+  TempFolder folder;
   game::EmbeddedAnalyticsClient client(folder.path / "nested");  // a missing folder is made
   std::vector<Event> observed;
   client.SetObserver([&observed](std::string_view n, std::string_view k, std::string_view v) {
@@ -96,7 +88,7 @@ TEST(EmbeddedAnalyticsClient, WritesOneEscapedJsonLinePerEventAndTellsTheObserve
 }
 
 TEST(EmbeddedAnalyticsClient, RotatesAFullFileAndKeepsTheNewestEvents) {
-  TempFolder folder("analytics-rotate");
+  TempFolder folder;
   constexpr std::uintmax_t cap = 400;
   game::EmbeddedAnalyticsClient client(folder.path, cap);
   for (int i = 0; i < 40; ++i) client.LogEvent("quality", "quality_set", "event " + std::to_string(i));
@@ -117,7 +109,7 @@ TEST(EmbeddedAnalyticsClient, RotatesAFullFileAndKeepsTheNewestEvents) {
 }
 
 TEST(EmbeddedAnalyticsClient, AFolderThatCannotBeWrittenDropsEventsWithoutThrowing) {
-  TempFolder folder("analytics-blocked");
+  TempFolder folder;
   const fs::path blocker = folder.path / "file-not-folder";
   std::ofstream(blocker) << "x";
   game::EmbeddedAnalyticsClient client(blocker);
