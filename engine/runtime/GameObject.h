@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/runtime/Component.h"
@@ -64,7 +66,7 @@ class GameObject {
   template <class T>
   [[nodiscard]] T* GetComponent() const noexcept {
     for (const auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   // Depth first, this object included; inactive objects only when asked.
@@ -80,7 +82,7 @@ class GameObject {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (const auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     for (const auto& child : children) child->GetComponentsInChildren(out, includeInactive);
   }
   [[nodiscard]] std::size_t ComponentCount() const noexcept { return components.size(); }
@@ -96,6 +98,19 @@ class GameObject {
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
 
  private:
+  // The component as a T, or null. A final class has no subclasses, so its exact type
+  // decides, compared by the address of its type record: in one program each class has
+  // one, where == or a cast would compare type names, character by character, for every
+  // component that is not a match. Frame code asks this of many objects.
+  template <class T>
+  [[nodiscard]] static T* As(Component* c) noexcept {
+    if constexpr (std::is_final_v<T>) {
+      return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
   friend class Scene;
   friend class Transform;
   friend class Component;
