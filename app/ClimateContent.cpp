@@ -2,7 +2,6 @@
 
 #include <toml++/toml.h>
 
-#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -18,13 +17,11 @@ namespace {
 
 using Node = toml::node_view<const toml::node>;
 
+// "#rrggbb" with the alpha given.
 std::optional<engine::Color> ParseColour(std::string_view hex, float alpha = 1) {
-  if (hex.size() != 7 || hex[0] != '#') return std::nullopt;
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(hex.data() + 1, hex.data() + 7, value, 16);
-  if (ec != std::errc() || end != hex.data() + 7) return std::nullopt;
-  return engine::Color{((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f,
-                       (value & 0xff) / 255.0f, alpha};
+  std::optional<engine::Color> colour = hex.size() == 7 ? engine::ParseHexColor(hex) : std::nullopt;
+  if (colour) colour->a = alpha;
+  return colour;
 }
 
 // Reads the values of one [effect.NAME] table onto a particle system; the first problem

@@ -3,24 +3,18 @@
 #include <algorithm>
 
 #include "AutoPlayer.h"
+#include "InvariantChecker.h"
 #include "RadarFraming.h"
 #include "UiTouches.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "game/services/MyFireBaseLogger.h"
-#include "game/ui/GameScreenScript.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SoundRecipes.h"
 #include "engine/audio/SoundSynthesizer.h"
-#include "game/presentation/AudioManager.h"
-#include "game/presentation/CameraHolderScript.h"
-#include "game/presentation/PlayerFollower.h"
-#include "game/presentation/RadarCameras.h"
-#include "InvariantChecker.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/actors/CollectableSpawner.h"
 #include "game/actors/ControllerInput.h"
 #include "game/actors/EnemySpawner.h"
@@ -33,8 +27,14 @@
 #include "game/core/UIEventManager.h"
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/persistence/DataManager.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/CameraHolderScript.h"
+#include "game/presentation/PlayerFollower.h"
+#include "game/presentation/RadarCameras.h"
 #include "game/run/GameManager.h"
 #include "game/run/MainObjectsStatusScript.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/ui/GameScreenScript.h"
 #include "game/world/WorldGeneratorScript.h"
 #include "game/world/WorldManager.h"
 
@@ -42,17 +42,14 @@ namespace app {
 
 namespace {
 
-engine::Vec3 ToVec3(const std::vector<float>& v, engine::Vec3 fallback) {
-  return v.size() == 3 ? engine::Vec3{v[0], v[1], v[2]} : fallback;
-}
-
 // One timed kind: its spawner, fed with its template and editor-set values.
 template <int Kind>
 void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject* templ,
                      std::vector<const std::vector<engine::GameObject*>*>& pools) {
   const std::string table = "Collectable" + std::to_string(Kind) + "Spawner.";
   // Inactive while its values go in: activation draws the first mark from them.
-  engine::GameObject& object = scene.CreateObject("Collectable" + std::to_string(Kind) + "Spawner", nullptr, false);
+  engine::GameObject& object =
+      scene.CreateObject("Collectable" + std::to_string(Kind) + "Spawner", nullptr, false);
   auto& spawner = object.AddComponent<game::TimedCollectableSpawner<Kind>>();
   spawner.carrot = templ;
   spawner.safeNumber = t.Int(table + "safeNumber", 1);
@@ -186,14 +183,14 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   generator->backdrop = &backdrop;
   generator->patternArrayMultiplier = t.Int("WorldGeneratorScript.patternArrayMultiplier", 0);
   generator->TreePosY = t.Float("WorldGeneratorScript.TreePosY", 1.6f);
-  generator->gridOrigin = ToVec3(t.Floats("WorldGeneratorScript.gridOrigin", {}), {});
+  generator->gridOrigin = t.Vec3("WorldGeneratorScript.gridOrigin", {});
   generator->groundBlockMinimalElevationList =
       t.Floats("WorldGeneratorScript.groundBlockMinimalElevationList", {0.0f, 0.1f, 0.2f});
   generatorObject.SetActive(true);
 
   engine::GameObject& spawnerObject = scene.CreateObject("PlayerSpawner", nullptr, false);
   playerSpawner = &spawnerObject.AddComponent<game::PlayerSpawner>();
-  playerSpawner->playerSpawnPosition = ToVec3(t.Floats("PlayerSpawner.playerSpawnPosition", {}), {0, 1.3f, 0});
+  playerSpawner->playerSpawnPosition = t.Vec3("PlayerSpawner.playerSpawnPosition", {0, 1.3f, 0});
   playerSpawner->inVulnerableRayLayerMask = layers.Walkable();
   playerSpawner->vulnerableRayLayerMask = layers.WithEnemies();
   playerSpawner->immortalityPS = content->shield;
@@ -216,23 +213,25 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
 
   engine::GameObject& holderObject = scene.CreateObject("CameraHolder", nullptr, false);
   engine::GameObject& rigObject = scene.CreateObject("CameraRig", &holderObject);
-  const engine::Vec3 rigHome = ToVec3(t.Floats("PlayerFollower.cameraOriginalPosition", {}), {-9, 20, -0.5f});
+  const engine::Vec3 rigHome = t.Vec3("PlayerFollower.cameraOriginalPosition", {-9, 20, -0.5f});
   rigObject.GetTransform().SetPosition(rigHome);
   engine::GameObject& cameraObject = scene.CreateObject("Main Camera", &rigObject);
-  cameraObject.GetTransform().SetLocalPosition(ToVec3(t.Floats("Camera.offsetOnRig", {}), {17, 0, 0}));
+  cameraObject.GetTransform().SetLocalPosition(t.Vec3("Camera.offsetOnRig", {17, 0, 0}));
   cameraObject.GetTransform().SetLocalEulerAngles({t.Float("Camera.pitch", 60), 0, 0});
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = static_cast<float>(t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV));
+  camera.fieldOfView =
+      static_cast<float>(t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV));
   camera.farClip = 400;
   camera.backdrop = &generator->BackdropMaterial();
   mainCamera = &camera;
 
   engine::GameObject& placeholder = scene.CreateObject("PlayerPlaceHolder");
-  placeholder.GetTransform().SetPosition(ToVec3(t.Floats("PlayerFollower.placeHolderPosition", {}), {0, 1, 0}));
+  placeholder.GetTransform().SetPosition(t.Vec3("PlayerFollower.placeHolderPosition", {0, 1, 0}));
   auto& follower = rigObject.AddComponent<game::PlayerFollower>();
   follower.dummyPlayerPlaceHolder = &placeholder;
   follower.cameraSmoothing = t.Float("PlayerFollower.cameraSmoothing", 2);
-  follower.moveCameraDelayAfterLevelComplete = t.Float("PlayerFollower.moveCameraDelayAfterLevelComplete", 0.4f);
+  follower.moveCameraDelayAfterLevelComplete =
+      t.Float("PlayerFollower.moveCameraDelayAfterLevelComplete", 0.4f);
   follower.cameraOriginalPosition = rigHome;
   follower.cameraLeftFarEnd = t.Float("PlayerFollower.cameraLeftFarEnd", -35);
   follower.cameraRightFarEnd = t.Float("PlayerFollower.cameraRightFarEnd", 25);

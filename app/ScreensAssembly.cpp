@@ -37,25 +37,6 @@ namespace {
 
 using S = game::Constants::ScreenIDs;
 
-// Colours given as r g b a runs of numbers; the fallback when the list is not whole.
-std::vector<engine::Color> Colors(const Tunables& t, std::string_view name, std::vector<engine::Color> fallback) {
-  const std::vector<float> v = t.Floats(name, {});
-  if (v.empty() || v.size() % 4 != 0) return fallback;
-  std::vector<engine::Color> colors;
-  for (std::size_t i = 0; i < v.size(); i += 4) colors.push_back({v[i], v[i + 1], v[i + 2], v[i + 3]});
-  return colors;
-}
-
-engine::Color OneColor(const Tunables& t, std::string_view name, engine::Color fallback) {
-  const auto colors = Colors(t, name, {fallback});
-  return colors.front();
-}
-
-engine::Vec3 Vec3Of(const Tunables& t, std::string_view name, engine::Vec3 fallback) {
-  const std::vector<float> v = t.Floats(name, {});
-  return v.size() == 3 ? engine::Vec3{v[0], v[1], v[2]} : fallback;
-}
-
 // Screens that are still to come: a title and a way back.
 struct Placeholder {
   int id;
@@ -63,9 +44,12 @@ struct Placeholder {
   bool backGoesHome;
 };
 constexpr std::array kPlaceholders = {
-    Placeholder{S::WORLDS, "Worlds", false},        Placeholder{S::ACHIEVEMENTS, "Achievements", false},
-    Placeholder{S::QUALITY, "Quality", false},      Placeholder{S::ABOUT, "About", false},
-    Placeholder{S::LEADERBOARD, "Leaderboard", true}, Placeholder{S::DIALOG, "Screenshot", true},
+    Placeholder{S::WORLDS, "Worlds", false},
+    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
+    Placeholder{S::QUALITY, "Quality", false},
+    Placeholder{S::ABOUT, "About", false},
+    Placeholder{S::LEADERBOARD, "Leaderboard", true},
+    Placeholder{S::DIALOG, "Screenshot", true},
     Placeholder{S::PLUS, "News", false},
 };
 
@@ -104,22 +88,24 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 
   engine::GameObject& canvasObject = scene.CreateObject("Canvas");
   canvas = &canvasObject.AddComponent<engine::Canvas>();
-  canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1080), t.Float("Canvas.referenceHeight", 1920)};
+  canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1080),
+                                 t.Float("Canvas.referenceHeight", 1920)};
   canvas->matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0.5f);
   canvas->fitWholeReference = t.Bool("Canvas.fitWholeReference", true);
   canvas->SetScreenSize(input.Screen().width, input.Screen().height);
 
-  const auto load = [&](const char* file, engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
+  const auto load = [&](const char* file,
+                        engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
     engine::LayoutResult layout = engine::LoadLayout(scene, ui / file, parent);
     if (!layout.root) return layout.error;
     return layout.root;
   };
-#define FH_LOAD(var, file, parent)                                       \
-  engine::GameObject* var = nullptr;                                     \
-  {                                                                      \
-    auto loaded = load(file, parent);                                    \
+#define FH_LOAD(var, file, parent)                                      \
+  engine::GameObject* var = nullptr;                                    \
+  {                                                                     \
+    auto loaded = load(file, parent);                                   \
     if (auto* error = std::get_if<std::string>(&loaded)) return *error; \
-    var = std::get<engine::GameObject*>(loaded);                         \
+    var = std::get<engine::GameObject*>(loaded);                        \
   }
 
   // The shell first: its tint lies under every screen. Built inactive; it shows home
@@ -133,10 +119,11 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   FH_LOAD(homeRoot, "home.toml", &homeObject)
   auto& home = homeObject.AddComponent<game::HomeScreenScript>();
   home.mainCamera = mainCamera;
-  home.btnPlusColorNormal = OneColor(t, "HomeScreenScript.btnPlusColorNormal", home.btnPlusColorNormal);
+  home.btnPlusColorNormal = t.OneColor("HomeScreenScript.btnPlusColorNormal", home.btnPlusColorNormal);
   home.btnPlusColorWhileNewConfig =
-      OneColor(t, "HomeScreenScript.btnPlusColorWhileNewConfig", home.btnPlusColorWhileNewConfig);
-  home.btnPlusColorWhileUpdate = OneColor(t, "HomeScreenScript.btnPlusColorWhileUpdate", home.btnPlusColorWhileUpdate);
+      t.OneColor("HomeScreenScript.btnPlusColorWhileNewConfig", home.btnPlusColorWhileNewConfig);
+  home.btnPlusColorWhileUpdate =
+      t.OneColor("HomeScreenScript.btnPlusColorWhileUpdate", home.btnPlusColorWhileUpdate);
   home.fullSoundSprite = t.String("HomeScreenScript.fullSoundSprite", home.fullSoundSprite);
   home.effectOnlySprite = t.String("HomeScreenScript.effectOnlySprite", home.effectOnlySprite);
   home.BindLayout(*homeRoot);
@@ -151,7 +138,8 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   gameScreen->saveOptionAvailability = t.Int("GameScreenScript.saveOptionAvailability", 12);
   gameScreen->BindLayout(*overlay);
   screens[S::GAME] = gameObject;
-  if (engine::GameObject* picture = overlay->FindChild("imgRadarCamObj")) radarImage = picture->GetComponent<engine::Image>();
+  if (engine::GameObject* picture = overlay->FindChild("imgRadarCamObj"))
+    radarImage = picture->GetComponent<engine::Image>();
   if (engine::GameObject* radarFrame = overlay->FindChild("imgTopDown")) {
     if (auto* rect = radarFrame->GetComponent<engine::RectTransform>()) {
       auto& radarUi = radarFrame->AddComponent<game::RadarUI>();
@@ -172,7 +160,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto* o = part("ComboTexts")) {
     auto& combo = o->AddComponent<game::ComboScoreTextScript>();
     combo.mainCamera = mainCamera;
-    combo.offset = Vec3Of(t, "ComboScoreTextScript.offset", combo.offset);
+    combo.offset = t.Vec3("ComboScoreTextScript.offset", combo.offset);
     combo.BindLayout(*o);
   }
   if (auto* o = part("LevelName")) {
@@ -182,14 +170,15 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     caption.fadeInAlpha = t.Float("LevelNameScript.fadeInAlpha", caption.fadeInAlpha);
     caption.fadeOutAlpha = t.Float("LevelNameScript.fadeOutAlpha", caption.fadeOutAlpha);
     caption.showLevelAfterSecs = t.Float("LevelNameScript.showLevelAfterSecs", caption.showLevelAfterSecs);
-    caption.showLevelNameForSecs = t.Float("LevelNameScript.showLevelNameForSecs", caption.showLevelNameForSecs);
+    caption.showLevelNameForSecs =
+        t.Float("LevelNameScript.showLevelNameForSecs", caption.showLevelNameForSecs);
     caption.BindLayout(*o);
   }
   if (auto* bar = part("timerBar")) {
     bar->SetActive(false);
     auto& timer = bar->AddComponent<game::UpdateTimerBar>();
-    timer.offsetPosition = Vec3Of(t, "UpdateTimerBar.offsetPosition", timer.offsetPosition);
-    timer.colorArray = Colors(t, "UpdateTimerBar.colorArray", timer.colorArray);
+    timer.offsetPosition = t.Vec3("UpdateTimerBar.offsetPosition", timer.offsetPosition);
+    timer.colorArray = t.Colors("UpdateTimerBar.colorArray", timer.colorArray);
     timer.BindLayout(*bar);
     auto& pool = overlay->AddComponent<game::UIGenerator>();
     pool.mainCanvas = canvas;
@@ -230,7 +219,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
   auto& manager = shell->AddComponent<game::UIManager>();
   manager.allScreens = screens;
-  manager.backgroundColors = Colors(t, "UIManager.backgroundColors", {});
+  manager.backgroundColors = t.Colors("UIManager.backgroundColors", {});
   manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", 160);
   manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -70);
   manager.BindLayout(*shell);

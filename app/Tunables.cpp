@@ -1,24 +1,29 @@
 #include "Tunables.h"
 
 #include <spdlog/spdlog.h>
+#include <toml++/toml.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
-#include <cmath>
-#include <toml++/toml.h>
 
 namespace app {
 
 namespace {
 const char* TypeName(const Tunables::Value& v) {
   switch (v.index()) {
-    case 0: return "an integer";
-    case 1: return "a number";
-    case 2: return "true or false";
-    case 3: return "a text";
-    default: return "a list of numbers";
+    case 0:
+      return "an integer";
+    case 1:
+      return "a number";
+    case 2:
+      return "true or false";
+    case 3:
+      return "a text";
+    default:
+      return "a list of numbers";
   }
 }
 }  // namespace
@@ -105,7 +110,9 @@ std::optional<std::string> Tunables::Override(std::string_view assignment) {
         return bad();
       }
       break;
-    case 3: v = text; break;
+    case 3:
+      v = text;
+      break;
     default: {
       std::vector<double> list;
       std::size_t start = 0;
@@ -172,6 +179,24 @@ std::vector<float> Tunables::Floats(std::string_view name, std::vector<float> fa
   if (const auto* list = std::get_if<std::vector<double>>(v)) return {list->begin(), list->end()};
   spdlog::error("Editor-set value {} must be a list of numbers in data/tunables.toml", name);
   return fallback;
+}
+
+engine::Vec3 Tunables::Vec3(std::string_view name, engine::Vec3 fallback) const {
+  const std::vector<float> v = Floats(name, {});
+  return v.size() == 3 ? engine::Vec3{v[0], v[1], v[2]} : fallback;
+}
+
+std::vector<engine::Color> Tunables::Colors(std::string_view name,
+                                            std::vector<engine::Color> fallback) const {
+  const std::vector<float> v = Floats(name, {});
+  if (v.empty() || v.size() % 4 != 0) return fallback;
+  std::vector<engine::Color> colors;
+  for (std::size_t i = 0; i < v.size(); i += 4) colors.push_back({v[i], v[i + 1], v[i + 2], v[i + 3]});
+  return colors;
+}
+
+engine::Color Tunables::OneColor(std::string_view name, engine::Color fallback) const {
+  return Colors(name, {fallback}).front();
 }
 
 std::vector<std::string> Tunables::Names() const {

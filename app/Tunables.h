@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/runtime/Math.h"
+
 namespace app {
 
 class Tunables {
@@ -21,7 +23,8 @@ class Tunables {
 
   // Reads a TOML file of tables of scalar values; an error message on failure.
   [[nodiscard]] static std::variant<Tunables, std::string> Load(const std::filesystem::path& file);
-  [[nodiscard]] static std::variant<Tunables, std::string> Parse(std::string_view text, std::string_view source);
+  [[nodiscard]] static std::variant<Tunables, std::string> Parse(std::string_view text,
+                                                                 std::string_view source);
 
   // Applies "Component.field=value", parsed as the type the value already has.
   // Returns an error message for an unknown name or a value of the wrong type.
@@ -35,6 +38,12 @@ class Tunables {
   [[nodiscard]] std::string String(std::string_view name, std::string_view fallback) const;
   // A list of numbers ([1.0, 2.5]; on the command line "1.0,2.5").
   [[nodiscard]] std::vector<float> Floats(std::string_view name, std::vector<float> fallback) const;
+  // Three numbers as a position or offset; the fallback unless there are exactly three.
+  [[nodiscard]] engine::Vec3 Vec3(std::string_view name, engine::Vec3 fallback) const;
+  // Colours as runs of r g b a; the fallback unless the numbers come in whole fours.
+  [[nodiscard]] std::vector<engine::Color> Colors(std::string_view name,
+                                                  std::vector<engine::Color> fallback) const;
+  [[nodiscard]] engine::Color OneColor(std::string_view name, engine::Color fallback) const;
 
   [[nodiscard]] bool Has(std::string_view name) const { return values.contains(std::string(name)); }
   [[nodiscard]] std::vector<std::string> Names() const;

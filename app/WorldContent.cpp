@@ -1,6 +1,5 @@
 #include "WorldContent.h"
 
-#include <charconv>
 #include <toml++/toml.h>
 
 #include "engine/physics/BoxCollider.h"
@@ -18,12 +17,9 @@ namespace app {
 
 namespace {
 
+// Content colours are "#rrggbb": opaque (an alpha would move a model to the blending pass).
 std::optional<engine::Color> ParseColour(std::string_view hex) {
-  if (hex.size() != 7 || hex[0] != '#') return std::nullopt;
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(hex.data() + 1, hex.data() + 7, value, 16);
-  if (ec != std::errc() || end != hex.data() + 7) return std::nullopt;
-  return engine::Color{((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f, (value & 0xff) / 255.0f, 1};
+  return hex.size() == 7 ? engine::ParseHexColor(hex) : std::nullopt;
 }
 
 engine::Vec3 ReadVec3(const toml::node_view<const toml::node>& node, engine::Vec3 fallback) {
@@ -73,13 +69,14 @@ const game::WorldData* WorldContent::Find(std::string_view worldID) const noexce
   return nullptr;
 }
 
-std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem::path& file, engine::Scene& scene,
-                                                           const Tunables& t) {
+std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem::path& file,
+                                                           engine::Scene& scene, const Tunables& t) {
   toml::table root;
   try {
     root = toml::parse_file(file.string());
   } catch (const toml::parse_error& e) {
-    return file.string() + ": " + std::string(e.description()) + " at line " + std::to_string(e.source().begin.line);
+    return file.string() + ": " + std::string(e.description()) + " at line " +
+           std::to_string(e.source().begin.line);
   }
   WorldContent content;
   const Layers& layers = content.layers;
@@ -115,8 +112,8 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
     // Player animal.
     const auto player = (*w)["player"];
     const std::string playerName = player["name"].value_or(std::string("Player"));
-    engine::GameObject& p =
-        MakeTemplate(scene, playerName, player["mesh"].value_or(std::string("player")), "Player", layers.player);
+    engine::GameObject& p = MakeTemplate(scene, playerName, player["mesh"].value_or(std::string("player")),
+                                         "Player", layers.player);
     p.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
     auto& movement = p.AddComponent<game::PlayerMovement>();
     movement.speed = player["speed"].value_or(t.Float("PlayerMovement.speed", 0.12f));
@@ -130,8 +127,9 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
     if (const toml::array* enemies = (*w)["enemies"].as_array()) {
       for (const toml::node& e : *enemies) {
         const auto enemy = toml::node_view<const toml::node>(e);
-        engine::GameObject& et = MakeTemplate(scene, enemy["name"].value_or(std::string("Enemy")),
-                                              enemy["mesh"].value_or(std::string("enemy")), "Enemy", layers.enemy);
+        engine::GameObject& et =
+            MakeTemplate(scene, enemy["name"].value_or(std::string("Enemy")),
+                         enemy["mesh"].value_or(std::string("enemy")), "Enemy", layers.enemy);
         // Nearly a cell wide: the animal's probes, just ahead of it, meet an enemy that
         // crosses its way, not only one that comes at it head on.
         et.AddComponent<engine::SphereCollider>().SetRadius(0.9f);
@@ -206,7 +204,8 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
       return where + "underwater plants need materials.aquaPlant colours";
     if (data.worldName == "Desert" && has("Trees") && data.aquaPlantMaterials.empty())
       return where + "desert trees need a materials.aquaPlant colour";
-    if (data.worldName == "Aqua" && !data.specialObject) return where + "the underwater world needs its special object";
+    if (data.worldName == "Aqua" && !data.specialObject)
+      return where + "the underwater world needs its special object";
     if (content.Find(data.worldID)) return where + "a second world with this id";
     content.worlds.push_back(std::move(data));
   }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -106,5 +108,9 @@ struct Color {
 [[nodiscard]] constexpr Color Lerp(Color a, Color b, float t) noexcept {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
+
+// "#RRGGBB" or "#RRGGBBAA" (hex digits of either case), as data files write colours;
+// nothing for anything else.
+[[nodiscard]] std::optional<Color> ParseHexColor(std::string_view text) noexcept;
 
 }  // namespace engine

@@ -28,7 +28,4 @@ struct LayoutResult {
 [[nodiscard]] LayoutResult LoadLayoutFromText(Scene& scene, std::string_view text,
                                               std::string_view sourceName, GameObject* parent);
 
-// "#RRGGBB" or "#RRGGBBAA" (hex digits of either case); nothing for anything else.
-[[nodiscard]] std::optional<Color> ParseHexColor(std::string_view text) noexcept;
-
 }  // namespace engine
