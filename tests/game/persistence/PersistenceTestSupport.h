@@ -33,7 +33,7 @@ using test_support::TempFolder;
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-inline fs::path SharedDir() { return fs::path(FH_SOURCE_DIR) / ".." / "shared" / "nrbf"; }
+inline fs::path SharedDir() { return fs::path(FH_SOURCE_DIR) / "tests" / "fixtures" / "nrbf"; }
 inline fs::path FixtureDir() {
   return fs::path(FH_SOURCE_DIR) / "tests" / "game" / "persistence" / "fixtures";
 }
