@@ -196,6 +196,11 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   playerSpawner->immortalityPS = content->shield;
   playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 5);
   spawnerObject.SetActive(true);
+  if (auto problem = content->FitObstacles({.placedAtY = generator->TreePosY,
+                                            .blockElevations = generator->groundBlockMinimalElevationList,
+                                            .playerY = playerSpawner->playerSpawnPosition.y,
+                                            .enemyY = enemies.elevatedHeightY}))
+    return *problem;
 
   // The view: a sun, and the camera rig over the backdrop's colour. The holder turns the
   // whole rig for the game-over view; the rig pans after the animal (world x); the
@@ -280,12 +285,14 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   inputObject.AddComponent<game::ControllerInput>();
   inputObject.AddComponent<UiTouches>(input);
 
-  if (config.checkInvariants)
-    scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
+  if (config.checkInvariants) {
+    auto& checker = scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
+    checker.playerSpawner = playerSpawner;
+  }
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")
         .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies,
-                                                             &game::UiUpdatedStaticValues::currentHealth});
+                                                             &game::UiUpdatedStaticValues::currentHealth, generator});
   }
   return AssembleScreens(t);
 }

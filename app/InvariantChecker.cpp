@@ -3,10 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/actors/EnemySpawner.h"
+#include "game/actors/PlayerSpawner.h"
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
 #include "game/world/WorldGeneratorScript.h"
@@ -33,6 +35,7 @@ void InvariantChecker::OnHealth(const game::UpdateHealth& record) {
 }
 
 void InvariantChecker::OnEnemiesSpawned(const game::EnemiesSpawned&) {
+  towerCellReported = false;
   const auto& list = enemies.spawnedEnemies;
   for (std::size_t i = 0; i < list.size(); ++i)
     for (std::size_t j = i + 1; j < list.size(); ++j)
@@ -54,7 +57,32 @@ void InvariantChecker::OnCarrots(const game::ReadyToSpawnCarrots& record) {
       if (SameCell(tower, cell)) spdlog::error("Invariant broken: a cell with a tower handed out as free");
 }
 
+void InvariantChecker::CheckActorsOffTowers() {
+  if (towerCellReported) return;
+  // An actor's centre strictly inside a tower's square of the grid.
+  const float halfX = generator.GridSpacingOffsetX() / 2;
+  const float halfZ = generator.GridSpacingOffsetZ() / 2;
+  auto onTower = [&](const engine::GameObject& actor) {
+    const engine::Vec3 p = actor.GetTransform().Position();
+    for (const engine::Vec3 tower : generator.TowerCells())
+      if (std::abs(p.x - tower.x) < halfX && std::abs(p.z - tower.z) < halfZ) {
+        spdlog::error("Invariant broken: an actor on a tower cell ({} at {:.2f}, {:.2f}; tower at {:.2f}, {:.2f})",
+                      actor.Name(), p.x, p.z, tower.x, tower.z);
+        towerCellReported = true;
+        return true;
+      }
+    return false;
+  };
+  if (playerSpawner)
+    if (const engine::GameObject* animal = playerSpawner->ActivePlayer();
+        animal && animal->ActiveInHierarchy() && onTower(*animal))
+      return;
+  for (const engine::GameObject* enemy : enemies.spawnedEnemies)
+    if (enemy->ActiveInHierarchy() && onTower(*enemy)) return;
+}
+
 void InvariantChecker::LateUpdate() {
+  CheckActorsOffTowers();
   const double now = GetScene().GetTime().Now();
   if (now < nextPlayerCount) return;
   nextPlayerCount = now + 0.5;

@@ -2,6 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,6 +19,11 @@
 namespace app {
 
 namespace {
+
+// Edge of a ground block at scale 1: the grid's spacing, and the footprint of a tower.
+constexpr float kBlockSize = 2;
+// How far under the lowest probe origin a tower's box ends.
+constexpr float kProbeClearance = 0.1f;
 
 // Content colours are "#rrggbb": opaque (an alpha would move a model to the blending pass).
 std::optional<engine::Color> ParseColour(std::string_view hex) {
@@ -83,7 +91,7 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
 
   // The ground block: 2 units wide at scale 1, which is the grid's spacing.
   engine::GameObject& block = MakeTemplate(scene, "GroundBlock", "block", "Ground", layers.ground);
-  block.AddComponent<engine::BoxCollider>(engine::Vec3{2, 2, 2});
+  block.AddComponent<engine::BoxCollider>(engine::Vec3{kBlockSize, kBlockSize, kBlockSize});
   content.groundBlock = &block;
 
   engine::GameObject& carrot = MakeTemplate(scene, "Carrot", "carrot", "Collectable1", layers.collectable);
@@ -149,7 +157,8 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
         engine::GameObject& et = MakeTemplate(scene, object["name"].value_or(std::string("Tree")),
                                               object["mesh"].value_or(std::string("tree")),
                                               object["tag"].value_or(std::string("Trees")), layers.obstacle);
-        et.AddComponent<engine::BoxCollider>(engine::Vec3{1.6f, 3, 1.6f});
+        // Sized to its cell by FitObstacles once the heights of the scene are known.
+        et.AddComponent<engine::BoxCollider>(engine::Vec3{kBlockSize, kBlockSize, kBlockSize});
         // A part that turns on its own (a windmill's sails), on its own object so that
         // the world's colouring of the body leaves it as it is.
         if (const auto spinner = object["spinner"]; spinner.is_table()) {
@@ -213,6 +222,40 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
     if (!content.Find(entry.worldID))
       return file.string() + ": no world for catalogue id " + std::string(entry.worldID);
   return content;
+}
+
+std::optional<std::string> WorldContent::FitObstacles(const ObstacleHeights& h) {
+  const float blockHalf = kBlockSize / 2;
+  float lowestElevation = 0;
+  float highestElevation = 0;
+  if (!h.blockElevations.empty()) {
+    lowestElevation = *std::min_element(h.blockElevations.begin(), h.blockElevations.end());
+    highestElevation = *std::max_element(h.blockElevations.begin(), h.blockElevations.end());
+  }
+  const float bottom = lowestElevation + blockHalf;   // the lowest block top
+  const float highestTop = highestElevation + blockHalf;
+  for (game::WorldData& world : worlds) {
+    // A probe that starts inside a box passes through it, so every probe of the world
+    // (the animal's and each enemy's) must start above the tower's box.
+    float lowestOrigin = std::numeric_limits<float>::max();
+    if (const auto* m = world.player ? world.player->GetComponent<game::PlayerMovement>() : nullptr)
+      lowestOrigin = std::min(lowestOrigin, h.playerY + m->rayCenterPoint);
+    for (const engine::GameObject* e : world.enemies)
+      if (const auto* m = e->GetComponent<game::EnemyMovement>())
+        lowestOrigin = std::min(lowestOrigin, h.enemyY + m->rayCenterPoint);
+    const float top = lowestOrigin - kProbeClearance;
+    // Above every block top, or a probe over a raised block beside the tower's foot
+    // would meet the ground first.
+    if (!(top > highestTop))
+      return "world " + world.worldID + ": the probes start at " + std::to_string(lowestOrigin) +
+             ", too low to pass over towers standing above the block tops at " + std::to_string(highestTop);
+    for (engine::GameObject* object : world.environmentObjects)
+      if (auto* box = object->GetComponent<engine::BoxCollider>()) {
+        box->SetSize({kBlockSize, top - bottom, kBlockSize});
+        box->SetCenter({0, (top + bottom) / 2 - h.placedAtY, 0});
+      }
+  }
+  return std::nullopt;
 }
 
 }  // namespace app

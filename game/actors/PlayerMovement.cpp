@@ -79,7 +79,10 @@ void PlayerMovement::FixedUpdate() {
   if (tempTime > callEveryXSec) {
     tempTime = 0;
     PrepareRays();
+  } else if (currentDirection != checkedDirection && physics) {
+    CheckWayAhead(*physics, GetTransform().Position(), Probes(), currentDirection, availableDirections);
   }
+  checkedDirection = currentDirection;
   if (IsOpen(currentDirection)) {
     ProceedWithCurrentDirection();
   } else {
@@ -96,10 +99,13 @@ void PlayerMovement::ProceedWithCurrentDirection() {
   t.SetEulerAngles({0, static_cast<float>(currentDirection), 0});
 }
 
+GridProbeSettings PlayerMovement::Probes() const noexcept {
+  return {rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
+}
+
 void PlayerMovement::PrepareRays() {
   if (!physics) return;
-  const GridProbeSettings probes{rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
-  ProbeGrid(*physics, GetTransform().Position(), probes, currentDirection, availableDirections,
+  ProbeGrid(*physics, GetTransform().Position(), Probes(), currentDirection, availableDirections,
             [this](const engine::RaycastHit& hit) {
               // Every probe of the pass that touches an enemy is a hit of its own.
               if (hit.gameObject->CompareTag("Enemy")) HitByEnemy();

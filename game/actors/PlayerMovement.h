@@ -21,6 +21,7 @@ class Physics;
 namespace game {
 
 class EventManager;
+struct GridProbeSettings;
 
 class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
  public:
@@ -59,10 +60,12 @@ class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
 
  private:
   void PrepareRays();
+  [[nodiscard]] GridProbeSettings Probes() const noexcept;
   void ProceedWithCurrentDirection();
 
   std::vector<int> availableDirections;
   int currentDirection = -1;
+  int checkedDirection = -1;  // the way of travel the probes last looked along
   float currentSpeed = 0;
   float tempTime = 0;
   int touchDirection = -1;
