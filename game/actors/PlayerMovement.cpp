@@ -112,7 +112,8 @@ void PlayerMovement::PrepareRays() {
   ProbeGrid(*physics, GetTransform().Position(), probes, currentDirection, availableDirections,
             [&](const engine::RaycastHit& hit) {
               if (!hit.gameObject->CompareTag("Enemy") || isTakenOffField) return;
-              if (std::find(hitBy.begin(), hitBy.begin() + hits, hit.gameObject) != hitBy.begin() + hits) return;
+              const auto counted = hitBy.begin() + static_cast<std::ptrdiff_t>(hits);
+              if (std::find(hitBy.begin(), counted, hit.gameObject) != counted) return;
               hitBy[hits++] = hit.gameObject;
               HitByEnemy();
             });

@@ -28,7 +28,9 @@ struct CheckerScene {
       switch (r) {
         case 'S': ui->FireEvent(game::StartGameOrLoadGame{}); break;
         case 'O': ui->FireEvent(game::GameOverUI{}); break;
-        case 'H': ui->FireEvent(game::GoToHome{.ignoreModule = game::Constants::KeyIgnoreModules::IGNORE_UI}); break;
+        case 'H':  // also the one the screen stack ignores ends the run
+          ui->FireEvent(game::GoToHome{.ignoreModule = game::Constants::KeyIgnoreModules::IGNORE_UI});
+          break;
         case 'E': bus->FireEvent(game::EnemyHit{}); break;
         case 'C': bus->FireEvent(game::ContinuePlaying{}); break;
         case 'P': bus->FireEvent(game::SpawnPlayer{}); break;
@@ -57,7 +59,8 @@ TEST(RunLifecycleChecker, TwoScreensOnShowAreReportedOnceWhileTheyLast) {
   CheckerScene s;
   engine::GameObject& shellObject = s.scene.CreateObject("Shell", nullptr, false);
   auto& shell = shellObject.AddComponent<game::UIManager>();
-  for (int id = 0; id < 3; ++id) shell.allScreens.push_back(&s.scene.CreateObject("Screen", nullptr, id == 0));
+  for (int id = 0; id < 3; ++id)
+    shell.allScreens.push_back(&s.scene.CreateObject("Screen", nullptr, id == 0));
   s.checker->screens = &shell;
   s.scene.RunFrame(0.02f);
   EXPECT_TRUE(log.Lines("error").empty());

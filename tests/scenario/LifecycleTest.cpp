@@ -17,7 +17,8 @@ using scenario::Run;
 
 // The trace's firings of these record classes after the first firing of `after`, in
 // trace order (which is firing order).
-std::vector<nlohmann::json> After(const Run& run, const std::string& after, std::initializer_list<const char*> names) {
+std::vector<nlohmann::json> After(const Run& run, const std::string& after,
+                                  std::initializer_list<const char*> names) {
   std::vector<nlohmann::json> out;
   bool seen = false;
   for (const auto& line : run.trace) {

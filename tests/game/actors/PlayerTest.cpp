@@ -157,8 +157,8 @@ TEST_F(PlayerScene, OneEnemyReachingSeveralProbesIsOneHit) {
 
 TEST_F(PlayerScene, AHitThatEndsTheRunEndsThePass) {
   // The run answers the first hit by taking the animal off the field, as at a game over.
-  bus->RegisterListener<game::EnemyHit>(this, nullptr,
-                                        [this](const game::EnemyHit&) { bus->FireEvent(game::DeActivatePlayer{}); });
+  bus->RegisterListener<game::EnemyHit>(
+      this, nullptr, [this](const game::EnemyHit&) { bus->FireEvent(game::DeActivatePlayer{}); });
   Spawn();
   Enemy({4, 0.3f, 4.7f});
   Enemy({4.7f, 0.3f, 4});
