@@ -4,6 +4,7 @@
 // Every run checks the invariants, so a late hit, revival or spawn fails it too.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -152,6 +153,56 @@ TEST(Lifecycle, GoingHomeMidComboLeavesTheNextRunAtZeroAndTheTitleShown) {
   for (const auto& c : captions)
     if (c["t"].get<double>() < start) EXPECT_EQ(c["fields"]["isLevelName"], false) << c.dump();
   EXPECT_EQ(captions.front()["fields"]["title"], "Fernhollow");
+}
+
+TEST(Lifecycle, GoingHomeAtManyMomentsOfPlayAlwaysKeepsTheSaveForContinue) {
+  // The bot plays; every cycle the player saves, goes home a varying while later (in
+  // the middle of moves, hits, combos and, for this seed, an area change) and starts
+  // again, by turns continuing the save and starting afresh.
+  std::string script;
+  double t = 3.0;
+  for (int i = 0; t < 95; ++i) {
+    const double home = t + 8.0 + std::fmod(i * 3.7, 13.0);
+    script += std::to_string(t + 5.0) + " press BtnSaveClicked\n";
+    script += std::to_string(home) + " press btnHomeClicked\n";
+    script += std::to_string(home + 2.5) + (i % 2 ? " press BtnLoadGameClicked\n" : " press BtnStartGameClicked\n");
+    t = home + 2.5;
+  }
+  Game game;
+  std::vector<std::string> args = kChecked;
+  args.insert(args.end(), {"--autoplay", "--seed", "3", "--seconds", "100"});
+  const auto run = game.Play(script, args);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Broken(run), std::vector<std::string>{});
+
+  std::vector<double> areas;
+  for (const auto& a : run.Events("TargetScoreIsAchieved")) areas.push_back(a["t"]);
+  int homesDuringAreaChange = 0;
+  for (const auto& h : run.Events("GoToHome"))
+    for (const double a : areas) homesDuringAreaChange += h["t"].get<double>() - a >= 0 && h["t"].get<double>() - a < 2.5;
+  EXPECT_GE(homesDuringAreaChange, 1) << "the script no longer goes home during an area change";
+
+  // Each continue starts in the world (and width) that was in play when the run was saved.
+  using World = std::pair<std::string, int>;
+  World onShow, inPlay, saved;
+  int continues = 0;
+  for (const auto& line : run.trace) {
+    if (!line.contains("event")) continue;
+    const auto& f = line["fields"];
+    if (line["event"] == "ReadyToReGenerateWorld") {
+      onShow = {f["worldData"], f["eligibleGridX"]};
+      if (f["isPreviewMode"] == false) inPlay = onShow;
+    } else if (line["event"] == "ShowGameMessage" && f["messageToDisplay"] == "Progress saved !") {
+      saved = inPlay;
+    } else if (line["event"] == "StartOrLoadGameFromGameManager") {
+      if (f["isLoadGame"] == true) {
+        ++continues;
+        EXPECT_EQ(onShow, saved) << "continue at " << line["t"];
+      }
+      inPlay = onShow;  // a start plays the world on show unless it builds another
+    }
+  }
+  EXPECT_GE(continues, 3);
 }
 
 }  // namespace
