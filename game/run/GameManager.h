@@ -77,9 +77,6 @@ class GameManager final : public engine::Component {
     return targetScoreReachedPerGrid;
   }
   [[nodiscard]] bool IsLoadGame() const noexcept { return isLoadGame; }
-  // True from a game over or a return home until the next run starts: hits are not
-  // counted then.
-  [[nodiscard]] bool IsRunEnded() const noexcept { return isRunEnded; }
   [[nodiscard]] int CurrentBestScore() const noexcept { return currentBestScore; }
   [[nodiscard]] int CurrentBestLevel() const noexcept { return currentBestLevel; }
 
@@ -133,6 +130,7 @@ class GameManager final : public engine::Component {
 
   std::optional<PlayLaterData> playLaterData;
   bool isLoadGame = true;
+  // From a game over or a return home until the next start: hits are not counted.
   bool isRunEnded = false;
   std::vector<int> worldScoreList;
 };
