@@ -5,6 +5,7 @@
 #include "AutoPlayer.h"
 #include "InvariantChecker.h"
 #include "RadarFraming.h"
+#include "RunLifecycleChecker.h"
 #include "UiTouches.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
@@ -119,6 +120,10 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   // becomes active and registers its handlers.
   scene.CreateObject("EventManager").AddComponent<game::EventManager>();
   scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
+  // Right after the buses: it must hear each record before anyone answers it.
+  RunLifecycleChecker* lifecycle =
+      config.checkInvariants ? &scene.CreateObject("RunLifecycleChecker").AddComponent<RunLifecycleChecker>()
+                             : nullptr;
 
   auto& status = scene.CreateObject("MainObjectsStatus").AddComponent<game::MainObjectsStatusScript>();
   status.isAllSccriptsAreActive = t.Bool("MainObjectsStatusScript.isAllSccriptsAreActive", false);
@@ -201,6 +206,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
                                             .playerY = playerSpawner->playerSpawnPosition.y,
                                             .enemyY = enemies.elevatedHeightY}))
     return *problem;
+  if (lifecycle) lifecycle->spawner = playerSpawner;
 
   // The view: a sun, and the camera rig over the backdrop's colour. The holder turns the
   // whole rig for the game-over view; the rig pans after the animal (world x); the
@@ -294,7 +300,9 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
         .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies,
                                                              &game::UiUpdatedStaticValues::currentHealth, generator});
   }
-  return AssembleScreens(t);
+  std::optional<std::string> error = AssembleScreens(t);
+  if (lifecycle) lifecycle->screens = uiManager;
+  return error;
 }
 
 void GameScene::SetRadarPicture(engine::RenderTexture* picture) {

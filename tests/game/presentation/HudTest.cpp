@@ -300,6 +300,25 @@ TEST(LevelNameScript, CaptionTextAndFadeTimings) {
   }
 }
 
+TEST(LevelNameScript, ALaterCaptionStopsTheFadesOfTheOneItReplaces) {
+  HudScene s;
+  engine::GameObject& root = s.MakeElement("Caption");
+  s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
+  auto& caption = root.AddComponent<game::LevelNameScript>();
+  caption.BindLayout(root);
+  caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
+  caption.showLevelAfterSecs = 3.0f;
+  caption.showLevelNameForSecs = 1.0f;
+  // An area's caption, then the home title a second later (going home as the area
+  // begins): the area's fade-out would end after the title has faded in.
+  s.ui->FireEvent(game::ShowLevelName{.level = 4, .isLevelName = true});
+  s.Run(1.0f);
+  s.ui->FireEvent(game::ShowLevelName{.title = "Fernhollow", .isLevelName = false});
+  s.Run(8.0f);
+  EXPECT_EQ(caption.txtHealthValue->text, "Fernhollow");
+  EXPECT_NEAR(caption.txtHealthValue->Alpha(), 1.0f, 1e-4f) << "the title stays shown";
+}
+
 // A pool of countdown bars on the overlay and timed collectables to serve.
 struct TimerBars {
   TimerBars(HudScene& s, int poolSize) : scene(s) {
