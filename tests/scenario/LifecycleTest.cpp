@@ -170,7 +170,7 @@ TEST(Lifecycle, GoingHomeAtManyMomentsOfPlayAlwaysKeepsTheSaveForContinue) {
   }
   Game game;
   std::vector<std::string> args = kChecked;
-  args.insert(args.end(), {"--autoplay", "--seed", "3", "--seconds", "100"});
+  args.insert(args.end(), {"--autoplay", "--seed", "6", "--seconds", "100"});
   const auto run = game.Play(script, args);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Broken(run), std::vector<std::string>{});
