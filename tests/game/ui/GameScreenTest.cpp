@@ -39,8 +39,11 @@ constexpr float kFrame = 0.02f;
 constexpr const char* kLayout = R"(
 root = "GameScreen"
 [nodes.GameScreen]
-children = ["btnPauseObj", "btnResumeObj", "btnHomeObj", "btnSaveObj", "imgSound", "btnScreenShot",
+children = ["objPaused", "btnPauseObj", "btnResumeObj", "btnHomeObj", "btnSaveObj", "imgSound", "btnScreenShot",
             "imgTopDownBG", "imgTopDown", "objControlInfo", "objScore", "objHealth"]
+[nodes.objPaused]
+active = false
+image = { raycast = false }
 [nodes.btnPauseObj]
 children = ["imgPause"]
 [nodes.imgPause]
@@ -61,6 +64,7 @@ children = ["btnSaveGame"]
 image = {}
 button = "BtnSaveClicked"
 [nodes.imgSound]
+image = { raycast = false }
 children = ["imgMute"]
 [nodes.imgMute]
 image = {}
@@ -253,6 +257,34 @@ TEST(GameScreenScript, PauseAndResumeSwapTheControlsAndTheTimeScale) {
   EXPECT_FALSE(s.Active("btnResumeObj"));
   EXPECT_FALSE(s.Active("btnSaveObj")) << "the save offer does not come back with a resume";
   EXPECT_EQ(s.scene.GetTime().TimeScale(), 1.0f);
+}
+
+// Paused, the world is dimmed under the controls; the sound toggle's disc is shown only
+// with a toggle that shows a picture, so no empty slot is left in the row.
+TEST(GameScreenScript, PauseDimsTheWorldAndTheSoundDiscGoesWithItsToggle) {
+  struct Case {
+    bool muteAllSounds;
+    bool discWhileRunning;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.muteAllSounds ? "every sound off remotely" : "sound available");
+    GameScreenScene s;
+    game::ConfigStates::muteAllSounds = c.muteAllSounds;
+    const auto disc = [&] { return s.root->FindChild("imgSound")->GetComponent<engine::Image>()->Enabled(); };
+    const auto iconShows = [&] { return s.screen->imgMute->color.a > 0; };
+    s.Open();
+    s.Run(1.2f);
+    EXPECT_FALSE(s.Active("objPaused"));
+    EXPECT_EQ(disc(), c.discWhileRunning);
+    s.Press("BtnPauseClicked");
+    EXPECT_TRUE(s.Active("objPaused"));
+    EXPECT_FALSE(disc());
+    s.Press("BtnResumeClicked");
+    EXPECT_FALSE(s.Active("objPaused"));
+    // After a resume the blank toggle is back (it still takes a press) but draws nothing.
+    EXPECT_EQ(disc(), c.discWhileRunning);
+    EXPECT_EQ(iconShows(), c.discWhileRunning);
+  }
 }
 
 TEST(GameScreenScript, SaveOfferEndsOnItsGameTimeTimerAndComesBackWithAGridChange) {
