@@ -184,7 +184,9 @@ void ApplyLabel(LayoutReader& in, std::string_view path, const toml::table& tabl
         label.outlineWidth = *v;
       }
     } else {
-      in.Fail(key, "unknown key (label keys: text, font, size, color, align, valign, wrap, outline, outlineWidth)");
+      in.Fail(
+          key,
+          "unknown key (label keys: text, font, size, color, align, valign, wrap, outline, outlineWidth)");
     }
   }
 }

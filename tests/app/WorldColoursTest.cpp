@@ -23,7 +23,9 @@ const std::string kData = std::string(FH_SOURCE_DIR) + "/data";
 // tells apart; white fur on white snow is under 6, an orange fox on green grass over 40.
 float DeltaE(engine::Color x, engine::Color y) {
   const auto lab = [](engine::Color c) {
-    const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    const auto linear = [](float v) {
+      return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
     const float r = linear(c.r), g = linear(c.g), b = linear(c.b);
     const float X = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
     const float Y = 0.2126f * r + 0.7152f * g + 0.0722f * b;

@@ -301,10 +301,12 @@ TEST(GameOverScreenSript, NothingOverlapsAtEveryWindowShape) {
     engine::WalkCanvas(canvas, [&](engine::GameObject& object, const engine::UiPlacement& p) {
       const engine::UiRect& r = p.rect;
       Box box{1e9f, 1e9f, -1e9f, -1e9f};
-      for (const engine::Vec2 corner : {engine::Vec2{r.x, r.y}, engine::Vec2{r.x + r.width, r.y},
-                                        engine::Vec2{r.x, r.y + r.height}, engine::Vec2{r.x + r.width, r.y + r.height}}) {
+      for (const engine::Vec2 corner :
+           {engine::Vec2{r.x, r.y}, engine::Vec2{r.x + r.width, r.y}, engine::Vec2{r.x, r.y + r.height},
+            engine::Vec2{r.x + r.width, r.y + r.height}}) {
         const engine::Vec2 at = p.toCanvas.Apply(corner);
-        box = {std::min(box.x0, at.x), std::min(box.y0, at.y), std::max(box.x1, at.x), std::max(box.y1, at.y)};
+        box = {std::min(box.x0, at.x), std::min(box.y0, at.y), std::max(box.x1, at.x),
+               std::max(box.y1, at.y)};
       }
       boxes[object.Name()] = box;
       if (const auto* label = object.GetComponent<engine::Label>()) labels[object.Name()] = label;
@@ -316,11 +318,14 @@ TEST(GameOverScreenSript, NothingOverlapsAtEveryWindowShape) {
       words.x1 = words.x0 + engine::MeasureText(fonts, *labels.at(caption)).x;
       keepClear.emplace_back(caption, words);
     }
-    for (const char* pill : {"txtSubH2", "txtSubH4", "txtSubH6", "txtSubH8"}) keepClear.emplace_back(pill, boxes.at(pill));
+    for (const char* pill : {"txtSubH2", "txtSubH4", "txtSubH6", "txtSubH8"})
+      keepClear.emplace_back(pill, boxes.at(pill));
     for (const char* badge : {"btnNewBest", "btnNewBestArea"}) {
-      for (const auto& [name, box] : keepClear) EXPECT_FALSE(boxes.at(badge).Overlaps(box)) << badge << " covers " << name;
+      for (const auto& [name, box] : keepClear)
+        EXPECT_FALSE(boxes.at(badge).Overlaps(box)) << badge << " covers " << name;
       const engine::Label& words = *labels.at(badge);
-      EXPECT_LE(engine::MeasureText(fonts, words).x, 300 - 24) << badge << ": \"" << words.text << "\" does not fit";
+      EXPECT_LE(engine::MeasureText(fonts, words).x, 300 - 24)
+          << badge << ": \"" << words.text << "\" does not fit";
     }
     for (const char* banner : {"btnAlert", "btnGreenAlert"})
       EXPECT_FALSE(boxes.at(banner).Overlaps(boxes.at("txtHeading"))) << banner << " covers the heading";
