@@ -472,8 +472,12 @@ TEST(GameScreenScript, TheGameLayoutServesTheScreenAndEveryHudWidget) {
   EXPECT_NE(screen.imgMute, nullptr);
   EXPECT_NE(screen.imgRadarOutline, nullptr);
   for (const auto* object :
-       {screen.imgRadarCamObj, screen.btnPauseObj, screen.btnResumeObj, screen.btnHomeObj, screen.btnSaveObj})
+       {screen.imgRadarCamObj, screen.btnPauseObj, screen.btnResumeObj, screen.btnHomeObj, screen.btnSaveObj,
+        screen.objPaused})
     EXPECT_NE(object, nullptr);
+  EXPECT_FALSE(screen.objPaused && screen.objPaused->ActiveSelf()) << "the dim waits for a pause";
+  EXPECT_TRUE(screen.imgSound && screen.imgSound->GetGameObject().GetComponent<engine::Image>())
+      << "the sound toggle's disc";
   for (const auto* transform :
        {screen.imgTopDown, screen.imgTopDownBG, screen.imgPause, screen.imgSound, screen.imgHome,
         screen.btnSaveGame, screen.btnScreenShot, screen.objControlInfo, screen.objScore})
