@@ -224,7 +224,8 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
   return content;
 }
 
-void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& content, engine::Light& sun) {
+void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& content, engine::Light& sun,
+                float cellSpacing) {
   // Dark and inactive until rain starts its thunder.
   engine::GameObject& thunderObject = scene.CreateObject("Thunder Light", nullptr, false);
   auto& thunder = thunderObject.AddComponent<engine::Light>();
@@ -251,6 +252,7 @@ void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& c
   particles.sandStormParticle2 = content.sandStorm2;
   particles.playerDeathParticleMaterials = content.playerDeathMaterials;
   particles.LeafMaterials = content.leafMaterials;
+  particles.cellSpacing = cellSpacing;
   particles.collectableParticleElevatiionY =
       t.Float("ParticleManager.collectableParticleElevatiionY", particles.collectableParticleElevatiionY);
   particles.playerDeathParticleY =

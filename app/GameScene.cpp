@@ -220,7 +220,9 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   auto climateLoaded = ClimateContent::Load(config.content / "climate.toml", scene);
   if (auto* error = std::get_if<std::string>(&climateLoaded)) return *error;
   climate.emplace(std::get<ClimateContent>(std::move(climateLoaded)));
-  AddClimate(scene, t, *climate, sunLight);
+  // The glow and the sandstorms are laid out on the ground blocks' spacing (the
+  // generator's: twice the block's scale).
+  AddClimate(scene, t, *climate, sunLight, 2 * content->groundBlock->GetTransform().LocalScale().x);
 
   engine::GameObject& holderObject = scene.CreateObject("CameraHolder", nullptr, false);
   engine::GameObject& rigObject = scene.CreateObject("CameraRig", &holderObject);

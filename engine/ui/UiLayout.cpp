@@ -172,8 +172,21 @@ void ApplyLabel(LayoutReader& in, std::string_view path, const toml::table& tabl
       if (auto a = in.Enum(key, node, kVerticalAligns)) label.verticalAlign = *a;
     } else if (k == "wrap") {
       if (auto b = in.Bool(key, node)) label.wrap = *b;
+    } else if (k == "outline") {
+      if (auto c = in.ColorValue(key, node)) label.outlineColor = *c;
+    } else if (k == "outlineWidth") {
+      if (auto v = in.Number(key, node)) {
+        if (*v <= 0 || *v > Label::kMaxOutlineWidth) {
+          std::ostringstream what;
+          what << "expected a width in ems above 0 and at most " << Label::kMaxOutlineWidth;
+          in.Fail(key, what.str());
+        }
+        label.outlineWidth = *v;
+      }
     } else {
-      in.Fail(key, "unknown key (label keys: text, font, size, color, align, valign, wrap)");
+      in.Fail(
+          key,
+          "unknown key (label keys: text, font, size, color, align, valign, wrap, outline, outlineWidth)");
     }
   }
 }
