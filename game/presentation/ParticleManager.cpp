@@ -141,7 +141,7 @@ void ParticleManager::LeafParticle(const ShowGlowParticle& r) {
   const engine::Vec3 origin = leafParticle->GetTransform().LocalPosition();
   for (int i = 0; i < currentGridX; i += 2) {
     const engine::Vec3 at =
-        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetRandom().Range(0, 3))};
+        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetEffectsRandom().Range(0, 3))};
     activeLeafParticles.push_back(&scene.Instantiate(*leafParticle, at, engine::Quat::Identity()));
   }
 }
@@ -155,7 +155,7 @@ void ParticleManager::SandStormParticle(const ShowSandStormParticle& r) {
   activeSandStormParticle = activeSandStorm2Particle = nullptr;
   if (!r.isShow) return;
 
-  engine::Random& random = scene.GetRandom();
+  engine::Random& random = scene.GetEffectsRandom();
   const float farthest = static_cast<float>(currentGridX) * 0.5f;
   if (sandStormParticle1) {
     const float x = random.Range(0.5f, farthest);
@@ -185,7 +185,7 @@ engine::Routine ParticleManager::RepeatSandStorm(bool first, float period) {
 
 void ParticleManager::MoveSandStorm(engine::GameObject* instance, bool turn) {
   if (!instance) return;
-  engine::Random& random = GetScene().GetRandom();
+  engine::Random& random = GetScene().GetEffectsRandom();
   instance->SetActive(false);
   const float x = random.Range(0.5f, static_cast<float>(currentGridX) * 0.5f);
   const auto z = static_cast<float>(random.Range(0, 6));

@@ -95,7 +95,7 @@ void PlayerFollower::OnPlayerSpawned(const PlayerSpawned& record) { player = rec
 void PlayerFollower::ShakeCamera(const EnemyHit&) {
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
-  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90, GetScene().GetRandom());
+  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90, GetScene().GetEffectsRandom());
 }
 
 }  // namespace game

@@ -148,6 +148,15 @@ TEST(PlayerFollower, PickUpZoomsOutAndBackAndShakeEndsWhereItStarted) {
   EXPECT_NEAR((rig.Rig() - before).Length(), 0, 1e-4f);
 }
 
+TEST(PlayerFollower, TheShakeDrawsOnlyFromTheEffectsStream) {
+  RigScene rig;
+  const engine::Random effectsBefore = rig.scene.GetEffectsRandom();
+  rig.bus->FireEvent(game::EnemyHit{});
+  rig.Run(0.6f);
+  EXPECT_TRUE(rig.scene.GetRandom() == engine::Random{3}) << "the game's stream is untouched";
+  EXPECT_FALSE(rig.scene.GetEffectsRandom() == effectsBefore) << "the shake drew";
+}
+
 TEST(CameraHolderScript, GameOverViewTurnsAwayAndBack) {
   RigScene rig;
   rig.follower->MovePlayer = false;
