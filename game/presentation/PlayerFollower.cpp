@@ -95,8 +95,12 @@ void PlayerFollower::FixedUpdate() {
 
 void PlayerFollower::LateUpdate() {
   // After the tweens of this frame: when the animal outruns the stepped framing, the
-  // picture's side pushes the rig along rather than letting the animal leave it.
-  if (isLevelBeaten || !player || !player->ActiveInHierarchy() || !KnowsTheGrid()) return;
+  // picture's side pushes the rig along rather than letting the animal leave it. The
+  // placeholder behind the home screen is only framed by the stops: its closer view
+  // shows the grid centred.
+  if (isLevelBeaten || !player || player == dummyPlayerPlaceHolder || !player->ActiveInHierarchy() ||
+      !KnowsTheGrid())
+    return;
   const engine::Vec3 at = player->GetTransform().Position();
   // The picture as it is now: the home screen's closer view widens to the normal one
   // over the first second of a run.
