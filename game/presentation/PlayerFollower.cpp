@@ -151,16 +151,25 @@ engine::Routine PlayerFollower::SweepAfterDelay() {
   if (!tweens) co_return;
   engine::TweenPositionX(*tweens, GetTransform(), RightFarEnd(), cameraSmoothing)
       .SetEase(easeType)
-      .OnComplete([this, tweens] {
-        // Off to the side while the world is rebuilt one step wider; back in from the left,
-        // to the stop that frames the spawn (the table's: next to its home stop).
-        const float reentry = KnowsTheGrid() && player ? FramingFor(player->GetTransform().Position().x).rigX
-                                                       : cameraOriginalPosition.x + 1;
-        GetTransform().SetPosition({LeftFarEnd(reentry), cameraOriginalPosition.y, cameraOriginalPosition.z});
-        engine::TweenPositionX(*tweens, GetTransform(), reentry, cameraSmoothing)
-            .OnComplete([this] { isLevelBeaten = false; });
+      .OnComplete([this] {
+        // Off to the side while the world is rebuilt one step wider; back in from the left.
+        ReenterUntil(GetScene().GetTime().Now() + cameraSmoothing);
       });
   if (eventManager) eventManager->FireEvent(NewAreaReached{});
+}
+
+void PlayerFollower::ReenterUntil(double endsAt) {
+  auto* tweens = GetScene().Find<engine::Tweens>();
+  if (!tweens) return;
+  // To the stop that frames the followed object (the table's: next to its home stop).
+  const float to = KnowsTheGrid() && player ? FramingFor(player->GetTransform().Position().x).rigX
+                                            : cameraOriginalPosition.x + 1;
+  const bool restart = reentry.IsActive();
+  reentry.Kill();
+  if (!restart) GetTransform().SetPosition({LeftFarEnd(to), cameraOriginalPosition.y, cameraOriginalPosition.z});
+  reentryEndsAt = endsAt;
+  const auto seconds = static_cast<float>(std::max(0.0, endsAt - GetScene().GetTime().Now()));
+  reentry = engine::TweenPositionX(*tweens, GetTransform(), to, seconds).OnComplete([this] { isLevelBeaten = false; });
 }
 
 void PlayerFollower::ZoomFieldOfView() {
@@ -184,7 +193,11 @@ void PlayerFollower::FOVChangerOnCollectable5Change(const Collectable5Collected&
 
 void PlayerFollower::OnPlayerSpawned(const PlayerSpawned& record) { player = record.player; }
 
-void PlayerFollower::OnPlatFormType(const PlatFormType& record) { gridX = record.platFormTypeGridX; }
+void PlayerFollower::OnPlatFormType(const PlatFormType& record) {
+  gridX = record.platFormTypeGridX;
+  // The world is rebuilt while the rig comes back: it comes back to this grid's stop.
+  if (isLevelBeaten && reentry.IsActive()) ReenterUntil(reentryEndsAt);
+}
 
 void PlayerFollower::ShakeCamera(const EnemyHit&) {
   auto* tweens = GetScene().Find<engine::Tweens>();

@@ -17,6 +17,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameEvents.h"
 
 namespace engine {
@@ -100,8 +101,14 @@ class PlayerFollower final : public engine::Component {
   [[nodiscard]] double CameraOffsetX() const noexcept;
   engine::Routine SweepAfterDelay();
 
+  // Starts (or restarts, for a world rebuilt meanwhile) the sweep's way back in, to end
+  // at game time endsAt.
+  void ReenterUntil(double endsAt);
+
   EventManager* eventManager = nullptr;
   bool isAlreadyRegistered = false;
+  engine::Tween reentry;       // the sweep's way back in, while it runs
+  double reentryEndsAt = 0;    // game time
 };
 
 }  // namespace game

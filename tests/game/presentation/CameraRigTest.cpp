@@ -10,6 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEvents.h"
+#include "game/core/WorldData.h"
 #include "game/presentation/CameraHolderScript.h"
 #include "game/presentation/PlayerFollower.h"
 
@@ -129,6 +130,30 @@ TEST(PlayerFollower, AreaChangeSweepsRightThenReentersFromTheLeft) {
   EXPECT_NEAR(rig.Rig().x, kHome.x + 1, 0.6f) << "re-entered next to the home x (shake aside)";
   rig.Run(2.5f);
   EXPECT_NEAR(rig.Rig().x, 3.5f, 0.05f) << "framing resumed with the new animal";
+}
+
+TEST(PlayerFollower, TheWayBackInEndsAtTheStopOfTheWorldRebuiltMeanwhile) {
+  RigScene rig;
+  rig.camera->SetPixelSize(1920, 1080);
+  rig.follower->blockSize = 2;
+  game::WorldData world;
+  const auto build = [&](int width) {
+    rig.bus->FireEvent(game::PlatFormType{.WorldData = &world, .platFormTypeGridX = width});
+  };
+  build(20);
+  const float wideStop = rig.follower->FramingFor(0).rigX;
+  build(6);
+  const float narrowStop = rig.follower->FramingFor(0).rigX;
+  ASSERT_GT(std::abs(wideStop - narrowStop), 1) << "a grid that fits is centred, a wide one is not";
+
+  rig.bus->FireEvent(game::TargetScoreIsAchieved{});
+  rig.Run(3.1f);  // the delay, the way out, and a moment of the way back
+  EXPECT_TRUE(rig.follower->isLevelBeaten);
+  EXPECT_LT(rig.Rig().x, narrowStop - 10) << "coming back from the left";
+  build(20);  // the next area's world, wider
+  rig.Run(2.0f);
+  EXPECT_FALSE(rig.follower->isLevelBeaten) << "the way back keeps its time";
+  EXPECT_NEAR(rig.Rig().x, wideStop, 0.05f);
 }
 
 TEST(PlayerFollower, PickUpZoomsOutAndBackAndShakeEndsWhereItStarted) {
