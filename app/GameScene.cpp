@@ -251,8 +251,9 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   if (const auto ease = engine::EaseNamed(sweepEase)) {
     follower.easeType = *ease;
   } else {
-    return "data/tunables.toml: PlayerFollower.easeType \"" + sweepEase +
-           "\" is not an easing; name one of engine/tween/Ease.h (\"OutBack\", \"InCubic\", ...)";
+    return "PlayerFollower.easeType \"" + sweepEase +
+           "\" is not an easing; name one of engine/tween/Ease.h (\"OutBack\", \"InCubic\", ...) in "
+           "data/tunables.toml or --set";
   }
 
   auto& holder = holderObject.AddComponent<game::CameraHolderScript>();

@@ -73,6 +73,7 @@ TEST(Headless, BadInputIsAClearErrorWithExitCode2) {
       {"0 swipe 1 2 3\n", {}, "line 1: expected swipe X0 Y0 X1 Y1"},
       {"0 fire game NoSuchRecord\n", {}, "line 1: no event record named 'NoSuchRecord'"},
       {"0 fire ui UpdateScore score=1\n", {}, "UpdateScore travels on the game bus"},
+      {"", {"--set", "PlayerFollower.easeType=Wobbly"}, "PlayerFollower.easeType \"Wobbly\" is not an easing"},
       {"0 fire game UpdateScore goals=1\n", {}, "unknown field 'goals' of UpdateScore"},
       {"0 fire game UpdateScore score=many\n", {}, "'many' is not an int for score"},
       {"0.1 fire game SpawnPlayer player=Nobody\n", {"--seconds", "1"}, "no active scene object named 'Nobody'"},
