@@ -39,7 +39,8 @@ double PlayerFollower::HalfViewWidthAt(engine::Vec3 point, double fieldOfView) c
   const engine::Transform& eye = mainCamera->GetTransform();
   // The rig's height and depth at rest, so a shake or a pan never moves the bands.
   const engine::Vec3 fromRig = eye.Position() - GetTransform().Position();
-  const engine::Vec3 from{point.x, cameraOriginalPosition.y + fromRig.y, cameraOriginalPosition.z + fromRig.z};
+  const engine::Vec3 from{point.x, cameraOriginalPosition.y + fromRig.y,
+                          cameraOriginalPosition.z + fromRig.z};
   const double depth = eye.Forward().Dot(point - from);
   const double tanHalf = std::tan(fieldOfView * 0.5 * engine::kDegToRad);
   return std::max(0.0, depth * tanHalf * static_cast<double>(mainCamera->Aspect()));
@@ -52,7 +53,8 @@ PlayerFollower::Band PlayerFollower::FramingFor(double playerX) const noexcept {
     const double rightEdge = gridOrigin.x + (gridX - 0.5) * b;
     // The narrowest part of the picture an animal can stand in: the top of an animal on
     // the front edge of the first row, closest to the camera.
-    const double half = HalfViewWidthAt({0, framedTopY, static_cast<float>(gridOrigin.z - b * 0.5)}, normalFoV);
+    const double half =
+        HalfViewWidthAt({0, framedTopY, static_cast<float>(gridOrigin.z - b * 0.5)}, normalFoV);
     const double offset = CameraOffsetX();
     const auto rig = [&](double cameraX) { return static_cast<float>(cameraX - offset); };
     if (rightEdge - leftEdge + 2.0 * framingMargin <= 2.0 * half)
@@ -104,8 +106,8 @@ void PlayerFollower::LateUpdate() {
   const engine::Vec3 at = player->GetTransform().Position();
   // The picture as it is now: the home screen's closer view widens to the normal one
   // over the first second of a run.
-  const double half =
-      HalfViewWidthAt({at.x, framedTopY, static_cast<float>(at.z - blockSize * 0.5)}, mainCamera->fieldOfView);
+  const double half = HalfViewWidthAt({at.x, framedTopY, static_cast<float>(at.z - blockSize * 0.5)},
+                                      mainCamera->fieldOfView);
   const double keep = blockSize * 0.5 + framingMargin;
   if (half <= keep) return;
   const double offset = CameraOffsetX();
@@ -166,10 +168,13 @@ void PlayerFollower::ReenterUntil(double endsAt) {
                                             : cameraOriginalPosition.x + 1;
   const bool restart = reentry.IsActive();
   reentry.Kill();
-  if (!restart) GetTransform().SetPosition({LeftFarEnd(to), cameraOriginalPosition.y, cameraOriginalPosition.z});
+  if (!restart)
+    GetTransform().SetPosition({LeftFarEnd(to), cameraOriginalPosition.y, cameraOriginalPosition.z});
   reentryEndsAt = endsAt;
   const auto seconds = static_cast<float>(std::max(0.0, endsAt - GetScene().GetTime().Now()));
-  reentry = engine::TweenPositionX(*tweens, GetTransform(), to, seconds).OnComplete([this] { isLevelBeaten = false; });
+  reentry = engine::TweenPositionX(*tweens, GetTransform(), to, seconds).OnComplete([this] {
+    isLevelBeaten = false;
+  });
 }
 
 void PlayerFollower::ZoomFieldOfView() {
@@ -202,7 +207,8 @@ void PlayerFollower::OnPlatFormType(const PlatFormType& record) {
 void PlayerFollower::ShakeCamera(const EnemyHit&) {
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
-  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90, GetScene().GetEffectsRandom());
+  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90,
+                        GetScene().GetEffectsRandom());
 }
 
 }  // namespace game

@@ -107,8 +107,8 @@ class PlayerFollower final : public engine::Component {
 
   EventManager* eventManager = nullptr;
   bool isAlreadyRegistered = false;
-  engine::Tween reentry;       // the sweep's way back in, while it runs
-  double reentryEndsAt = 0;    // game time
+  engine::Tween reentry;     // the sweep's way back in, while it runs
+  double reentryEndsAt = 0;  // game time
 };
 
 }  // namespace game

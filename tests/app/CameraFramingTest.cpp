@@ -90,7 +90,8 @@ Framing Play(Shape shape, int gridX, float seconds) {
           if (p.z > 0 && p.x >= 0 && p.x <= shape.width && p.y >= 0 && p.y <= shape.height) continue;
           if (f.framesOutOfView++ == 0)
             f.firstMiss = "frame " + std::to_string(frame) + ": animal at x " + std::to_string(at.x) + " z " +
-                          std::to_string(at.z) + " draws at " + std::to_string(p.x) + "," + std::to_string(p.y);
+                          std::to_string(at.z) + " draws at " + std::to_string(p.x) + "," +
+                          std::to_string(p.y);
         }
     // The grid's front edge with the margin on both sides, as high as an animal: when it
     // is no wider than the picture, it sits in the middle.
