@@ -1,6 +1,8 @@
 // The main camera of the assembled game, with the shipped content, at every window
 // shape the game supports: the bot plays, and whenever the animal is on the field and
-// the camera is not sweeping between areas, every corner of the animal's cell shows.
+// the camera is not sweeping between areas, every corner of the animal's cell shows; a
+// grid that fits the picture sits in its middle; and the old field is out of the
+// picture when it is rebuilt after an area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +108,7 @@ Framing Play(Shape shape, int gridX, float seconds) {
   return f;
 }
 
-TEST(CameraFraming, TheAnimalStaysInViewAtEveryWindowShapeAndWidth) {
+TEST(CameraFraming, FramesTheAnimalAndTheGridAtEveryWindowShapeAndWidth) {
   // From a tall phone (9:19.5) through a phone (9:16) and a square to a wide desktop (16:9).
   const Shape shapes[] = {{1080, 2340}, {540, 960}, {800, 800}, {1280, 720}};
   int areaChanges = 0;
