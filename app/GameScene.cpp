@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/actors/CollectableSpawner.h"
@@ -252,6 +253,21 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   follower.normalFoV = t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV);
   follower.elevatedFoV = t.Int("PlayerFollower.elevatedFoV", 90);
   follower.bandScale = t.Float("PlayerFollower.bandScale", 1);
+  follower.blockSize = generator->GridSpacingOffsetX();
+  follower.gridOrigin = generator->gridOrigin;
+  follower.gridRows = game::WorldGeneratorScript::gridZ;
+  follower.framingMargin = t.Float("PlayerFollower.framingMargin", 1);
+  follower.framedTopY = t.Float("PlayerFollower.framedTopY", 2.5f);
+  follower.sweepOutMargin = t.Float("PlayerFollower.sweepOutMargin", 2);
+  follower.sweepInLead = t.Float("PlayerFollower.sweepInLead", 0.15f);
+  const std::string sweepEase = t.String("PlayerFollower.easeType", "OutBack");
+  if (const auto ease = engine::EaseNamed(sweepEase)) {
+    follower.easeType = *ease;
+  } else {
+    return "PlayerFollower.easeType \"" + sweepEase +
+           "\" is not an easing; name one of engine/tween/Ease.h (\"OutBack\", \"InCubic\", ...) in "
+           "data/tunables.toml or --set";
+  }
 
   auto& holder = holderObject.AddComponent<game::CameraHolderScript>();
   holder.ChildCam = &rigObject.GetTransform();

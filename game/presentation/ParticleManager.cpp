@@ -142,7 +142,7 @@ void ParticleManager::LeafParticle(const ShowGlowParticle& r) {
   // One emitter every second column, each a random 0-2 rows in: cells, then world units.
   for (int i = 0; i < currentGridX; i += 2) {
     const engine::Vec3 at =
-        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetRandom().Range(0, 3))} *
+        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetEffectsRandom().Range(0, 3))} *
                      cellSpacing;
     activeLeafParticles.push_back(&scene.Instantiate(*leafParticle, at, engine::Quat::Identity()));
   }
@@ -157,7 +157,7 @@ void ParticleManager::SandStormParticle(const ShowSandStormParticle& r) {
   activeSandStormParticle = activeSandStorm2Particle = nullptr;
   if (!r.isShow) return;
 
-  engine::Random& random = scene.GetRandom();
+  engine::Random& random = scene.GetEffectsRandom();
   const float farthest = static_cast<float>(currentGridX) * 0.5f;
   if (sandStormParticle1) {
     const float x = random.Range(0.5f, farthest) * cellSpacing;
@@ -187,7 +187,7 @@ engine::Routine ParticleManager::RepeatSandStorm(bool first, float period) {
 
 void ParticleManager::MoveSandStorm(engine::GameObject* instance, bool turn) {
   if (!instance) return;
-  engine::Random& random = GetScene().GetRandom();
+  engine::Random& random = GetScene().GetEffectsRandom();
   instance->SetActive(false);
   const float x = random.Range(0.5f, static_cast<float>(currentGridX) * 0.5f) * cellSpacing;
   const auto z = static_cast<float>(random.Range(0, 6)) * cellSpacing;

@@ -270,4 +270,16 @@ TEST(WindMillSpinScript, TurnsAboutItsOwnZAxisAtItsDrawnSpeed) {
   EXPECT_NEAR(std::abs(turned), static_cast<float>(spin.spinSpeed), 0.05f);
 }
 
+TEST(ParticleManager, LeavesSandstormsAndWindmillsDrawOnlyFromTheEffectsStream) {
+  EffectsScene s;
+  const engine::Random effectsBefore = s.scene.GetEffectsRandom();
+  s.Build("x1", 12);
+  s.bus->FireEvent(game::ShowGlowParticle{.isShow = true});
+  s.bus->FireEvent(game::ShowSandStormParticle{.isShow = true});
+  s.scene.CreateObject("Windmill").AddComponent<game::WindMillSpinScript>();
+  s.Run(1.5f);  // the storms' first move
+  EXPECT_TRUE(s.scene.GetRandom() == engine::Random{5}) << "the game's stream is untouched";
+  EXPECT_FALSE(s.scene.GetEffectsRandom() == effectsBefore) << "the effects drew";
+}
+
 }  // namespace
