@@ -58,7 +58,7 @@ TEST(Lifecycle, AnIdleAnimalLosesOneLifePerContactAndTheEndedRunStaysOver) {
   // Seeds whose enemies reach the standing animal with several probes at once; before,
   // one contact cost up to three lives and the run came back behind the game over
   // screen to end twice more.
-  for (const char* seed : {"9", "11"}) {
+  for (const char* seed : {"11", "2"}) {
     Game game;
     std::vector<std::string> args = kChecked;
     args.insert(args.end(), {"--seed", seed});
