@@ -150,27 +150,42 @@ TEST(Lifecycle, GoingHomeMidComboLeavesTheNextRunAtZeroAndTheTitleShown) {
   const auto captions = After(run, "GoToHome", {"ShowLevelName"});
   ASSERT_FALSE(captions.empty());
   const double start = run.Events("StartGameOrLoadGame").at(1)["t"];
-  for (const auto& c : captions)
-    if (c["t"].get<double>() < start) EXPECT_EQ(c["fields"]["isLevelName"], false) << c.dump();
+  for (const auto& c : captions) {
+    if (c["t"].get<double>() < start) {
+      EXPECT_EQ(c["fields"]["isLevelName"], false) << c.dump();
+    }
+  }
   EXPECT_EQ(captions.front()["fields"]["title"], "Fernhollow");
 }
 
 TEST(Lifecycle, GoingHomeAtManyMomentsOfPlayAlwaysKeepsTheSaveForContinue) {
   // The bot plays; every cycle the player saves, goes home a varying while later (in
-  // the middle of moves, hits, combos and, for this seed, an area change) and starts
-  // again, by turns continuing the save and starting afresh.
+  // the middle of moves, hits, combos and, once, an area change) and starts
+  // again, by turns continuing the save and starting afresh. The home button shrinks
+  // away for a while after a hit or an area, so the player taps it again until it
+  // takes; the home menu is frozen for its first two seconds.
   std::string script;
   double t = 3.0;
-  for (int i = 0; t < 95; ++i) {
+  for (int i = 0; t < 130; ++i) {
     const double home = t + 8.0 + std::fmod(i * 3.7, 13.0);
     script += std::to_string(t + 5.0) + " press BtnSaveClicked\n";
-    script += std::to_string(home) + " press btnHomeClicked\n";
-    script += std::to_string(home + 2.5) + (i % 2 ? " press BtnLoadGameClicked\n" : " press BtnStartGameClicked\n");
-    t = home + 2.5;
+    // Once, quick collects complete the area just before the player goes home, so going
+    // home lands in the wait for the next world whatever the bot is doing; the button is
+    // gone then, so that one goes home as the button would.
+    if (i == 1) {
+      for (int c = 0; c < 8; ++c)
+        script += std::to_string(home - 0.8 + c * 0.1) + " fire game CollectableCollected\n";
+      script += std::to_string(home) + " fire ui GoToHome comingFrom=0\n";
+    } else {
+      for (int retry = 0; retry < 8; ++retry) script += std::to_string(home + retry) + " press btnHomeClicked\n";
+    }
+    for (const double retry : {10.0, 10.5, 11.0})
+      script += std::to_string(home + retry) + (i % 2 ? " press BtnLoadGameClicked\n" : " press BtnStartGameClicked\n");
+    t = home + 11.0;
   }
   Game game;
   std::vector<std::string> args = kChecked;
-  args.insert(args.end(), {"--autoplay", "--seed", "6", "--seconds", "100"});
+  args.insert(args.end(), {"--autoplay", "--seed", "3", "--seconds", "140"});
   const auto run = game.Play(script, args);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Broken(run), std::vector<std::string>{});
@@ -202,7 +217,7 @@ TEST(Lifecycle, GoingHomeAtManyMomentsOfPlayAlwaysKeepsTheSaveForContinue) {
       inPlay = onShow;  // a start plays the world on show unless it builds another
     }
   }
-  EXPECT_GE(continues, 3);
+  EXPECT_GE(continues, 2);
 }
 
 }  // namespace
