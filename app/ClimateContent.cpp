@@ -252,13 +252,10 @@ void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& c
   particles.playerDeathParticleMaterials = content.playerDeathMaterials;
   particles.LeafMaterials = content.leafMaterials;
   particles.collectableParticleElevatiionY =
-      t.Float("ParticleManager.collectableParticleElevatiionY", particles.collectableParticleElevatiionY);
-  particles.playerDeathParticleY =
-      t.Float("ParticleManager.playerDeathParticleY", particles.playerDeathParticleY);
-  particles.playerDeathParticleDuration =
-      t.Float("ParticleManager.playerDeathParticleDuration", particles.playerDeathParticleDuration);
-  particles.collectableParticleDuration =
-      t.Float("ParticleManager.collectableParticleDuration", particles.collectableParticleDuration);
+      t.Float("ParticleManager.collectableParticleElevatiionY", -50, 50);
+  particles.playerDeathParticleY = t.Float("ParticleManager.playerDeathParticleY", -50, 50);
+  particles.playerDeathParticleDuration = t.Float("ParticleManager.playerDeathParticleDuration", 0, 60);
+  particles.collectableParticleDuration = t.Float("ParticleManager.collectableParticleDuration", 0, 60);
   particlesObject.SetActive(true);
 
   engine::GameObject& climateObject = scene.CreateObject("ClimateManager", nullptr, false);
@@ -271,14 +268,20 @@ void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& c
   climate.glowSupportedWorlds = content.glowSupportedWorlds;
   climate.fogUnsupportedWorlds = content.fogUnsupportedWorlds;
   climate.sandStormSupportedWorlds = content.sandStormSupportedWorlds;
-  climate.rainMinFrequency = t.Int("ClimateManager.rainMinFrequency", climate.rainMinFrequency);
-  climate.rainMaxFrequency = t.Int("ClimateManager.rainMaxFrequency", climate.rainMaxFrequency);
-  climate.fogMinFrequency = t.Int("ClimateManager.fogMinFrequency", climate.fogMinFrequency);
-  climate.fogMaxFrequency = t.Int("ClimateManager.fogMaxFrequency", climate.fogMaxFrequency);
-  climate.normalIntensity = t.Float("ClimateManager.normalIntensity", sun.intensity);
-  climate.thunderMinIntensity = t.Float("ClimateManager.thunderMinIntensity", climate.thunderMinIntensity);
-  climate.thunderMaxIntensity = t.Float("ClimateManager.thunderMaxIntensity", climate.thunderMaxIntensity);
-  climate.thunderBlinkSpeed = t.Float("ClimateManager.thunderBlinkSpeed", climate.thunderBlinkSpeed);
+  climate.rainMinFrequency = t.Int("ClimateManager.rainMinFrequency", 1, 1000);
+  climate.rainMaxFrequency = t.Int("ClimateManager.rainMaxFrequency", 1, 1000);
+  climate.fogMinFrequency = t.Int("ClimateManager.fogMinFrequency", 1, 1000);
+  climate.fogMaxFrequency = t.Int("ClimateManager.fogMaxFrequency", 1, 1000);
+  climate.normalIntensity = t.Float("ClimateManager.normalIntensity", 0, 10);
+  climate.thunderMinIntensity = t.Float("ClimateManager.thunderMinIntensity", 0, 10);
+  climate.thunderMaxIntensity = t.Float("ClimateManager.thunderMaxIntensity", 0, 10);
+  climate.thunderBlinkSpeed = t.Float("ClimateManager.thunderBlinkSpeed", 0.001f, 10);
+  t.Require(climate.rainMinFrequency <= climate.rainMaxFrequency,
+            "ClimateManager.rainMinFrequency must not be above ClimateManager.rainMaxFrequency");
+  t.Require(climate.fogMinFrequency <= climate.fogMaxFrequency,
+            "ClimateManager.fogMinFrequency must not be above ClimateManager.fogMaxFrequency");
+  t.Require(climate.thunderMinIntensity <= climate.thunderMaxIntensity,
+            "ClimateManager.thunderMinIntensity must not be above ClimateManager.thunderMaxIntensity");
   // The sun starts at its usual strength, so the first build has nothing to restore.
   sun.intensity = climate.normalIntensity;
   climateObject.SetActive(true);

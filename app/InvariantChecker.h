@@ -2,7 +2,8 @@
 // Watches rules that must hold whatever happens, for soak tests
 // (--check-invariants): health never above its maximum, one player animal at most,
 // no two enemies of a build on one cell, every hand-out of free cells carrying all
-// of them. A broken rule is one error line "Invariant broken: ..." in the log.
+// of them, every object at a finite position. A broken rule is one error line "Invariant broken: ..." in the
+// log.
 
 #include "engine/runtime/Component.h"
 #include "game/core/GameEvents.h"
@@ -29,6 +30,8 @@ class InvariantChecker final : public engine::Component {
   void OnCarrots(const game::ReadyToSpawnCarrots& record);
 
  private:
+  void CheckPositionsFinite();
+
   const game::GameManager& run;
   const game::EnemySpawner& enemies;
   const game::WorldGeneratorScript& generator;

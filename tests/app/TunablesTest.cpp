@@ -29,12 +29,12 @@ TEST(Tunables, OverridesTakeTheTypeTheFileGives) {
       {"GameManager.initialhealth", false},
   };
   for (const Case& c : cases) EXPECT_EQ(!t.Override(c.assignment).has_value(), c.ok) << c.assignment;
-  EXPECT_EQ(t.Int("GameManager.initialhealth", 0), 5);
-  EXPECT_FLOAT_EQ(t.Float("GameManager.comboPeriod", 0), 0.8f);
-  EXPECT_TRUE(t.Bool("GameManager.eraseScoreData", false));
-  EXPECT_EQ(t.String("Menu.title", ""), "Hollow Fern");
-  EXPECT_EQ(t.Floats("WorldGeneratorScript.heights", {}), (std::vector<float>{0.5f, 1.0f}));
-  EXPECT_EQ(t.Int("Nowhere.value", 7), 7) << "a missing value falls back";
+  EXPECT_EQ(t.Int("GameManager.initialhealth", 1, 9), 5);
+  EXPECT_FLOAT_EQ(t.Float("GameManager.comboPeriod", 0, 9), 0.8f);
+  EXPECT_TRUE(t.Bool("GameManager.eraseScoreData"));
+  EXPECT_EQ(t.String("Menu.title"), "Hollow Fern");
+  EXPECT_EQ(t.Floats("WorldGeneratorScript.heights", 0, 1), (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_TRUE(t.Problems().empty());
 }
 
 TEST(Tunables, TheShippedFileLoads) {
