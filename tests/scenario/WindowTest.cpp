@@ -37,7 +37,7 @@ TEST(Window, TheBotPlaysInAWindowAndScreenshotsShowTheWorld) {
   const auto run = game.PlayWindowed("3.5 shot " + shot.string() + "\n",
                                      {"--autoplay", "--seconds", "4", "--world", "x8", "--width", "10", "--size",
                                       "270x480"});
-  if (run.exitCode == 1 && run.stderrText.find("cannot open a window") != std::string::npos)
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_FALSE(run.Events("SpawnPlayer").empty()) << "the bot started a run";
@@ -56,7 +56,7 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
   const auto run = game.PlayWindowed("2.4 shot " + home.string() + "\n2.6 tap 135 225\n3.8 shot " +
                                          play.string() + "\n4.0 state\n",
                                      {"--seconds", "4.2", "--size", "270x480"});
-  if (run.exitCode == 1 && run.stderrText.find("cannot open a window") != std::string::npos)
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.Events("StartGameOrLoadGame").size(), 1u) << "the click started a run";
