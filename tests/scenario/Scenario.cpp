@@ -97,7 +97,7 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   // A windowed run loads the system's GL and D-Bus libraries, some of which are
   // unloaded at exit with allocations the leak checker can no longer name; the
   // game's own leaks are checked by the headless runs.
-  std::vector<std::string> env;
+  std::vector<std::string> env = environment;
   if (!headless) env.push_back("ASAN_OPTIONS=detect_leaks=0");
   run.exitCode = Spawn(argv, errFile, env);
   run.stderrText = ReadAll(errFile);

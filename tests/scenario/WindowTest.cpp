@@ -66,4 +66,14 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
   }
 }
 
+TEST(Window, WithoutADisplayTheGameSaysSoAndExits) {
+  scenario::Game game;
+  // Empty names come first in the environment, so they hide the test's own display.
+  game.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+  const auto run = game.PlayWindowed("", {"--seconds", "30"});
+  EXPECT_EQ(run.exitCode, 3) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("cannot open a window: there is no display"), std::string::npos)
+      << run.stderrText;
+}
+
 }  // namespace

@@ -1,0 +1,153 @@
+// Values the game cannot work with are refused before it runs: editor-set values given
+// with --set, the shipped content with one thing broken, and the edges of the command
+// line. Each is a run of the real program; a refusal exits 2 and names what is wrong
+// (a value given with --set is named as such).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "Scenario.h"
+
+namespace {
+
+using scenario::Game;
+
+std::string Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+// Replaces the first `from` of a content file; the test fails if the shipped file no
+// longer has it, rather than passing on an unbroken copy.
+void Replace(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  std::string text = Read(file);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << file << " has no '" << from << "'";
+  Write(file, text.replace(at, from.size(), to));
+}
+
+TEST(Values, EditorSetValuesOutsideTheirRangeAreRefusedByName) {
+  struct Case {
+    const char* assignment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"GameManager.initialhealth=-2",
+       "--set GameManager.initialhealth is -2; it must be an integer from 1 to"},
+      {"GameManager.initialhealth=2147483647", "--set GameManager.initialhealth is 2147483647"},
+      {"GameManager.initialhealth=6", "GameManager.initialhealth must not be above GameManager.maxHealth"},
+      {"GameManager.maxHealth=0", "--set GameManager.maxHealth is 0"},
+      {"GameManager.defaultGridX=100000",
+       "--set GameManager.defaultGridX is 100000; it must be one of 6, 8, 10"},
+      {"GameManager.defaultGridX=7", "--set GameManager.defaultGridX is 7"},
+      {"PlayerMovement.speed=-0.12", "--set PlayerMovement.speed is -0.12"},
+      {"EnemyMovement.speed=0", "--set EnemyMovement.speed is 0"},
+      {"Time.maximumDeltaTime=0", "--set Time.maximumDeltaTime is 0"},
+      {"Time.maximumDeltaTime=-1", "--set Time.maximumDeltaTime is -1"},
+      {"Time.maximumDeltaTime=0.01", "Time.maximumDeltaTime must not be below Time.fixedDeltaTime"},
+      {"Time.fixedDeltaTime=1e-7", "--set Time.fixedDeltaTime is 1e-07"},
+      {"UIGenerator.numberOfTimerHUDNeeded=1000000", "--set UIGenerator.numberOfTimerHUDNeeded is 1000000"},
+      {"EnemySpawner.spawnEnemyFrom=100000", "--set EnemySpawner.spawnEnemyFrom is 100000"},
+      {"Collectable2Spawner.minFrequencyValue=50",
+       "Collectable2Spawner.minFrequencyValue must not be above Collectable2Spawner.maxFrequencyValue"},
+      {"UIManager.backgroundColors=1,1,1,1",
+       "--set UIManager.backgroundColors is [1, 1, 1, 1]; it must be at least 13"},
+      {"HomeScreenScript.btnPlusColorNormal=0,0,2,1",
+       "--set HomeScreenScript.btnPlusColorNormal is [0, 0, 2, 1]"},
+      {"PlayerSpawner.playerSpawnPosition=0,1.3", "--set PlayerSpawner.playerSpawnPosition is [0, 1.3]"},
+      {"HomeScreenScript.fullSoundSprite=", "--set HomeScreenScript.fullSoundSprite is \"\""},
+  };
+  for (const Case& c : cases) {
+    Game game;
+    const auto run = game.Play("", {"--seconds", "1", "--set", c.assignment});
+    EXPECT_EQ(run.exitCode, 2) << c.assignment << ": " << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.message), std::string::npos)
+        << "expected '" << c.message << "' in: " << run.stderrText;
+    EXPECT_TRUE(run.Events("AllMainObjectsAreReady").empty()) << c.assignment << ": the game ran";
+  }
+}
+
+TEST(Values, BrokenContentIsRefusedByName) {
+  using Edit = std::function<void(const std::filesystem::path& content)>;
+  struct Case {
+    const char* what;
+    Edit edit;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a value gone", [](const auto& c) { Replace(c / "tunables.toml", "maxHealth = 5\n", ""); },
+       "GameManager.maxHealth is missing; add it as an integer from 1 to"},
+      {"a value left over",
+       [](const auto& c) { Replace(c / "tunables.toml", "maxHealth = 5\n", "maxHealth = 5\nhealth = 5\n"); },
+       "GameManager.health in tunables.toml sets nothing the game has"},
+      {"a value of the wrong type",
+       [](const auto& c) { Replace(c / "tunables.toml", "comboPeriod = 1.2", "comboPeriod = \"1.2\""); },
+       "GameManager.comboPeriod is \"1.2\"; it must be a number"},
+      {"a value that is not a number",
+       [](const auto& c) { Replace(c / "tunables.toml", "speed = 0.12", "speed = nan"); },
+       "PlayerMovement.speed is nan"},
+      {"a file cut short",
+       [](const auto& c) {
+         const std::string text = Read(c / "tunables.toml");
+         Write(c / "tunables.toml", text.substr(0, text.find("[PlayerSpawner]")));
+       },
+       "more"},
+      {"a folder for the file",
+       [](const auto& c) {
+         std::filesystem::remove(c / "tunables.toml");
+         std::filesystem::create_directory(c / "tunables.toml");
+       },
+       "tunables.toml: not a readable file"},
+      {"a world's speed that is not a number",
+       [](const auto& c) { Replace(c / "worlds.toml", "speed = 0.11", "speed = nan"); },
+       "world x2: player.speed and player.doubleSpeed must be numbers above 0"},
+      {"an enemy going backwards",
+       [](const auto& c) {
+         Replace(c / "worlds.toml", "mesh = \"bear\", speed = 0.07", "mesh = \"bear\", speed = -0.07");
+       },
+       "world x2: enemy Bear: speed must be a number above 0"},
+      {"a colour that is not one",
+       [](const auto& c) { Replace(c / "worlds.toml", "tree = \"#2e7d32\"", "tree = \"#zzzzzz\""); },
+       "world x1: materials.tree \"#zzzzzz\" is not a colour"},
+  };
+  for (const Case& c : cases) {
+    Game game;
+    const std::filesystem::path content = game.DataFolder() / "content";
+    std::filesystem::copy(std::string(FH_SOURCE_DIR) + "/data", content,
+                          std::filesystem::copy_options::recursive);
+    c.edit(content);
+    const auto run = game.Play("", {"--seconds", "1", "--content", content.string()});
+    EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.message), std::string::npos)
+        << c.what << ": expected '" << c.message << "' in: " << run.stderrText;
+    // However much is wrong, a few lines say it.
+    EXPECT_LE(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 8) << c.what;
+  }
+}
+
+TEST(Values, TheCommandLineTakesZeroSecondsAndRefusesANegativeSeed) {
+  Game game;
+  const auto none = game.Play("", {"--seconds", "0"});
+  EXPECT_EQ(none.exitCode, 0) << none.stderrText;
+  EXPECT_TRUE(none.Events("AllMainObjectsAreReady").empty()) << "no frame runs in zero seconds";
+
+  const auto biggest = game.Play("", {"--seconds", "0.1", "--seed", "18446744073709551615"});
+  EXPECT_EQ(biggest.exitCode, 0) << biggest.stderrText;
+
+  for (const char* seed : {"-3", "1.5", "12ab", "18446744073709551616"}) {
+    const auto run = game.Play("", {"--seconds", "1", "--seed", seed});
+    EXPECT_EQ(run.exitCode, 2) << seed;
+    EXPECT_NE(run.stderrText.find(std::string("--seed ") + seed + ": expected a whole number"),
+              std::string::npos)
+        << run.stderrText;
+  }
+}
+
+}  // namespace
