@@ -2,12 +2,15 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Scene.h"
+#include "game/core/WorldDetails.h"
 #include "game/presentation/ClimateManager.h"
 #include "game/presentation/ParticleManager.h"
 
@@ -30,32 +33,55 @@ class EffectReader {
  public:
   EffectReader(Node table, std::string where) : table(table), where(std::move(where)) {}
 
+  // Every number of an effect is finite and within kFar of 0: sizes, speeds and
+  // positions beyond that would draw nothing sensible and can overflow the draw.
   void Float(const char* key, float& out) {
-    if (auto v = table[key].value<double>()) out = static_cast<float>(*v);
+    if (!table[key]) return;
+    const auto v = Number(table[key]);
+    if (!v) return Fail(std::string(key) + " must be a number from -10000 to 10000");
+    out = *v;
   }
+  // Counts (particles, a burst) are kept to what a frame can draw.
   void Int(const char* key, int& out) {
-    if (auto v = table[key].value<int64_t>()) out = static_cast<int>(*v);
+    if (!table[key]) return;
+    const auto v = table[key].value_exact<int64_t>();
+    if (!v || *v < 0 || *v > kMostParticles)
+      return Fail(std::string(key) + " must be a whole number from 0 to " + std::to_string(kMostParticles));
+    out = static_cast<int>(*v);
   }
   void Bool(const char* key, bool& out) {
-    if (auto v = table[key].value<bool>()) out = *v;
+    if (!table[key]) return;
+    const auto v = table[key].value_exact<bool>();
+    if (!v) return Fail(std::string(key) + " must be true or false");
+    out = *v;
   }
-  void Range(const char* key, float& lo, float& hi) {
+  // Two numbers; a [min, max] range unless `ordered` is false (a start and an end).
+  void Range(const char* key, float& lo, float& hi, bool ordered = true) {
     if (!table[key]) return;
     const toml::array* a = table[key].as_array();
-    if (!a || a->size() != 2) return Fail(std::string(key) + " must be [min, max]");
-    lo = static_cast<float>((*a)[0].value_or(0.0));
-    hi = static_cast<float>((*a)[1].value_or(0.0));
+    const auto low = a && a->size() == 2 ? Number(Node(a->get(0))) : std::nullopt;
+    const auto high = a && a->size() == 2 ? Number(Node(a->get(1))) : std::nullopt;
+    if (!low || !high || (ordered && *low > *high))
+      return Fail(std::string(key) + (ordered ? " must be [min, max] with min not above max" : " must be two numbers"));
+    lo = *low;
+    hi = *high;
   }
   void Vec3(const char* key, engine::Vec3& out) {
     if (!table[key]) return;
     const toml::array* a = table[key].as_array();
     if (!a || a->size() != 3) return Fail(std::string(key) + " must be [x, y, z]");
-    out = {static_cast<float>((*a)[0].value_or(0.0)), static_cast<float>((*a)[1].value_or(0.0)),
-           static_cast<float>((*a)[2].value_or(0.0))};
+    const auto x = Number(Node(a->get(0))), y = Number(Node(a->get(1))), z = Number(Node(a->get(2)));
+    if (!x || !y || !z) return Fail(std::string(key) + " must be three numbers from -10000 to 10000");
+    out = {*x, *y, *z};
   }
   // "#rrggbb" with an alpha from `alphaKey` (1 without).
   void Colour(const char* key, const char* alphaKey, engine::Color& out) {
-    const float alpha = static_cast<float>(table[alphaKey].value_or(static_cast<double>(out.a)));
+    float alpha = out.a;
+    if (table[alphaKey]) {
+      const auto a = Number(table[alphaKey]);
+      if (!a || *a < 0 || *a > 1) return Fail(std::string(alphaKey) + " must be a number from 0 to 1");
+      alpha = *a;
+    }
     if (!table[key]) {
       out.a = alpha;
       return;
@@ -82,6 +108,12 @@ class EffectReader {
   void Fail(std::string what) {
     if (!problem) problem = where + what;
   }
+  static constexpr int kMostParticles = 100000;
+  static std::optional<float> Number(Node node) {
+    const auto v = node.value<double>();  // integers count as numbers too
+    if (!v || !(std::abs(*v) <= Tunables::kFar)) return std::nullopt;  // false for nan as well
+    return static_cast<float>(*v);
+  }
   Node table;
   std::string where;
   std::optional<std::string> problem;
@@ -103,7 +135,7 @@ std::optional<std::string> ReadEffect(Node table, const std::string& where, engi
   r.Range("lifetime", p.lifetimeMin, p.lifetimeMax);
   r.Range("speed", p.speedMin, p.speedMax);
   r.Range("size", p.sizeMin, p.sizeMax);
-  r.Range("sizeOverLife", p.sizeStartMultiplier, p.sizeEndMultiplier);
+  r.Range("sizeOverLife", p.sizeStartMultiplier, p.sizeEndMultiplier, false);
   r.Range("spin", p.spinMin, p.spinMax);
   r.Bool("randomAngle", p.randomStartAngle);
   r.Colour("color", "alpha", p.startColor);
@@ -137,7 +169,13 @@ std::optional<std::string> ReadWorlds(const toml::table& root, const char* key, 
                                       const std::string& where) {
   const toml::array* list = root["climate"][key].as_array();
   if (!list) return where + "climate." + key + " must be a list of world ids";
-  for (const toml::node& id : *list) out.push_back(id.value_or(std::string()));
+  for (const toml::node& id : *list) {
+    const std::string name = id.value_or(std::string());
+    const auto& known = game::Constants::WorldDetails::allWorldData;
+    if (std::none_of(known.begin(), known.end(), [&](const auto& w) { return w.worldID == name; }))
+      return where + "climate." + key + ": \"" + name + "\" is not a world id (x1..x14 without x4)";
+    out.push_back(name);
+  }
   return std::nullopt;
 }
 
@@ -166,9 +204,13 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
     for (const toml::node& angle : *angles) {
       const toml::array* a = angle.as_array();
       if (!a || a->size() != 3) return where + "every climate.mainLightRotations entry must be [x, y, z]";
-      content.mainLightRotations.push_back({static_cast<float>((*a)[0].value_or(0.0)),
-                                            static_cast<float>((*a)[1].value_or(0.0)),
-                                            static_cast<float>((*a)[2].value_or(0.0))});
+      float angles[3] = {};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const auto d = (*a)[i].value<double>();
+        if (!d || !(std::abs(*d) <= 360)) return where + "climate.mainLightRotations angles must be degrees from -360 to 360";
+        angles[i] = static_cast<float>(*d);
+      }
+      content.mainLightRotations.push_back({angles[0], angles[1], angles[2]});
     }
   }
   if (content.mainLightRotations.empty())

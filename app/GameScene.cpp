@@ -115,8 +115,12 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
     return "--world " + config.forcedWorldID + ": no such world (ids are x1..x14 without x4)";
 
   // Sound: synthesized from data/sounds.toml; headless runs play into the null device.
-  for (const auto& recipe : engine::SoundRecipes::Load(config.content / "sounds.toml").recipes)
-    soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
+  // A broken recipe is broken content like any other: the game does not start on it.
+  const engine::SoundRecipeList sounds = engine::SoundRecipes::Load(config.content / "sounds.toml");
+  if (!sounds.errors.empty())
+    return sounds.errors.front() +
+           (sounds.errors.size() > 1 ? " (and " + std::to_string(sounds.errors.size() - 1) + " more)" : "");
+  for (const auto& recipe : sounds.recipes) soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
   if (config.headless) {
     audioDevice = std::make_unique<engine::NullAudioDevice>();
   } else {

@@ -116,6 +116,18 @@ TEST(Values, BrokenContentIsRefusedByName) {
       {"a colour that is not one",
        [](const auto& c) { Replace(c / "worlds.toml", "tree = \"#2e7d32\"", "tree = \"#zzzzzz\""); },
        "world x1: materials.tree \"#zzzzzz\" is not a colour"},
+      {"an effect too big to draw",
+       [](const auto& c) { Replace(c / "climate.toml", "maxParticles = 900", "maxParticles = 1000000000"); },
+       "effect.rain: maxParticles must be a whole number from 0 to"},
+      {"an effect rate that is not a number",
+       [](const auto& c) { Replace(c / "climate.toml", "rate = 900", "rate = nan"); },
+       "effect.rain: rate must be a number"},
+      {"weather for a world that does not exist",
+       [](const auto& c) { Replace(c / "climate.toml", "fogUnsupportedWorlds = [\"x9\"]", "fogUnsupportedWorlds = [\"x99\"]"); },
+       "climate.fogUnsupportedWorlds: \"x99\" is not a world id"},
+      {"a sound louder than full scale",
+       [](const auto& c) { Replace(c / "sounds.toml", "volume = 0.55", "volume = 5.5"); },
+       "volume 5.5 must be 0 to 1"},
   };
   for (const Case& c : cases) {
     Game game;
