@@ -125,6 +125,8 @@ TEST(Values, BrokenContentIsRefusedByName) {
       {"weather for a world that does not exist",
        [](const auto& c) { Replace(c / "climate.toml", "fogUnsupportedWorlds = [\"x9\"]", "fogUnsupportedWorlds = [\"x99\"]"); },
        "climate.fogUnsupportedWorlds: \"x99\" is not a world id"},
+      {"a button placed nowhere", [](const auto& c) { Replace(c / "ui" / "home.toml", "pos = [-270, 170]", "pos = [nan, 170]"); },
+       "home.toml: nodes.objScore.pos: expected a number"},
       {"a sound louder than full scale",
        [](const auto& c) { Replace(c / "sounds.toml", "volume = 0.55", "volume = 5.5"); },
        "volume 5.5 must be 0 to 1"},
