@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/VoxelModel.h"
 #include "engine/runtime/Scene.h"
 #include "game/actors/CollectableScript.h"
 #include "game/actors/EnemyMovement.h"
@@ -75,6 +76,30 @@ engine::GameObject& MakeTimedTemplate(engine::Scene& scene, const Tunables& t, c
   script.rayLegth = t.Float(table + "rayLegth", 0.01f, 50);
   script.rayYPos = t.Float(table + "rayYPos", -50, 50);
   return g;
+}
+
+// Every model a world names is one of the models folder's: a misspelt name would leave
+// the animal, an enemy or a tower invisible in a window (and headless runs would never
+// show it).
+std::optional<std::string> CheckMeshes(const std::vector<game::WorldData>& worlds,
+                                       const std::filesystem::path& models) {
+  for (const game::WorldData& world : worlds) {
+    std::vector<const engine::GameObject*> templates = {world.player, world.specialObject};
+    templates.insert(templates.end(), world.enemies.begin(), world.enemies.end());
+    templates.insert(templates.end(), world.environmentObjects.begin(), world.environmentObjects.end());
+    for (const engine::GameObject* templ : templates) {
+      if (!templ) continue;
+      std::vector<engine::MeshRenderer*> renderers;
+      templ->GetComponentsInChildren(renderers, true);
+      for (const engine::MeshRenderer* renderer : renderers) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(engine::VoxelModel::FileFor(models, renderer->Mesh()), ec))
+          return "world " + world.worldID + ": " + templ->Name() + ": no model \"" + renderer->Mesh() + "\" in " +
+                 models.string();
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -265,6 +290,7 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
   for (const auto& entry : game::Constants::WorldDetails::allWorldData)
     if (!content.Find(entry.worldID))
       return file.string() + ": no world for catalogue id " + std::string(entry.worldID);
+  if (auto problem = CheckMeshes(content.Worlds(), file.parent_path() / "models")) return file.string() + ": " + *problem;
   return content;
 }
 
