@@ -5,7 +5,10 @@
 // the only source of these values: every read names the range the value must lie in,
 // and a value that is missing, of the wrong type or out of range is a problem that
 // stops the game before it runs (the assembly gets a safe value in range meanwhile,
-// so it can finish and every problem is reported at once).
+// so it can finish and every problem is reported at once). A component's own default
+// member values are what it has when code makes it outside the scene (unit tests,
+// tools); the game never plays on them, since the assembly sets every editor-set field
+// from this file.
 
 #include <cstdint>
 #include <filesystem>

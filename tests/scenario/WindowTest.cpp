@@ -15,6 +15,7 @@ namespace {
 struct Picture {
   int width = 0, height = 0;
   std::set<unsigned> colours;  // distinct colours, coarsely binned
+  std::set<unsigned> rightHalfColours;  // the same, of the right half only
 };
 
 Picture Load(const std::filesystem::path& file) {
@@ -24,7 +25,9 @@ Picture Load(const std::filesystem::path& file) {
   if (!pixels) return p;
   for (int i = 0; i < p.width * p.height; ++i) {
     const unsigned char* c = pixels + i * 3;
-    p.colours.insert((c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+    const unsigned binned = (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4);
+    p.colours.insert(binned);
+    if (i % p.width >= p.width / 2) p.rightHalfColours.insert(binned);
   }
   stbi_image_free(pixels);
   return p;
@@ -74,6 +77,21 @@ TEST(Window, WithoutADisplayTheGameSaysSoAndExits) {
   EXPECT_EQ(run.exitCode, 3) << run.stderrText;
   EXPECT_NE(run.stderrText.find("cannot open a window: there is no display"), std::string::npos)
       << run.stderrText;
+}
+
+TEST(Window, FullscreenFillsTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto shot = game.DataFolder() / "full.png";
+  // Xvfb has no window manager to act on a fullscreen request: a window made at the
+  // asked size would stay in a corner with the rest of the screen blank.
+  const auto run = game.PlayWindowed("1.5 shot " + shot.string() + "\n", {"--seconds", "1.7", "--fullscreen", "--size", "270x480"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const Picture picture = Load(shot);
+  ASSERT_GT(picture.width, 270) << "the screen is larger than the asked window";
+  EXPECT_GT(picture.rightHalfColours.size(), 20u) << "the right half of the screen is blank";
 }
 
 }  // namespace
