@@ -94,4 +94,21 @@ TEST(Window, FullscreenFillsTheScreen) {
   EXPECT_GT(picture.rightHalfColours.size(), 20u) << "the right half of the screen is blank";
 }
 
+TEST(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  // A sound card by a name no machine has: the driver fails as on a machine with none.
+  game.environment = {"SDL_AUDIODRIVER=alsa", "AUDIODEV=fernhollow-no-such-card"};
+  const auto run = game.PlayWindowed("", {"--seconds", "1", "--size", "270x480"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const std::string said = "No sound device could be opened; the game plays on without sound";
+  const std::size_t first = run.stderrText.find(said);
+  ASSERT_NE(first, std::string::npos) << run.stderrText;
+  EXPECT_EQ(run.stderrText.find(said, first + 1), std::string::npos) << "said more than once";
+  EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << "the driver's own messages: " << run.stderrText;
+  EXPECT_FALSE(run.Events("AllMainObjectsAreReady").empty()) << "the game played on";
+}
+
 }  // namespace
