@@ -240,7 +240,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   cameraObject.GetTransform().SetLocalEulerAngles({t.Float("Camera.pitch", -90, 90), 0, 0});
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = static_cast<float>(t.Int("PlayerFollower.normalFoV", 1, 179));
-  camera.farClip = 400;
+  camera.farClip = t.Float("Camera.farClip", 1, Tunables::kFar);
   camera.backdrop = &generator->BackdropMaterial();
   mainCamera = &camera;
 
@@ -275,7 +275,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   engine::GameObject& radarObject = scene.CreateObject("RadarCamera");
   radarCamera = &radarObject.AddComponent<engine::Camera>();
   radarCamera->fieldOfView = t.Float("RadarCamera.fieldOfView", 1, 179);
-  radarCamera->farClip = 600;
+  radarCamera->farClip = t.Float("RadarCamera.farClip", 1, Tunables::kFar);
   radarCamera->depth = -1;
   radarCamera->drawInterval = t.Int("RadarCamera.drawInterval", 1, 60);
   radarCamera->backdrop = &generator->BackdropMaterial();

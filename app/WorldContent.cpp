@@ -2,6 +2,8 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
@@ -99,6 +101,17 @@ std::optional<std::string> CheckMeshes(const std::vector<game::WorldData>& world
       }
     }
   }
+  return std::nullopt;
+}
+
+// The grid generator colours and places environment objects by these tags; any other
+// would stand uncoloured (a misspelt "Tress" would not even warn).
+std::optional<std::string> CheckTags(const std::vector<game::WorldData>& worlds) {
+  constexpr std::array<std::string_view, 5> kTags = {"Trees", "Rocks", "Cactus", "Home", "SnowMen"};
+  for (const game::WorldData& world : worlds)
+    for (const engine::GameObject* object : world.environmentObjects)
+      if (std::none_of(kTags.begin(), kTags.end(), [&](std::string_view tag) { return object->CompareTag(tag); }))
+        return "world " + world.worldID + ": " + object->Name() + ": the tag must be one of Trees, Rocks, Cactus, Home, SnowMen";
   return std::nullopt;
 }
 
@@ -291,6 +304,7 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
     if (!content.Find(entry.worldID))
       return file.string() + ": no world for catalogue id " + std::string(entry.worldID);
   if (auto problem = CheckMeshes(content.Worlds(), file.parent_path() / "models")) return file.string() + ": " + *problem;
+  if (auto problem = CheckTags(content.Worlds())) return file.string() + ": " + *problem;
   return content;
 }
 
