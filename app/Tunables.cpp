@@ -206,12 +206,14 @@ float Tunables::Float(std::string_view name, float min, float max) const {
   std::optional<double> d;
   if (const auto* f = std::get_if<double>(v)) d = *f;
   if (const auto* i = std::get_if<std::int64_t>(v)) d = static_cast<double>(*i);
-  // The comparisons are false for nan, so a nan never passes.
-  if (!d || !(*d >= min && *d <= max)) {
+  // Compared as the float the game gets, so a bound written in the file passes; the
+  // comparisons are false for nan, so a nan never does.
+  const float f = d ? static_cast<float>(*d) : min;
+  if (!d || !(f >= min && f <= max)) {
     Problem(name, fmt::format("is {}; it must be {}", Show(*v), wanted));
     return min;
   }
-  return static_cast<float>(*d);
+  return f;
 }
 
 bool Tunables::Bool(std::string_view name) const {
@@ -237,7 +239,10 @@ std::vector<float> Tunables::Floats(std::string_view name, float min, float max,
   if (!v) return safe;
   const auto* list = std::get_if<std::vector<double>>(v);
   const bool inRange =
-      list && std::all_of(list->begin(), list->end(), [&](double d) { return d >= min && d <= max; });
+      list && std::all_of(list->begin(), list->end(), [&](double d) {
+    const auto f = static_cast<float>(d);
+    return f >= min && f <= max;
+  });
   if (!inRange || list->size() < minCount) {
     Problem(name, fmt::format("is {}; it must be {}", Show(*v), wanted));
     return safe;

@@ -51,7 +51,10 @@ TEST(Tunables, TheShippedFileLoads) {
 TEST(Tunables, ReadsOutsideTheirRangeAreProblemsThatNameTheValue) {
   app::Tunables t = Parse(
       "[A]\nhealth = -2\nhuge = 2147483648\nrate = nan\nfar = inf\nname = \"\"\nflag = 1\n"
-      "spot = [0, 1]\nbright = [0, 0, 2, 1]\nwidth = 7\nheights = [0.1, 5]\n");
+      "spot = [0, 1]\nbright = [0, 0, 2, 1]\nwidth = 7\nheights = [0.1, 5]\nedge = 0.001\nedges = [0.3]\n");
+  // A bound written in the file is inside the range.
+  EXPECT_FLOAT_EQ(t.Float("A.edge", 0.001f, 0.1f), 0.001f);
+  EXPECT_EQ(t.Floats("A.edges", 0, 0.3f), std::vector<float>{0.3f});
   EXPECT_EQ(t.Int("A.health", 1, 99), 1);
   EXPECT_EQ(t.Int("A.huge", 1, 99), 1);
   EXPECT_FLOAT_EQ(t.Float("A.rate", 0.5f, 2), 0.5f);
