@@ -115,6 +115,48 @@ std::optional<std::string> CheckTags(const std::vector<game::WorldData>& worlds)
   return std::nullopt;
 }
 
+// A key the loader does not read would look as if it set something: a misspelt "sped"
+// would leave the animal at the default speed without a word.
+std::optional<std::string> CheckKeys(const toml::table& root) {
+  using Keys = std::initializer_list<std::string_view>;
+  const auto unknown = [](const toml::node* node, Keys known, const std::string& where) -> std::optional<std::string> {
+    const toml::table* table = node ? node->as_table() : nullptr;
+    if (!table) return std::nullopt;  // the loader names a wrong shape itself
+    for (const auto& [key, value] : *table)
+      if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
+        std::string list;
+        for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+        return where + "unknown key '" + std::string(key.str()) + "' (the keys are " + list + ")";
+      }
+    return std::nullopt;
+  };
+  if (auto problem = unknown(&root, {"world"}, "")) return problem;
+  const toml::array* worlds = root["world"].as_array();
+  if (!worlds) return std::nullopt;
+  for (const toml::node& node : *worlds) {
+    const toml::table* w = node.as_table();
+    if (!w) continue;
+    const std::string where = "world " + (*w)["worldID"].value_or(std::string("?")) + ": ";
+    auto problem = unknown(w, {"worldID", "worldName", "player", "enemies", "environment", "special", "materials"}, where);
+    if (!problem) problem = unknown(w->get("player"), {"name", "mesh", "speed", "doubleSpeed"}, where + "player: ");
+    if (!problem) problem = unknown(w->get("special"), {"name", "mesh", "position", "scale"}, where + "special: ");
+    if (!problem)
+      problem = unknown(w->get("materials"), {"tree", "rock", "background", "ground", "home", "aquaPlant"},
+                        where + "materials: ");
+    if (const toml::array* enemies = (*w)["enemies"].as_array())
+      for (const toml::node& e : *enemies)
+        if (!problem) problem = unknown(&e, {"name", "mesh", "speed"}, where + "enemies: ");
+    if (const toml::array* env = (*w)["environment"].as_array())
+      for (const toml::node& e : *env) {
+        if (!problem) problem = unknown(&e, {"name", "mesh", "tag", "spinner"}, where + "environment: ");
+        if (!problem && e.as_table())
+          problem = unknown(e.as_table()->get("spinner"), {"mesh", "at"}, where + "environment: spinner: ");
+      }
+    if (problem) return problem;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const engine::Material* WorldContent::Colour(const std::string& hex) {
@@ -140,6 +182,7 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
     return file.string() + ": " + std::string(e.description()) + " at line " +
            std::to_string(e.source().begin.line);
   }
+  if (auto problem = CheckKeys(root)) return file.string() + ": " + *problem;
   WorldContent content;
   const Layers& layers = content.layers;
 

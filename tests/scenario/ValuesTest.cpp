@@ -119,6 +119,8 @@ TEST(Values, BrokenContentIsRefusedByName) {
       {"a model that is not there",
        [](const auto& c) { Replace(c / "worlds.toml", "mesh = \"squirrel\"", "mesh = \"squirel\""); },
        "world x1: Squirrel: no model \"squirel\""},
+      {"a misspelt key", [](const auto& c) { Replace(c / "worlds.toml", "speed = 0.11", "sped = 0.11"); },
+       "world x2: player: unknown key 'sped' (the keys are name, mesh, speed, doubleSpeed)"},
       {"a tower of no known kind",
        [](const auto& c) { Replace(c / "worlds.toml", "mesh = \"boulder\", tag = \"Rocks\"", "mesh = \"boulder\", tag = \"Rokcs\""); },
        "world x1: Boulder: the tag must be one of"},
