@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/render/Light.h"
@@ -36,6 +37,7 @@ class EffectReader {
   // Every number of an effect is finite and within kFar of 0: sizes, speeds and
   // positions beyond that would draw nothing sensible and can overflow the draw.
   void Float(const char* key, float& out) {
+    asked.emplace(key);
     if (!table[key]) return;
     const auto v = Number(table[key]);
     if (!v) return Fail(std::string(key) + " must be a number from -10000 to 10000");
@@ -43,6 +45,7 @@ class EffectReader {
   }
   // Counts (particles, a burst) are kept to what a frame can draw.
   void Int(const char* key, int& out) {
+    asked.emplace(key);
     if (!table[key]) return;
     const auto v = table[key].value_exact<int64_t>();
     if (!v || *v < 0 || *v > kMostParticles)
@@ -50,6 +53,7 @@ class EffectReader {
     out = static_cast<int>(*v);
   }
   void Bool(const char* key, bool& out) {
+    asked.emplace(key);
     if (!table[key]) return;
     const auto v = table[key].value_exact<bool>();
     if (!v) return Fail(std::string(key) + " must be true or false");
@@ -57,6 +61,7 @@ class EffectReader {
   }
   // Two numbers; a [min, max] range unless `ordered` is false (a start and an end).
   void Range(const char* key, float& lo, float& hi, bool ordered = true) {
+    asked.emplace(key);
     if (!table[key]) return;
     const toml::array* a = table[key].as_array();
     const auto low = a && a->size() == 2 ? Number(Node(a->get(0))) : std::nullopt;
@@ -67,6 +72,7 @@ class EffectReader {
     hi = *high;
   }
   void Vec3(const char* key, engine::Vec3& out) {
+    asked.emplace(key);
     if (!table[key]) return;
     const toml::array* a = table[key].as_array();
     if (!a || a->size() != 3) return Fail(std::string(key) + " must be [x, y, z]");
@@ -76,6 +82,8 @@ class EffectReader {
   }
   // "#rrggbb" with an alpha from `alphaKey` (1 without).
   void Colour(const char* key, const char* alphaKey, engine::Color& out) {
+    asked.emplace(key);
+    asked.emplace(alphaKey);
     float alpha = out.a;
     if (table[alphaKey]) {
       const auto a = Number(table[alphaKey]);
@@ -92,6 +100,7 @@ class EffectReader {
   }
   template <class Enum>
   void Choice(const char* key, Enum& out, std::initializer_list<std::pair<std::string_view, Enum>> names) {
+    asked.emplace(key);
     if (!table[key]) return;
     const std::string name = table[key].value_or(std::string());
     for (const auto& [text, value] : names)
@@ -100,6 +109,16 @@ class EffectReader {
         return;
       }
     Fail(std::string(key) + " \"" + name + "\" is not one of the known names");
+  }
+
+  // A key read elsewhere than through the reader.
+  void Known(const char* key) { asked.emplace(key); }
+  // A key nothing has read would look as if it set something (a misspelt "rat" for
+  // "rate" would leave the default without a word).
+  void NoOtherKeys() {
+    if (const toml::table* t = table.as_table())
+      for (const auto& [key, value] : *t)
+        if (!asked.contains(key.str())) return Fail("unknown key '" + std::string(key.str()) + "'");
   }
 
   [[nodiscard]] const std::optional<std::string>& Problem() const { return problem; }
@@ -117,6 +136,7 @@ class EffectReader {
   Node table;
   std::string where;
   std::optional<std::string> problem;
+  std::set<std::string, std::less<>> asked;
 };
 
 std::optional<std::string> ReadEffect(Node table, const std::string& where, engine::GameObject& templ) {
@@ -162,6 +182,8 @@ std::optional<std::string> ReadEffect(Node table, const std::string& where, engi
   r.Bool("lit", p.lit);
   r.Float("softness", p.softness);
   r.Float("stretch", p.velocityStretch);
+  r.Known("mesh");
+  r.NoOtherKeys();
   return r.Problem();
 }
 
@@ -263,6 +285,29 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
     if (auto problem = ReadEffect(table, where + "effect." + slot.name + ": ", templ)) return *problem;
     *slot.templ = &templ;
   }
+  // Tables and keys nothing reads would look as if they set something.
+  const auto onlyKnown = [&](const toml::node* node, std::initializer_list<std::string_view> known,
+                             const std::string& in) -> std::optional<std::string> {
+    if (const toml::table* table = node ? node->as_table() : nullptr)
+      for (const auto& [key, value] : *table)
+        if (std::find(known.begin(), known.end(), key.str()) == known.end())
+          return where + in + "unknown key '" + std::string(key.str()) + "'";
+    return std::nullopt;
+  };
+  std::vector<std::string_view> effects;
+  for (const Slot& slot : slots) effects.emplace_back(slot.name);
+  if (auto problem = onlyKnown(&root, {"climate", "materials", "effect"}, "")) return *problem;
+  if (auto problem = onlyKnown(root.get("climate"),
+                               {"rainUnsupportedWorlds", "winterSupportedWorlds", "glowSupportedWorlds",
+                                "fogUnsupportedWorlds", "sandStormSupportedWorlds", "mainLightRotations",
+                                "thunderColor"},
+                               "climate: "))
+    return *problem;
+  if (auto problem = onlyKnown(root.get("materials"), {"playerDeath", "leaf"}, "materials: ")) return *problem;
+  if (const toml::table* table = root["effect"].as_table())
+    for (const auto& [key, value] : *table)
+      if (std::find(effects.begin(), effects.end(), key.str()) == effects.end())
+        return where + "effect: unknown effect '" + std::string(key.str()) + "'";
   return content;
 }
 

@@ -130,6 +130,8 @@ TEST(Values, BrokenContentIsRefusedByName) {
       {"an effect rate that is not a number",
        [](const auto& c) { Replace(c / "climate.toml", "rate = 900", "rate = nan"); },
        "effect.rain: rate must be a number"},
+      {"a misspelt effect key", [](const auto& c) { Replace(c / "climate.toml", "rate = 900", "rat = 900"); },
+       "effect.rain: unknown key 'rat'"},
       {"weather for a world that does not exist",
        [](const auto& c) { Replace(c / "climate.toml", "fogUnsupportedWorlds = [\"x9\"]", "fogUnsupportedWorlds = [\"x99\"]"); },
        "climate.fogUnsupportedWorlds: \"x99\" is not a world id"},
