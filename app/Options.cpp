@@ -1,7 +1,10 @@
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <spdlog/fmt/fmt.h>
+
 #include <charconv>
+#include <cmath>
 
 #include "engine/platform/Window.h"
 
@@ -26,8 +29,7 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   // Read as text: the option parser would turn "-3" into a seed near 2^64.
   std::string seed;
   cli.add_option("--seed", seed, "Seed of the game's random source (default 1)");
-  auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0")
-                         ->check(CLI::NonNegativeNumber);
+  auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0");
   cli.add_option("--frame-dt", o.frameDt, "Seconds per frame in headless runs (default 1/60)")
       ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--data-dir", dataDir, "Folder for saves, settings and the log (default: per-user data folder)");
@@ -61,6 +63,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     return Exit{2, std::string("fernhollow: ") + e.what() + "\nRun with --help for the options.\n"};
   }
+  // The option parser's range checks let nan through (every comparison with it is false).
+  if (*secondsOpt && !(seconds >= 0 && std::isfinite(seconds)))
+    return Exit{2, "fernhollow: --seconds " + fmt::format("{}", seconds) + ": expected a number of seconds, 0 or more\n"};
+  if (!(o.frameDt >= 1e-4 && o.frameDt <= 1.0))
+    return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) + ": expected seconds from 0.0001 to 1\n"};
   if (*secondsOpt) o.seconds = seconds;
   if (!seed.empty()) {
     const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);

@@ -156,7 +156,7 @@ TEST(Values, BrokenContentIsRefusedByName) {
   }
 }
 
-TEST(Values, TheCommandLineTakesZeroSecondsAndRefusesANegativeSeed) {
+TEST(Values, TheCommandLineTakesZeroSecondsAndRefusesNumbersThatCannotWork) {
   Game game;
   const auto none = game.Play("", {"--seconds", "0"});
   EXPECT_EQ(none.exitCode, 0) << none.stderrText;
@@ -165,12 +165,26 @@ TEST(Values, TheCommandLineTakesZeroSecondsAndRefusesANegativeSeed) {
   const auto biggest = game.Play("", {"--seconds", "0.1", "--seed", "18446744073709551615"});
   EXPECT_EQ(biggest.exitCode, 0) << biggest.stderrText;
 
-  for (const char* seed : {"-3", "1.5", "12ab", "18446744073709551616"}) {
-    const auto run = game.Play("", {"--seconds", "1", "--seed", seed});
-    EXPECT_EQ(run.exitCode, 2) << seed;
-    EXPECT_NE(run.stderrText.find(std::string("--seed ") + seed + ": expected a whole number"),
-              std::string::npos)
-        << run.stderrText;
+  struct Bad {
+    const char* option;
+    const char* value;
+    const char* message;
+  };
+  const Bad cases[] = {
+      {"--seed", "-3", "--seed -3: expected a whole number"},
+      {"--seed", "1.5", "--seed 1.5: expected a whole number"},
+      {"--seed", "12ab", "--seed 12ab: expected a whole number"},
+      {"--seed", "18446744073709551616", "--seed 18446744073709551616: expected a whole number"},
+      {"--seconds", "-1", "--seconds -1: expected a number of seconds, 0 or more"},
+      {"--seconds", "nan", "--seconds nan: expected a number of seconds"},
+      {"--frame-dt", "nan", "--frame-dt nan: expected seconds from 0.0001 to 1"},
+  };
+  for (const Bad& c : cases) {
+    std::vector<std::string> args = {c.option, c.value};
+    if (std::string(c.option) != "--seconds") args.insert(args.end(), {"--seconds", "1"});
+    const auto run = game.Play("", args);
+    EXPECT_EQ(run.exitCode, 2) << c.option << " " << c.value;
+    EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
   }
 }
 
