@@ -3,8 +3,6 @@
 // health bars and the alert banners. Layouts come from data/ui/; the components get
 // their editor-set values from data/tunables.toml.
 
-#include <spdlog/spdlog.h>
-
 #include <array>
 #include <string>
 
@@ -149,9 +147,11 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   }
 
   // HUD widgets, each bound to its own part of the overlay.
+  // A HUD part missing from the layout is broken content like any other.
+  std::string missingPart;
   const auto part = [&](const char* name) -> engine::GameObject* {
     engine::GameObject* object = overlay->FindChild(name);
-    if (!object) spdlog::error("{}: no node {}; the HUD goes without it", (ui / "game.toml").string(), name);
+    if (!object && missingPart.empty()) missingPart = name;
     return object;
   };
   if (auto* o = part("objScore")) o->AddComponent<game::ScoreFillScript>().BindLayout(*o);
@@ -183,6 +183,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     pool.timerDisplayObject = bar;
     pool.numberOfTimerHUDNeeded = t.Int("UIGenerator.numberOfTimerHUDNeeded", 1, 64);
   }
+  if (!missingPart.empty()) return (ui / "game.toml").string() + ": the overlay needs a " + missingPart + " node";
 
   // Game over.
   FH_LOAD(gameOverObject, "gameover.toml", &canvasObject)

@@ -137,6 +137,12 @@ TEST(Values, BrokenContentIsRefusedByName) {
        "climate.fogUnsupportedWorlds: \"x99\" is not a world id"},
       {"a button placed nowhere", [](const auto& c) { Replace(c / "ui" / "home.toml", "pos = [-270, 170]", "pos = [nan, 170]"); },
        "home.toml: nodes.objScore.pos: expected a number"},
+      {"a part of the play screen gone",
+       [](const auto& c) {
+         Replace(c / "ui" / "game.toml", "\"LevelName\"", "\"LevelTitle\"");
+         Replace(c / "ui" / "game.toml", "[nodes.LevelName]", "[nodes.LevelTitle]");
+       },
+       "game.toml: the overlay needs a LevelName node"},
       {"a sound louder than full scale",
        [](const auto& c) { Replace(c / "sounds.toml", "volume = 0.55", "volume = 5.5"); },
        "volume 5.5 must be 0 to 1"},
