@@ -43,6 +43,14 @@ namespace app {
 
 namespace {
 
+// A folder or a device where a content file should be would read as an empty file and
+// be reported as missing everything; this says what is wrong.
+std::optional<std::string> NotAFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file.string() + ": not a readable file";
+}
+
 // Health is drawn as a bar of maxHealth parts and kept in a save's small counter.
 constexpr int kMostHealth = 99;
 
@@ -107,6 +115,8 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
             "Time.maximumDeltaTime must not be below Time.fixedDeltaTime");
   input.SetScreen({t.Int("Headless.screenWidth", 16, 16384), t.Int("Headless.screenHeight", 16, 16384), 400});
 
+  for (const char* file : {"worlds.toml", "sounds.toml", "climate.toml"})
+    if (auto problem = NotAFile(config.content / file)) return problem;
   auto loaded = WorldContent::Load(config.content / "worlds.toml", scene, t);
   if (auto* error = std::get_if<std::string>(&loaded)) return *error;
   content.emplace(std::get<WorldContent>(std::move(loaded)));

@@ -94,6 +94,8 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 
   const auto load = [&](const char* file,
                         engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ui / file, ec)) return (ui / file).string() + ": not a readable file";
     engine::LayoutResult layout = engine::LoadLayout(scene, ui / file, parent);
     if (!layout.root) return layout.error;
     return layout.root;

@@ -105,6 +105,18 @@ TEST(Values, BrokenContentIsRefusedByName) {
          std::filesystem::create_directory(c / "tunables.toml");
        },
        "tunables.toml: not a readable file"},
+      {"a folder for a world file",
+       [](const auto& c) {
+         std::filesystem::remove(c / "worlds.toml");
+         std::filesystem::create_directory(c / "worlds.toml");
+       },
+       "worlds.toml: not a readable file"},
+      {"a folder for a layout",
+       [](const auto& c) {
+         std::filesystem::remove(c / "ui" / "home.toml");
+         std::filesystem::create_directory(c / "ui" / "home.toml");
+       },
+       "home.toml: not a readable file"},
       {"a world's speed that is not a number",
        [](const auto& c) { Replace(c / "worlds.toml", "speed = 0.11", "speed = nan"); },
        "world x2: player.speed and player.doubleSpeed must be numbers above 0"},
