@@ -98,7 +98,7 @@ TEST(Values, BrokenContentIsRefusedByName) {
          const std::string text = Read(c / "tunables.toml");
          Write(c / "tunables.toml", text.substr(0, text.find("[PlayerSpawner]")));
        },
-       "more"},
+       "is missing; add it as"},
       {"a folder for the file",
        [](const auto& c) {
          std::filesystem::remove(c / "tunables.toml");
