@@ -44,6 +44,9 @@ namespace app {
 
 namespace {
 
+// The exit code of a windowed run that could not open its window (README, Exit codes).
+constexpr int kNoWindowExit = 3;
+
 int Fail(const std::string& message) {
   std::cerr << "fernhollow: " << message << "\n";
   return 2;
@@ -191,8 +194,9 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
     window = std::make_unique<engine::Window>(engine::WindowOptions{
         .width = options.windowWidth, .height = options.windowHeight, .fullscreen = options.fullscreen});
   } catch (const std::exception& e) {
-    std::cerr << "fernhollow: cannot open a window (" << e.what() << "); run with --headless\n";
-    return 1;
+    std::cerr << "fernhollow: cannot open a window: " << e.what()
+              << "; run with --headless to play without one\n";
+    return kNoWindowExit;
   }
   engine::MeshLibrary meshes;
   LoadMeshes(options.content / "models", meshes);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -86,12 +87,28 @@ void InvariantChecker::LateUpdate() {
   const double now = GetScene().GetTime().Now();
   if (now < nextPlayerCount) return;
   nextPlayerCount = now + 0.5;
+  CheckPositionsFinite();
   int players = 0;
   GetScene().ForEachObject([&](engine::GameObject& o) {
     if (o.CompareTag("Player") && !o.IsBeingDestroyed()) ++players;
   });
   // Inactive animals (hit, waiting to come back) do not count as on the field.
   if (players > 1) spdlog::error("Invariant broken: {} player animals on the field", players);
+}
+
+// A nan or an infinity in a position spreads to everything that follows the object
+// (the camera, the probes) and never recovers; one line names the first such object.
+void InvariantChecker::CheckPositionsFinite() {
+  int count = 0;
+  std::string first;
+  GetScene().ForEachObject([&](engine::GameObject& o) {
+    const engine::Vec3 p = o.GetTransform().Position();
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return;
+    if (count++ == 0) first = o.Name();
+  });
+  if (count > 0)
+    spdlog::error("Invariant broken: {} objects at a position that is not finite, among them {}", count,
+                  first);
 }
 
 }  // namespace app

@@ -2,7 +2,8 @@
 // Watches rules that must hold whatever happens, for soak tests
 // (--check-invariants): health never above its maximum, one player animal at most,
 // no two enemies of a build on one cell, every hand-out of free cells carrying all
-// of them, no animal or enemy on a cell that holds a tower. A broken rule is one error line "Invariant broken: ..." in the log.
+// of them, no animal or enemy on a cell that holds a tower, every object at a finite
+// position. A broken rule is one error line "Invariant broken: ..." in the log.
 
 #include "engine/runtime/Component.h"
 #include "game/core/GameEvents.h"
@@ -34,6 +35,7 @@ class InvariantChecker final : public engine::Component {
 
  private:
   void CheckActorsOffTowers();
+  void CheckPositionsFinite();
 
   const game::GameManager& run;
   const game::EnemySpawner& enemies;

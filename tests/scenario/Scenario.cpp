@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -92,12 +93,14 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
                                    scriptFile.string(),
                                    "--trace",
                                    traceFile.string()};
+  // A window is windowed unless the test asks for the other kind.
+  if (std::find(args.begin(), args.end(), "--fullscreen") != args.end()) argv.erase(argv.begin() + 1);
   argv.insert(argv.end(), args.begin(), args.end());
   Run run;
   // A windowed run loads the system's GL and D-Bus libraries, some of which are
   // unloaded at exit with allocations the leak checker can no longer name; the
   // game's own leaks are checked by the headless runs.
-  std::vector<std::string> env;
+  std::vector<std::string> env = environment;
   if (!headless) env.push_back("ASAN_OPTIONS=detect_leaks=0");
   run.exitCode = Spawn(argv, errFile, env);
   run.stderrText = ReadAll(errFile);
