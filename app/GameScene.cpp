@@ -232,11 +232,14 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   playerSpawner->immortalityPS = content->shield;
   playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 0, 600);
   spawnerObject.SetActive(true);
-  if (auto problem = content->FitObstacles({.placedAtY = generator->TreePosY,
-                                            .blockElevations = generator->groundBlockMinimalElevationList,
-                                            .playerY = playerSpawner->playerSpawnPosition.y,
-                                            .enemyY = enemies.elevatedHeightY}))
-    return *problem;
+  // Fitted to values already read: a bad one among them is reported by name at the end.
+  if (t.Problems().empty()) {
+    if (auto problem = content->FitObstacles({.placedAtY = generator->TreePosY,
+                                              .blockElevations = generator->groundBlockMinimalElevationList,
+                                              .playerY = playerSpawner->playerSpawnPosition.y,
+                                              .enemyY = enemies.elevatedHeightY}))
+      return *problem;
+  }
   if (lifecycle) lifecycle->spawner = playerSpawner;
 
   // The view: a sun, and the camera rig over the backdrop's colour. The holder turns the
@@ -292,13 +295,11 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   follower.sweepOutMargin = t.Float("PlayerFollower.sweepOutMargin", 0, 100);
   follower.sweepInLead = t.Float("PlayerFollower.sweepInLead", 0, 0.9f);
   const std::string sweepEase = t.String("PlayerFollower.easeType");
-  if (const auto ease = engine::EaseNamed(sweepEase)) {
-    follower.easeType = *ease;
-  } else {
-    return "PlayerFollower.easeType \"" + sweepEase +
-           "\" is not an easing; name one of engine/tween/Ease.h (\"OutBack\", \"InCubic\", ...) in "
-           "data/tunables.toml or --set";
-  }
+  const std::optional<engine::Ease> ease = engine::EaseNamed(sweepEase);
+  t.Require(ease.has_value() || !t.Has("PlayerFollower.easeType"),
+            "PlayerFollower.easeType \"" + sweepEase +
+                "\" is not an easing; name one of engine/tween/Ease.h (\"OutBack\", \"InCubic\", ...)");
+  if (ease) follower.easeType = *ease;
 
   auto& holder = holderObject.AddComponent<game::CameraHolderScript>();
   holder.ChildCam = &rigObject.GetTransform();
