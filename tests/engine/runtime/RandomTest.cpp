@@ -58,9 +58,9 @@ TEST(Random, DrawsAreTheFixedSequenceForAGivenSeed) {
   engine::Random signedInts(7);
   for (int expected : {-1, -1, 1, 2, 0, -2, 2, -3}) EXPECT_EQ(signedInts.Range(-3, 4), expected);
   engine::Random floats(2024);
-  for (float expected : {0.129489787f, 0.319628258f, 0.784723984f, 0.0315429587f})
-    EXPECT_FLOAT_EQ(floats.Value(), expected);
+  for (float expected : {0.129489794f, 0.319628268f, 0.784723997f, 0.0315429606f})
+    EXPECT_EQ(floats.Value(), expected);
   // Seeding again starts the sequence over.
   floats.Seed(2024);
-  EXPECT_FLOAT_EQ(floats.Value(), 0.129489787f);
+  EXPECT_EQ(floats.Value(), 0.129489794f);
 }
