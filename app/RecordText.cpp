@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <list>
+#include <nlohmann/json.hpp>
 
 #include "engine/runtime/GameObject.h"
 #include "game/core/WorldData.h"

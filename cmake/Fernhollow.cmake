@@ -41,3 +41,91 @@ function(fh_tests name dir)
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
+
+# Precompiled headers for the heavy, stable headers nearly every file parses: the
+# standard library, spdlog (with fmt) and, for the tests, GoogleTest. Each list is
+# compiled once, by a target of its own, and every other target of the build reuses
+# it, so a clean build parses them twice instead of once per file. Reuse needs the same
+# compiler flags as the donor, which the whole build shares (add_compile_options); a
+# target whose flags differ gets a warning from -Winvalid-pch and parses the headers
+# itself, which is slower but still right.
+#
+# The headers reach every file, so a missing #include of one of them goes unnoticed
+# here: configure with -DFERNHOLLOW_PCH=OFF to check that each file includes what it uses.
+set(FH_PCH_HEADERS
+  <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstddef> <cstdint> <cstdlib>
+  <filesystem> <fstream> <functional> <limits> <map> <memory> <optional> <set> <span>
+  <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+  <spdlog/spdlog.h>)
+set(FH_TEST_PCH_HEADERS ${FH_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+function(fh_pch_donor name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  set(source "${PROJECT_BINARY_DIR}/${name}.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "// Compiles the precompiled header that the other targets reuse.\n")
+  endif()
+  add_library(${name} OBJECT "${source}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# Whether `target` links spdlog, itself or through the libraries it links: spdlog's
+# usage requirements define macros its headers test, so only such targets can reuse a
+# header precompiled with them.
+function(fh_links_spdlog target result)
+  set(found FALSE)
+  set(pending ${target})
+  set(seen "")
+  while(pending AND NOT found)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current STREQUAL "spdlog::spdlog")
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    get_target_property(type ${current} TYPE)
+    set(links "")
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${current} LINK_LIBRARIES)
+    else()
+      get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    endif()
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Gives every C++ target under `dir` (and its subfolders) that links spdlog a
+# precompiled header: those that link GoogleTest the test one, the others the common
+# one. Called once, last, when every target exists.
+function(fh_precompile_all dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^fh_pch")
+      continue()
+    endif()
+    fh_links_spdlog(${target} withSpdlog)
+    if(NOT withSpdlog)
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(TARGET fh_pch_tests AND "GTest::gtest" IN_LIST links)
+      target_precompile_headers(${target} REUSE_FROM fh_pch_tests)
+    else()
+      target_precompile_headers(${target} REUSE_FROM fh_pch)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    fh_precompile_all("${subdir}")
+  endforeach()
+endfunction()

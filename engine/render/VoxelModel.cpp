@@ -42,25 +42,6 @@ bool ParseInt(std::string_view s, int& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "#rrggbb" or "#rrggbbaa".
-std::optional<Color> ParseColor(std::string_view s) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
-  std::array<float, 4> channels = {1, 1, 1, 1};
-  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-    const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  return Color{channels[0], channels[1], channels[2], channels[3]};
-}
-
 // One layer as written: its rows and how many times it stacks.
 struct LayerText {
   int line = 0;
@@ -168,7 +149,7 @@ std::optional<VoxelModel> VoxelModel::Parse(std::string_view text, std::string_v
       const auto u = static_cast<unsigned char>(key);
       if (slotOf[u] != 0) return fail(lineNumber, std::string("'") + key + "' is already in the palette");
       if (model.palette.size() >= 256) return fail(lineNumber, "a palette holds at most 255 colours");
-      const std::optional<Color> color = ParseColor(words[2]);
+      const std::optional<Color> color = ParseHexColor(words[2]);
       if (!color)
         return fail(lineNumber, "a colour reads #rrggbb or #rrggbbaa, not '" + std::string(words[2]) + "'");
       slotOf[u] = static_cast<int>(model.palette.size());

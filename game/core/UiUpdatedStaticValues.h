@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide UI state: values that screens read when they become active and
 // that the run, the screen stack and the games-service client keep up to date. Set
-// to these initial values once per process and never reset as a whole; read and
-// written directly, on the main thread only.
+// to these initial values once per process and never reset as a whole by the game;
+// read and written directly, on the main thread only.
 
 #include <cstdint>
 #include <string>
@@ -39,6 +39,9 @@ class UiUpdatedStaticValues {
   static inline std::int64_t leaderBoardUploadedScore = 0;  // the player's score as the service holds it
   static inline std::int64_t leaderBoardUploadedLevel = 0;  // the player's area as the service holds it
   static inline std::vector<MyLeaderBoardData> topPlayerScoreList;  // best first
+
+  // Every field back to its initial value (program start), for tests.
+  static void ResetToInitialValues();
 };
 
 }  // namespace game

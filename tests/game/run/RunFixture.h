@@ -52,6 +52,7 @@ struct RunFixture : ::testing::Test {
       seen;
 
   RunFixture() {
+    game::UiUpdatedStaticValues::ResetToInitialValues();
     folder = std::filesystem::temp_directory_path() / ("fernhollow-run-" + std::to_string(::getpid()) + "-" +
                                                        std::to_string(counter++));
     std::filesystem::remove_all(folder);

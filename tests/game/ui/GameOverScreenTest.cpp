@@ -47,6 +47,7 @@ class GameOverScene {
  public:
   GameOverScene() {
     game::ConfigStates::ResetToInitialValues();
+    Values::ResetToInitialValues();
     Values::score = 1234;
     Values::currentArea = 3;
     Values::attempts = 2;
@@ -87,7 +88,7 @@ class GameOverScene {
   ~GameOverScene() {
     Logger::SetClient(nullptr);
     game::ConfigStates::ResetToInitialValues();
-    Values::isNewBestScoreAchieved = Values::isNewBestAreaAchieved = false;
+    Values::ResetToInitialValues();
   }
 
   void Open() { root->SetActive(true); }

@@ -102,7 +102,7 @@ class GameScreenScene {
  public:
   GameScreenScene() {
     game::ConfigStates::ResetToInitialValues();
-    Values::isMute = false;
+    Values::ResetToInitialValues();
     Values::currentGridX = 8;
     Values::currentArea = 1;
     Values::bestLevel = 7;
@@ -138,7 +138,7 @@ class GameScreenScene {
   ~GameScreenScene() {
     Logger::SetClient(nullptr);
     game::ConfigStates::ResetToInitialValues();
-    Values::isMute = false;
+    Values::ResetToInitialValues();
     scene.GetTime().SetTimeScale(1);
   }
 

@@ -37,6 +37,7 @@ class HomeScene {
  public:
   explicit HomeScene(bool partsInCode = true) {
     Config::ApplyBuiltInDefaults();
+    Shared::ResetToInitialValues();
     Shared::bestScore = 0;
     Shared::leaderBoardBestScore = 0;
     Shared::isPlayLaterAvailable = false;

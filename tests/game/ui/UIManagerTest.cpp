@@ -34,6 +34,7 @@ constexpr int kDown = -70;
 class ShellScene {
  public:
   ShellScene() {
+    Shared::ResetToInitialValues();
     Shared::currentScreenID = -1;
     Shared::currentHealth = 3;
     Shared::maxHealth = 4;
