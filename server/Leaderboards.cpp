@@ -77,6 +77,8 @@ void Leaderboards::CatchUpIfStale() {
 
 RankedEntry Leaderboards::Submit(const std::string& board, const std::string& playerId, std::int64_t value) {
   const SubmitResult result = store_.SubmitScore(board, playerId, value);
+  // The rank answered counts the other instances' uploads too.
+  CatchUpIfStale();
   std::unique_lock write(indexMutex_);
   Apply(ScoreRow{board, playerId, result.value, result.seq});
   auto entry = BoardOf(board).index.Find(playerId);

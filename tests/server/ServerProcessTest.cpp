@@ -1,0 +1,167 @@
+// The real program: several instances on one PostgreSQL, crashes, a database that goes
+// away and comes back, the HTTP layer's own refusals.
+
+#include "../support/TempFolder.h"
+#include "PostgresCluster.h"
+#include "ServerProcess.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+using nlohmann::json;
+using test_support::PostgresCluster;
+using test_support::ServerProcess;
+using test_support::TempFolder;
+
+namespace {
+
+const std::vector<std::string> kNoLimits = {"--rate-per-token", "0", "--rate-per-address", "0"};
+
+std::vector<std::string> Args(const std::string& db, std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {"--db", db};
+  args.insert(args.end(), kNoLimits.begin(), kNoLimits.end());
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::string Register(httplib::Client& client, const std::string& name) {
+  const auto res = client.Post("/v1/players", json{{"display_name", name}}.dump(), "application/json");
+  EXPECT_TRUE(res && res->status == 201);
+  return res ? json::parse(res->body).value("token", "") : "";
+}
+
+httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+
+}  // namespace
+
+TEST(ServerProcess, TwoInstancesOnOnePostgresRankEachOthersUploads) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/deps)";
+  TempFolder folder;
+  PostgresCluster cluster;
+  ServerProcess one(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
+  ServerProcess two(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
+  auto a = one.Client();
+  auto b = two.Client();
+  const std::string fox = Register(a, "Fox"), owl = Register(b, "Owl");
+  ASSERT_TRUE(a.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 700})", "application/json"));
+  const auto owlUpload = b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 500})", "application/json");
+  ASSERT_TRUE(owlUpload);
+  EXPECT_EQ(json::parse(owlUpload->body), (json{{"value", 500}, {"rank", 2}}));  // ranked below the other's upload
+  const auto aroundOwlOnOne = a.Get("/v1/boards/best_score/around-me?limit=3", Bearer(owl));
+  ASSERT_TRUE(aroundOwlOnOne);
+  const auto entries = json::parse(aroundOwlOnOne->body)["entries"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["display_name"], "Fox");
+  EXPECT_EQ(entries[1]["display_name"], "Owl");
+  EXPECT_EQ(entries[1]["rank"], 2);
+  // A better upload on the second is first on the first; the same configuration on both.
+  ASSERT_TRUE(b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 900})", "application/json"));
+  EXPECT_EQ(json::parse(a.Get("/v1/boards/best_score/top?limit=1")->body)["entries"][0]["display_name"], "Owl");
+  EXPECT_EQ(a.Get("/v1/config")->get_header_value("ETag"), b.Get("/v1/config")->get_header_value("ETag"));
+}
+
+// Every upload answered 200 before a SIGKILL is there after the restart.
+TEST(ServerProcess, UploadsAnsweredBeforeAKillSurviveIt) {
+  TempFolder folder;
+  const std::string db = "sqlite:" + (folder.path / "board.db").string();
+  std::map<std::string, std::int64_t> confirmed;  // token -> highest value answered 200
+  std::vector<std::string> tokens;
+  {
+    ServerProcess server(folder.path, Args(db));
+    auto client = server.Client();
+    for (int i = 0; i < 8; ++i) tokens.push_back(Register(client, "Player " + std::to_string(i)));
+    std::mutex mutex;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> uploaders;
+    for (const auto& token : tokens) {
+      uploaders.emplace_back([&, token] {
+        auto c = server.Client();
+        for (std::int64_t value = 1; value <= 400; ++value) {
+          const auto res = c.Post("/v1/boards/best_score/scores", Bearer(token), json{{"value", value}}.dump(), "application/json");
+          if (!res) return;  // the server is gone
+          if (res->status == 200) {
+            std::lock_guard lock(mutex);
+            confirmed[token] = value;
+            ++answered;
+          }
+        }
+      });
+    }
+    while (answered < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.Stop(SIGKILL);
+    for (auto& t : uploaders) t.join();
+  }
+  ServerProcess again(folder.path, Args(db));
+  auto client = again.Client();
+  for (const auto& token : tokens) {
+    const auto res = client.Get("/v1/boards/best_score/around-me?limit=1", Bearer(token));
+    ASSERT_TRUE(res);
+    const auto entries = json::parse(res->body)["entries"];
+    if (!confirmed.count(token)) continue;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_GE(entries[0]["value"].get<std::int64_t>(), confirmed[token]);
+  }
+}
+
+TEST(ServerProcess, AnswersServiceUnavailableWhilePostgresIsDownAndRecoversByItself) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/deps)";
+  TempFolder folder;
+  PostgresCluster cluster;
+  ServerProcess server(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
+  auto client = server.Client();
+  const std::string fox = Register(client, "Fox");
+  auto upload = [&](int value) {
+    const auto res = client.Post("/v1/boards/best_score/scores", Bearer(fox), json{{"value", value}}.dump(), "application/json");
+    return res ? res->status : -1;
+  };
+  ASSERT_EQ(upload(10), 200);
+  cluster.Stop();
+  const auto down = client.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 20})", "application/json");
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->status, 503);
+  EXPECT_EQ(down->get_header_value("Retry-After"), "1");
+  EXPECT_EQ(client.Get("/healthz")->status, 503);
+  EXPECT_EQ(client.Get("/v1/boards/best_score/top")->status, 503);
+  cluster.Start();
+  EXPECT_EQ(upload(30), 200);  // no restart of the server: a fresh connection is made
+  EXPECT_EQ(client.Get("/healthz")->status, 200);
+  EXPECT_EQ(json::parse(client.Get("/v1/boards/best_score/top")->body)["entries"][0]["value"], 30);
+}
+
+TEST(ServerProcess, RefusesLargeBodiesAndStopsCleanlyOnSigterm) {
+  TempFolder folder;
+  ServerProcess server(folder.path, Args("sqlite:" + (folder.path / "s.db").string()));
+  auto client = server.Client();
+  const auto big = client.Post("/v1/players", std::string(200 * 1024, 'x'), "application/json");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 413);
+  EXPECT_TRUE(json::parse(big->body, nullptr, false).contains("error"));
+  const auto admin = client.Get("/admin");
+  ASSERT_TRUE(admin);
+  EXPECT_NE(admin->body.find("Fernhollow operator"), std::string::npos);
+  const std::string token = Register(client, "Fox");
+  const int status = server.Stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.Log();
+  EXPECT_EQ(server.Log().find(token), std::string::npos);  // no token is ever logged
+}
+
+TEST(ServerProcess, RefusesOptionsThatCannotWork) {
+  TempFolder folder;
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--db", "mysql://x"}, "--db must be"},
+      {{"--db", "sqlite:/nonexistent-folder/x.db"}, "cannot open"},
+      {{"--admin-token-file", "/nonexistent"}, "cannot read --admin-token-file"},
+      {{"--tls-cert", "/nonexistent"}, "go together"},
+  };
+  for (const auto& c : cases) {
+    ServerProcess server(folder.path, c.args, false);
+    EXPECT_EQ(server.Port(), 0);
+    EXPECT_NE(server.Log().find(c.message), std::string::npos) << server.Log();
+  }
+}
