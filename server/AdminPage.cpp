@@ -11,7 +11,7 @@ h1{font-size:1.4em}h2{font-size:1.1em;margin-top:1.5em;border-bottom:1px solid #
 table{border-collapse:collapse;font-size:.9em}td,th{border:1px solid #ccc;padding:2px 8px;text-align:left}
 th{background:#e4e0d6}input[type=text]{width:28em}textarea{width:40em}.cols{display:flex;gap:2em;flex-wrap:wrap}
 #status{margin:.5em 0;font-weight:bold}#status.bad{color:#a00}#status.good{color:#060}
-label{display:inline-block;width:17em;font-family:monospace}
+label{display:inline-block;width:22em;font-family:monospace}
 </style></head><body>
 <h1>Fernhollow operator</h1>
 <div><input id="token" type="password" placeholder="admin token"> <button id="connect">Connect</button></div>
