@@ -25,6 +25,8 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : service_(service
   http_->set_write_timeout(10, 0);
   http_->set_keep_alive_max_count(1000);
   http_->set_keep_alive_timeout(5);
+  // Answers are small and written in pieces: without this, Nagle and delayed ACKs add 40 ms.
+  http_->set_tcp_nodelay(true);
 
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     ApiRequest request;

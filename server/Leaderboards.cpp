@@ -45,6 +45,10 @@ void Leaderboards::Apply(const ScoreRow& row) {
 
 void Leaderboards::CatchUp() {
   std::lock_guard catchUp(catchUpMutex_);
+  CatchUpLocked();
+}
+
+void Leaderboards::CatchUpLocked() {
   const auto now = std::chrono::steady_clock::now();
   for (auto it = gaps_.begin(); it != gaps_.end();) it = now - it->second > kGapPatience ? gaps_.erase(it) : std::next(it);
   while (true) {
@@ -72,7 +76,16 @@ void Leaderboards::CatchUp() {
 
 void Leaderboards::CatchUpIfStale() {
   const auto age = std::chrono::steady_clock::duration(NowTicks() - lastSyncTicks_.load());
-  if (age >= syncInterval_) CatchUp();
+  if (age < syncInterval_) return;
+  if (syncInterval_.count() == 0) {
+    // Every read must see what was committed before it began: wait for a catch-up of its own.
+    CatchUp();
+    return;
+  }
+  // One caller catches up; the others answer from the index as it is, which is at most
+  // one sync interval and one catch-up old.
+  std::unique_lock catchUp(catchUpMutex_, std::try_to_lock);
+  if (catchUp.owns_lock()) CatchUpLocked();
 }
 
 RankedEntry Leaderboards::Submit(const std::string& board, const std::string& playerId, std::int64_t value) {

@@ -60,6 +60,7 @@ class Leaderboards {
   // Applies one stored row unless a newer one for that player was applied already.
   void Apply(const ScoreRow& row);
   void CatchUp();
+  void CatchUpLocked();  // with catchUpMutex_ held
 
   Store& store_;
   std::chrono::milliseconds syncInterval_;

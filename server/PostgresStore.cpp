@@ -40,7 +40,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq "
      "WHERE scores.value < excluded.value RETURNING value, seq"},
     {"scores_changed",
-     "SELECT board, player_id, value, seq FROM scores WHERE seq > $1 OR seq = ANY($2::bigint[]) ORDER BY seq LIMIT $3"},
+     "(SELECT board, player_id, value, seq FROM scores WHERE seq > $1 UNION ALL "
+     "SELECT board, player_id, value, seq FROM scores WHERE seq = ANY($2::bigint[]) AND seq <= $1) ORDER BY seq LIMIT $3"},
     {"remove_scores",
      "UPDATE scores SET value = -1, seq = nextval('score_seq') WHERE player_id = $1 AND value >= 0 "
      "RETURNING board, seq"},

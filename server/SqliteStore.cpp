@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -33,6 +34,8 @@ class Connection {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
+    // Pages around random players touch random pages of the players table: keep them in memory.
+    Exec("PRAGMA cache_size=-32768");
   }
   ~Connection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -111,7 +114,14 @@ class Query {
 // Commits at Commit, rolls back when left otherwise (an exception on the way).
 class Transaction {
  public:
-  explicit Transaction(Connection& c, bool write = false) : c_(c) { c_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+  // write: takes the process's write lock first. SQLite lets one writer in at a time and
+  // makes the others sleep and retry in growing steps; queueing them here instead keeps
+  // an upload's wait to the writes ahead of it. Other processes on the same file still
+  // meet the busy timeout.
+  explicit Transaction(Connection& c, bool write = false) : c_(c) {
+    if (write) writeLock_ = std::unique_lock(WriteMutex());
+    c_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+  }
   ~Transaction() {
     if (!done_) sqlite3_exec(c_.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -121,7 +131,12 @@ class Transaction {
   }
 
  private:
+  static std::mutex& WriteMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
   Connection& c_;
+  std::unique_lock<std::mutex> writeLock_;
   bool done_ = false;
 };
 
@@ -278,7 +293,9 @@ std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, const st
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
     Query q(c,
-            "SELECT board, player_id, value, seq FROM scores WHERE seq > ?1 OR seq IN (SELECT value FROM json_each(?2)) "
+            // Two index searches: with an OR the planner walks the whole index instead.
+            "SELECT board, player_id, value, seq FROM scores WHERE seq > ?1 UNION ALL "
+            "SELECT board, player_id, value, seq FROM scores WHERE seq IN (SELECT value FROM json_each(?2)) AND seq <= ?1 "
             "ORDER BY seq LIMIT ?3");
     q.Bind(afterSeq).Bind(nlohmann::json(alsoSeqs).dump()).Bind(std::int64_t{limit});
     while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
