@@ -1,6 +1,7 @@
 #include "server/HttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <stdexcept>
@@ -23,10 +24,15 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : service_(service
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_read_timeout(10, 0);
   http_->set_write_timeout(10, 0);
-  http_->set_keep_alive_max_count(1000);
+  http_->set_keep_alive_max_count(100000);
   http_->set_keep_alive_timeout(5);
   // Answers are small and written in pieces: without this, Nagle and delayed ACKs add 40 ms.
   http_->set_tcp_nodelay(true);
+  http_->set_socket_options([this](int sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
+  });
 
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     ApiRequest request;
@@ -62,16 +68,19 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : service_(service
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind() {
-  if (options_.port == 0) {
-    const int port = http_->bind_to_any_port(options_.host);
+  int port = options_.port;
+  if (port == 0) {
+    port = http_->bind_to_any_port(options_.host);
     if (port < 0) throw std::runtime_error("cannot listen on " + options_.host);
-    return port;
-  }
-  if (!http_->bind_to_port(options_.host, options_.port)) {
-    throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+  } else if (!http_->bind_to_port(options_.host, port)) {
+    throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port) +
                              " (in use, or not an address of this machine)");
   }
-  return options_.port;
+  // The library listens with a queue of 5 connections: a thousand clients connecting at
+  // once would see their attempts dropped and retried seconds later. Listening again on
+  // the bound socket lengthens the queue (to the system's limit).
+  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
+  return port;
 }
 
 void HttpServer::Serve() { http_->listen_after_bind(); }

@@ -37,6 +37,7 @@ class HttpServer {
   Service& service_;
   HttpOptions options_;
   std::unique_ptr<httplib::Server> http_;
+  int listenSocket_ = -1;
 };
 
 // Splits "HOST:PORT" ("[::1]:8080" for IPv6). False when it is not one.

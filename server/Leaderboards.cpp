@@ -57,7 +57,7 @@ void Leaderboards::CatchUpLocked() {
     for (const auto& [seq, since] : gaps_) waiting.push_back(seq);
     const auto rows = store_.ScoresChanged(lastSeq_, waiting, kCatchUpPage);
     {
-      std::unique_lock write(indexMutex_);
+      std::lock_guard lock(indexMutex_);
       for (const auto& row : rows) Apply(row);
     }
     for (const auto& row : rows) {
@@ -92,7 +92,7 @@ RankedEntry Leaderboards::Submit(const std::string& board, const std::string& pl
   const SubmitResult result = store_.SubmitScore(board, playerId, value);
   // The rank answered counts the other instances' uploads too.
   CatchUpIfStale();
-  std::unique_lock write(indexMutex_);
+  std::lock_guard lock(indexMutex_);
   Apply(ScoreRow{board, playerId, result.value, result.seq});
   auto entry = BoardOf(board).index.Find(playerId);
   return entry ? *entry : RankedEntry{playerId, result.value, result.seq, 0};
@@ -100,19 +100,19 @@ RankedEntry Leaderboards::Submit(const std::string& board, const std::string& pl
 
 std::optional<RankedEntry> Leaderboards::Find(const std::string& board, const std::string& playerId) {
   CatchUpIfStale();
-  std::shared_lock read(indexMutex_);
+  std::lock_guard lock(indexMutex_);
   return BoardOf(board).index.Find(playerId);
 }
 
 std::vector<RankedEntry> Leaderboards::Top(const std::string& board, int limit) {
   CatchUpIfStale();
-  std::shared_lock read(indexMutex_);
+  std::lock_guard lock(indexMutex_);
   return BoardOf(board).index.Page(1, limit);
 }
 
 std::vector<RankedEntry> Leaderboards::AroundPlayer(const std::string& board, const std::string& playerId, int limit) {
   CatchUpIfStale();
-  std::shared_lock read(indexMutex_);
+  std::lock_guard lock(indexMutex_);
   const RankIndex& index = BoardOf(board).index;
   const auto entry = index.Find(playerId);
   if (!entry) return {};
@@ -123,13 +123,13 @@ std::vector<RankedEntry> Leaderboards::AroundPlayer(const std::string& board, co
 }
 
 std::int64_t Leaderboards::Total(const std::string& board) {
-  std::shared_lock read(indexMutex_);
+  std::lock_guard lock(indexMutex_);
   return static_cast<std::int64_t>(BoardOf(board).index.Size());
 }
 
 int Leaderboards::RemovePlayer(const std::string& playerId) {
   const auto rows = store_.RemoveScores(playerId);
-  std::unique_lock write(indexMutex_);
+  std::lock_guard lock(indexMutex_);
   for (const auto& row : rows) Apply(row);
   return static_cast<int>(rows.size());
 }

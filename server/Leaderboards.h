@@ -5,7 +5,8 @@
 // at start and then follows it by sequence number, which is how several instances on
 // one PostgreSQL rank each other's uploads. Uploads an instance makes itself go into its
 // index at once.
-// Thread-safe: reads share a lock, changes take it alone; one caller at a time catches up.
+// Thread-safe: one lock guards the indexes (each use takes microseconds; a reader-writer
+// lock would let a stream of readers starve the uploads); one caller at a time catches up.
 
 #include "server/RankIndex.h"
 #include "server/Store.h"
@@ -16,7 +17,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +64,7 @@ class Leaderboards {
 
   Store& store_;
   std::chrono::milliseconds syncInterval_;
-  std::shared_mutex indexMutex_;
+  std::mutex indexMutex_;
   Board boards_[2];
   std::mutex catchUpMutex_;
   std::int64_t lastSeq_ = 0;

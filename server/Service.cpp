@@ -19,6 +19,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kTokenCacheLimit = 200000;
+constexpr std::size_t kNameCacheLimit = 200000;
 constexpr int kMaxPage = 100;
 constexpr std::size_t kMaxEventsPerBatch = 500;
 constexpr std::size_t kMaxEventText = 256;
@@ -313,6 +314,10 @@ ApiResponse Service::PatchMe(const ApiRequest& request, const Caller& caller) {
   const auto clean = CleanDisplayName(name->get<std::string>(), reason);
   if (!clean) return Error(422, reason);
   if (!store_.RenamePlayer(caller.player.id, *clean)) return Error(401, "unknown token");
+  {
+    std::lock_guard lock(nameCacheMutex_);
+    nameOfPlayer_.erase(caller.player.id);  // this instance's pages show the new name at once
+  }
   return Json(200, json{{"player_id", caller.player.id}, {"display_name", *clean}});
 }
 
@@ -331,12 +336,28 @@ ApiResponse Service::SubmitScore(const ApiRequest& request, const Caller& caller
 }
 
 std::unordered_map<std::string, std::string> Service::NamesOf(const std::vector<RankedEntry>& entries) {
-  std::vector<std::string> ids;
-  ids.reserve(entries.size());
-  for (const auto& e : entries) ids.push_back(e.playerId);
   std::unordered_map<std::string, std::string> names;
-  if (ids.empty()) return names;
-  for (auto& p : store_.FindPlayers(ids)) names.emplace(std::move(p.id), std::move(p.displayName));
+  std::vector<std::string> missing;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(nameCacheMutex_);
+    for (const auto& e : entries) {
+      const auto it = nameOfPlayer_.find(e.playerId);
+      if (it != nameOfPlayer_.end() && it->second.expires > now) {
+        names.emplace(e.playerId, it->second.name);
+      } else {
+        missing.push_back(e.playerId);
+      }
+    }
+  }
+  if (missing.empty()) return names;
+  auto found = store_.FindPlayers(missing);
+  std::lock_guard lock(nameCacheMutex_);
+  if (nameOfPlayer_.size() + found.size() > kNameCacheLimit) nameOfPlayer_.clear();
+  for (auto& p : found) {
+    if (options_.nameCacheTtl.count() > 0) nameOfPlayer_[p.id] = CachedName{p.displayName, now + options_.nameCacheTtl};
+    names.emplace(std::move(p.id), std::move(p.displayName));
+  }
   return names;
 }
 

@@ -47,6 +47,9 @@ struct ServiceOptions {
   double burstPerToken = 40;
   double ratePerAddress = 200;
   double burstPerAddress = 400;
+  // How long a display name read for a board page is reused before it is read again: a
+  // rename on another instance shows on this one's pages within this time.
+  std::chrono::milliseconds nameCacheTtl{10000};
   std::string adminToken;  // empty: the operator's interface is closed
   std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
 };
@@ -96,6 +99,12 @@ class Service {
   Metrics metrics_;
   RateLimiter perToken_;
   RateLimiter perAddress_;
+  struct CachedName {
+    std::string name;
+    std::chrono::steady_clock::time_point expires;
+  };
+  std::mutex nameCacheMutex_;
+  std::unordered_map<std::string, CachedName> nameOfPlayer_;  // bounded: cleared when full
   std::mutex tokenCacheMutex_;
   std::unordered_map<std::string, std::string> playerOfTokenHash_;  // bounded: cleared when full
 };
