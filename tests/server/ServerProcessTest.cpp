@@ -148,6 +148,25 @@ TEST(ServerProcess, RefusesLargeBodiesAndStopsCleanlyOnSigterm) {
   EXPECT_EQ(server.Log().find(token), std::string::npos);  // no token is ever logged
 }
 
+TEST(ServerProcess, ServesHttpsWithTheGivenCertificate) {
+  TempFolder folder;
+  const auto cert = (folder.path / "cert.pem").string(), key = (folder.path / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           key + " -out " + cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl program to make a certificate";
+  ServerProcess server(folder.path, Args("sqlite:" + (folder.path / "s.db").string(), {"--tls-cert", cert, "--tls-key", key}));
+  httplib::SSLClient client("127.0.0.1", server.Port());
+  client.set_ca_cert_path(cert.c_str());
+  client.enable_server_certificate_verification(true);
+  const auto health = client.Get("/healthz");
+  ASSERT_TRUE(health) << httplib::to_string(health.error());
+  EXPECT_EQ(health->status, 200);
+  httplib::Client plain("127.0.0.1", server.Port());
+  plain.set_read_timeout(5);
+  const auto refused = plain.Get("/healthz");
+  EXPECT_TRUE(!refused || refused->status != 200);  // no plain HTTP on the HTTPS port
+}
+
 TEST(ServerProcess, RefusesOptionsThatCannotWork) {
   TempFolder folder;
   const struct {
@@ -158,6 +177,7 @@ TEST(ServerProcess, RefusesOptionsThatCannotWork) {
       {{"--db", "sqlite:/nonexistent-folder/x.db"}, "cannot open"},
       {{"--admin-token-file", "/nonexistent"}, "cannot read --admin-token-file"},
       {{"--tls-cert", "/nonexistent"}, "go together"},
+      {{"--tls-cert", "/nonexistent", "--tls-key", "/nonexistent"}, "cannot use --tls-cert"},
   };
   for (const auto& c : cases) {
     ServerProcess server(folder.path, c.args, false);
