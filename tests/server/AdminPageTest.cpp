@@ -80,9 +80,9 @@ class Browser {
   }
   void Click(const std::string& css) { Session("POST", "/element/" + Element(css) + "/click"); }
   json Script(const std::string& script) { return Session("POST", "/execute/sync", {{"script", script}, {"args", json::array()}})["value"]; }
-  // Waits (bounded) until the script returns true.
+  // Waits (bounded generously: a loaded machine runs chromium slowly) until the script returns true.
   bool WaitFor(const std::string& script) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
       if (Script(script) == true) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

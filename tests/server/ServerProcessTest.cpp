@@ -75,22 +75,26 @@ TEST(ServerProcess, UploadsAnsweredBeforeAKillSurviveIt) {
     for (int i = 0; i < 8; ++i) tokens.push_back(Register(client, "Player " + std::to_string(i)));
     std::mutex mutex;
     std::atomic<int> answered{0};
+    std::atomic<std::size_t> finished{0};
     std::vector<std::thread> uploaders;
     for (const auto& token : tokens) {
       uploaders.emplace_back([&, token] {
         auto c = server.Client();
         for (std::int64_t value = 1; value <= 400; ++value) {
           const auto res = c.Post("/v1/boards/best_score/scores", Bearer(token), json{{"value", value}}.dump(), "application/json");
-          if (!res) return;  // the server is gone
+          if (!res) break;  // the server is gone
           if (res->status == 200) {
             std::lock_guard lock(mutex);
             confirmed[token] = value;
             ++answered;
           }
         }
+        ++finished;
       });
     }
-    while (answered < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Kill in the middle of the burst (or at its end, should it all be answered first).
+    while (answered < 200 && finished < tokens.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(finished.load(), tokens.size()) << "the burst ended before the kill";
     server.Stop(SIGKILL);
     for (auto& t : uploaders) t.join();
   }
