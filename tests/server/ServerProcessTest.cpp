@@ -171,8 +171,28 @@ TEST(ServerProcess, ServesHttpsWithTheGivenCertificate) {
   EXPECT_TRUE(!refused || refused->status != 200);  // no plain HTTP on the HTTPS port
 }
 
+TEST(ServerProcess, StoresTheInitialConfigurationOnlyWhereThereIsNone) {
+  TempFolder folder;
+  const std::string db = "sqlite:" + (folder.path / "s.db").string();
+  const auto file = folder.path / "config.json";
+  std::ofstream(file) << R"({"config_version": "2,Summer", "mute_all_sounds": "1,Default"})";
+  {
+    ServerProcess server(folder.path, Args(db, {"--config-file", file.string()}));
+    const auto config = json::parse(server.Client().Get("/v1/config")->body);
+    EXPECT_EQ(config["config_version"], "2,Summer");
+    EXPECT_EQ(config["mute_all_sounds"], "1,Default");
+    EXPECT_EQ(config["request_rating"], "0,Default");
+  }
+  // A later start with another file keeps what the operator may have changed since.
+  std::ofstream(file) << R"({"config_version": "3,Autumn"})";
+  ServerProcess again(folder.path, Args(db, {"--config-file", file.string()}));
+  EXPECT_EQ(json::parse(again.Client().Get("/v1/config")->body)["config_version"], "2,Summer");
+}
+
 TEST(ServerProcess, RefusesOptionsThatCannotWork) {
   TempFolder folder;
+  std::ofstream(folder.path / "unknown-key.json") << R"({"colour": "1,red"})";
+  std::ofstream(folder.path / "short-token") << "abc\n";
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -180,6 +200,8 @@ TEST(ServerProcess, RefusesOptionsThatCannotWork) {
       {{"--db", "mysql://x"}, "--db must be"},
       {{"--db", "sqlite:/nonexistent-folder/x.db"}, "cannot open"},
       {{"--admin-token-file", "/nonexistent"}, "cannot read --admin-token-file"},
+      {{"--admin-token-file", (folder.path / "short-token").string()}, "at least 16 characters"},
+      {{"--config-file", (folder.path / "unknown-key.json").string()}, "unknown key \"colour\""},
       {{"--tls-cert", "/nonexistent"}, "go together"},
       {{"--tls-cert", "/nonexistent", "--tls-key", "/nonexistent"}, "cannot use --tls-cert"},
   };
