@@ -206,7 +206,12 @@ TEST(ServerProcess, RefusesOptionsThatCannotWork) {
       {{"--tls-cert", "/nonexistent", "--tls-key", "/nonexistent"}, "cannot use --tls-cert"},
   };
   for (const auto& c : cases) {
-    ServerProcess server(folder.path, c.args, false);
+    auto args = c.args;
+    // Never the default database beside the program, in the build folder.
+    if (std::find(args.begin(), args.end(), "--db") == args.end()) {
+      args.insert(args.end(), {"--db", "sqlite:" + (folder.path / "refused.db").string()});
+    }
+    ServerProcess server(folder.path, args, false);
     EXPECT_EQ(server.Port(), 0);
     EXPECT_NE(server.Log().find(c.message), std::string::npos) << server.Log();
   }
