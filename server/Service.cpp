@@ -95,7 +95,8 @@ Service::Service(Store& store, ServiceOptions options)
       options_(std::move(options)),
       boards_(store, options_.syncInterval),
       perToken_(options_.ratePerToken, options_.burstPerToken),
-      perAddress_(options_.ratePerAddress, options_.burstPerAddress) {
+      perAddress_(options_.ratePerAddress, options_.burstPerAddress),
+      registrations_(options_.registrationsPerAddress, options_.registrationBurst) {
   boards_.Load();
   if (store_.LoadConfig().empty()) store_.SaveConfig(CompleteConfig(options_.initialConfig));
 }
@@ -284,6 +285,11 @@ bool Service::AuthenticateAdmin(const ApiRequest& request, ApiResponse& error) {
 }
 
 ApiResponse Service::CreatePlayer(const ApiRequest& request) {
+  if (const int wait = registrations_.Take(request.remoteAddress)) {
+    ApiResponse limited = Error(429, "too many new players from this address");
+    limited.headers.emplace_back("Retry-After", std::to_string(wait));
+    return limited;
+  }
   ApiResponse error;
   const auto body = ParseObject(request, error);
   if (!body) return error;

@@ -47,6 +47,10 @@ struct ServiceOptions {
   double burstPerToken = 40;
   double ratePerAddress = 200;
   double burstPerAddress = 400;
+  // New players per address: registering is the one request that needs no token, so it
+  // is what a flood would use.
+  double registrationsPerAddress = 1;
+  double registrationBurst = 20;
   // How long a display name read for a board page is reused before it is read again: a
   // rename on another instance shows on this one's pages within this time.
   std::chrono::milliseconds nameCacheTtl{10000};
@@ -99,6 +103,7 @@ class Service {
   Metrics metrics_;
   RateLimiter perToken_;
   RateLimiter perAddress_;
+  RateLimiter registrations_;
   struct CachedName {
     std::string name;
     std::chrono::steady_clock::time_point expires;

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
       ->capture_default_str()->check(CLI::Range(0.0, 1e9));
   cli.add_option("--rate-per-address", options.ratePerAddress, "requests per second per address (0: no limit)")
       ->capture_default_str()->check(CLI::Range(0.0, 1e9));
+  cli.add_option("--registrations-per-address", options.registrationsPerAddress,
+                 "new players per second per address, bursts of 20 (0: no limit)")
+      ->capture_default_str()->check(CLI::Range(0.0, 1e9));
   CLI11_PARSE(cli, argc, argv);
   options.burstPerToken = options.ratePerToken * 2;
   options.burstPerAddress = options.ratePerAddress * 2;

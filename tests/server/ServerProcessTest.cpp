@@ -18,7 +18,8 @@ using test_support::TempFolder;
 
 namespace {
 
-const std::vector<std::string> kNoLimits = {"--rate-per-token", "0", "--rate-per-address", "0"};
+const std::vector<std::string> kNoLimits = {"--rate-per-token", "0", "--rate-per-address", "0",
+                                           "--registrations-per-address", "0"};
 
 std::vector<std::string> Args(const std::string& db, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {"--db", db};

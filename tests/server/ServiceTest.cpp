@@ -297,6 +297,17 @@ TEST_P(ServiceOnStore, LimitsRequestsPerTokenAndPerAddress) {
   EXPECT_EQ(Call("GET", "/v1/config").status, 429);  // and now it has none
 }
 
+TEST_P(ServiceOnStore, LimitsNewPlayersPerAddress) {
+  options.registrationsPerAddress = 1;
+  options.registrationBurst = 2;
+  Open();
+  Register("A");
+  Register("B");
+  const auto third = Call("POST", "/v1/players", json{{"display_name", "C"}});
+  EXPECT_EQ(third.status, 429);
+  EXPECT_EQ(third.body["error"], "too many new players from this address");
+}
+
 TEST_P(ServiceOnStore, ReportsHealthAndMetrics) {
   EXPECT_EQ(Call("GET", "/healthz").status, 200);
   Call("GET", "/v1/boards/best_score/top");
