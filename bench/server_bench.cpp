@@ -8,10 +8,6 @@
 //
 // DB is a --db text; board defaults to a SQLite file in /tmp that it removes after.
 
-#include "server/Service.h"
-#include "server/Store.h"
-#include "server/Tokens.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +16,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "server/Service.h"
+#include "server/Store.h"
+#include "server/Tokens.h"
 
 namespace {
 
@@ -58,9 +58,11 @@ Filled Fill(server::Store& store, int players) {
 
 void Report(const char* what, std::vector<double>& micros) {
   std::sort(micros.begin(), micros.end());
-  auto at = [&](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
-  std::printf("%-28s n=%-6zu p50 %8.1f us   p99 %8.1f us   max %8.1f us\n", what, micros.size(), at(0.5), at(0.99),
-              micros.back());
+  auto at = [&](double q) {
+    return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))];
+  };
+  std::printf("%-28s n=%-6zu p50 %8.1f us   p99 %8.1f us   max %8.1f us\n", what, micros.size(), at(0.5),
+              at(0.99), micros.back());
 }
 
 int Board(int players, std::string db) {
@@ -73,16 +75,19 @@ int Board(int players, std::string db) {
   auto store = server::OpenStore(db, 8);
   auto started = Clock::now();
   const Filled filled = Fill(*store, players);
-  std::printf("filled %d players in %.1f s\n", players, std::chrono::duration<double>(Clock::now() - started).count());
+  std::printf("filled %d players in %.1f s\n", players,
+              std::chrono::duration<double>(Clock::now() - started).count());
   started = Clock::now();
   server::ServiceOptions options;
   options.ratePerToken = 0;
   options.ratePerAddress = 0;
   server::Service service(*store, options);
-  std::printf("rank index read from the store in %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+  std::printf("rank index read from the store in %.1f s\n",
+              std::chrono::duration<double>(Clock::now() - started).count());
 
   std::mt19937 random(11);
-  auto request = [&](const char* method, std::string target, const std::string& token, std::string body = "") {
+  auto request = [&](const char* method, std::string target, const std::string& token,
+                     std::string body = "") {
     server::ApiRequest r;
     r.method = method;
     const auto q = target.find('?');
@@ -111,9 +116,11 @@ int Board(int players, std::string db) {
   auto anyToken = [&] { return filled.tokens[random() % filled.tokens.size()]; };
   // Warm the token cache the way a running server has it.
   for (int i = 0; i < 20000; ++i) service.Handle(request("GET", "/v1/players/me", anyToken()));
-  time("rank (around-me, 1 row)", 20000, [&] { return request("GET", "/v1/boards/best_score/around-me?limit=1", anyToken()); });
+  time("rank (around-me, 1 row)", 20000,
+       [&] { return request("GET", "/v1/boards/best_score/around-me?limit=1", anyToken()); });
   time("top 10", 20000, [&] { return request("GET", "/v1/boards/best_score/top?limit=10", anyToken()); });
-  time("page of 10 around a player", 20000, [&] { return request("GET", "/v1/boards/best_score/around-me?limit=10", anyToken()); });
+  time("page of 10 around a player", 20000,
+       [&] { return request("GET", "/v1/boards/best_score/around-me?limit=10", anyToken()); });
   time("upload (better value)", 5000, [&] {
     return request("POST", "/v1/boards/best_score/scores", anyToken(),
                    "{\"value\": " + std::to_string(10000000 + random() % 1000000) + "}");
@@ -130,8 +137,8 @@ int FillForLoad(const std::string& db, int players, const std::string& tokensFil
   const Filled filled = Fill(*store, players);
   std::ofstream out(tokensFile);
   for (std::size_t i = 0; i < filled.tokens.size() && i < 10000; ++i) out << filled.tokens[i] << "\n";
-  std::printf("filled %d players; tokens of the first %zu in %s\n", players, std::min<std::size_t>(10000, filled.tokens.size()),
-              tokensFile.c_str());
+  std::printf("filled %d players; tokens of the first %zu in %s\n", players,
+              std::min<std::size_t>(10000, filled.tokens.size()), tokensFile.c_str());
   return 0;
 }
 

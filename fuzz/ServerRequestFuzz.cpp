@@ -4,16 +4,16 @@
 // for the admin's, so the handlers behind authentication are reached too), then the body.
 // A crash, a sanitizer report or an answer outside the interface's statuses is a finding.
 
-#include "server/Service.h"
-#include "server/Store.h"
-
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+
+#include "server/Service.h"
+#include "server/Store.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ struct World {
     options.ratePerAddress = 0;
     options.adminToken = "fuzz-admin-token-0123";
     service = std::make_unique<server::Service>(*store, options);
-    const auto answer = service->Handle({"POST", "/v1/players", {}, "", "", R"({"display_name":"Fuzz"})", "127.0.0.1"});
+    const auto answer =
+        service->Handle({"POST", "/v1/players", {}, "", "", R"({"display_name":"Fuzz"})", "127.0.0.1"});
     token = nlohmann::json::parse(answer.body)["token"];
   }
 };
@@ -60,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.query.emplace(query.substr(0, eq), eq == std::string::npos ? "" : query.substr(eq + 1));
   }
   const std::string auth = TakeLine(input, at);
-  request.authorization = auth == "T" ? "Bearer " + world.token : auth == "A" ? "Bearer fuzz-admin-token-0123" : auth;
+  request.authorization = auth == "T"   ? "Bearer " + world.token
+                          : auth == "A" ? "Bearer fuzz-admin-token-0123"
+                                        : auth;
   request.body = input.substr(at);
   request.remoteAddress = "127.0.0.1";
   const auto answer = world.service->Handle(request);

@@ -8,12 +8,13 @@
 
 namespace server {
 
-HttpServer::HttpServer(Service& service, HttpOptions options) : service_(service), options_(std::move(options)) {
+HttpServer::HttpServer(Service& service, HttpOptions options)
+    : service_(service), options_(std::move(options)) {
   if (!options_.tlsCert.empty() || !options_.tlsKey.empty()) {
     auto tls = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
     if (!tls->is_valid()) {
-      throw std::runtime_error("cannot use --tls-cert " + options_.tlsCert + " with --tls-key " + options_.tlsKey +
-                               ": both must be readable PEM files that belong together");
+      throw std::runtime_error("cannot use --tls-cert " + options_.tlsCert + " with --tls-key " +
+                               options_.tlsKey + ": both must be readable PEM files that belong together");
     }
     http_ = std::move(tls);
   } else {
@@ -57,7 +58,7 @@ HttpServer::HttpServer(Service& service, HttpOptions options) : service_(service
   // get the interface's error body too.
   http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
-    const char* message = res.status == 413 ? "the body is larger than 64 KiB"
+    const char* message = res.status == 413   ? "the body is larger than 64 KiB"
                           : res.status == 404 ? "no such resource"
                           : res.status == 405 ? "method not allowed here"
                                               : "malformed request";
@@ -94,7 +95,8 @@ bool ParseListen(const std::string& text, std::string& host, int& port) {
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   const std::string digits = text.substr(colon + 1);
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  return ec == std::errc() && end == digits.data() + digits.size() && port >= 0 && port <= 65535 && !digits.empty();
+  return ec == std::errc() && end == digits.data() + digits.size() && port >= 0 && port <= 65535 &&
+         !digits.empty();
 }
 
 }  // namespace server

@@ -3,10 +3,10 @@
 // pool of worker threads, each request handed to Service::Handle. Bodies over 64 KiB are
 // refused with 413 before they are read whole. Stop() lets requests in progress finish.
 
-#include "server/Service.h"
-
 #include <memory>
 #include <string>
+
+#include "server/Service.h"
 
 namespace httplib {
 class Server;

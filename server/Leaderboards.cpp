@@ -20,10 +20,13 @@ Leaderboards::Leaderboards(Store& store, std::chrono::milliseconds syncInterval)
     : store_(store), syncInterval_(syncInterval) {}
 
 bool Leaderboards::IsBoard(const std::string& board) {
-  return std::any_of(std::begin(kBoardNames), std::end(kBoardNames), [&](const char* name) { return board == name; });
+  return std::any_of(std::begin(kBoardNames), std::end(kBoardNames),
+                     [&](const char* name) { return board == name; });
 }
 
-Leaderboards::Board& Leaderboards::BoardOf(const std::string& board) { return boards_[board == kBoardNames[0] ? 0 : 1]; }
+Leaderboards::Board& Leaderboards::BoardOf(const std::string& board) {
+  return boards_[board == kBoardNames[0] ? 0 : 1];
+}
 
 void Leaderboards::Load() { CatchUp(); }
 
@@ -50,7 +53,8 @@ void Leaderboards::CatchUp() {
 
 void Leaderboards::CatchUpLocked() {
   const auto now = std::chrono::steady_clock::now();
-  for (auto it = gaps_.begin(); it != gaps_.end();) it = now - it->second > kGapPatience ? gaps_.erase(it) : std::next(it);
+  for (auto it = gaps_.begin(); it != gaps_.end();)
+    it = now - it->second > kGapPatience ? gaps_.erase(it) : std::next(it);
   while (true) {
     std::vector<std::int64_t> waiting;
     waiting.reserve(gaps_.size());
@@ -110,7 +114,8 @@ std::vector<RankedEntry> Leaderboards::Top(const std::string& board, int limit) 
   return BoardOf(board).index.Page(1, limit);
 }
 
-std::vector<RankedEntry> Leaderboards::AroundPlayer(const std::string& board, const std::string& playerId, int limit) {
+std::vector<RankedEntry> Leaderboards::AroundPlayer(const std::string& board, const std::string& playerId,
+                                                    int limit) {
   CatchUpIfStale();
   std::lock_guard lock(indexMutex_);
   const RankIndex& index = BoardOf(board).index;

@@ -8,9 +8,6 @@
 // Thread-safe: one lock guards the indexes (each use takes microseconds; a reader-writer
 // lock would let a stream of readers starve the uploads); one caller at a time catches up.
 
-#include "server/RankIndex.h"
-#include "server/Store.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +17,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "server/RankIndex.h"
+#include "server/Store.h"
 
 namespace server {
 
@@ -44,7 +44,8 @@ class Leaderboards {
   [[nodiscard]] std::vector<RankedEntry> Top(const std::string& board, int limit);
   // A page of limit entries with the player as near its middle as the board allows;
   // empty when the player is not on the board.
-  [[nodiscard]] std::vector<RankedEntry> AroundPlayer(const std::string& board, const std::string& playerId, int limit);
+  [[nodiscard]] std::vector<RankedEntry> AroundPlayer(const std::string& board, const std::string& playerId,
+                                                      int limit);
   [[nodiscard]] std::int64_t Total(const std::string& board);
   // Takes the player off every board (a cheater); the number of boards it was on.
   int RemovePlayer(const std::string& playerId);

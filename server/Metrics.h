@@ -21,7 +21,7 @@ class Metrics {
 
   // Upper bounds of the latency buckets, in seconds.
   static constexpr std::array<double, 12> kBuckets{0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
-                                                    0.01,   0.025,   0.05,   0.1,   0.5,    1.0};
+                                                   0.01,   0.025,   0.05,   0.1,   0.5,    1.0};
 
  private:
   struct Route {

@@ -1,10 +1,10 @@
 #include "server/PostgresStore.h"
 
+#include <pqxx/pqxx>
+
 #include "server/ConnectionPool.h"
 #include "server/EventDays.h"
 #include "server/SqliteStore.h"
-
-#include <pqxx/pqxx>
 
 namespace server {
 namespace {
@@ -14,7 +14,8 @@ const char* const kMigrations[] = {
     // 1: players, boards, configuration, events.
     "CREATE TABLE players (id TEXT PRIMARY KEY, display_name TEXT NOT NULL, token_hash TEXT NOT NULL UNIQUE,"
     " created_at BIGINT NOT NULL);"
-    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), value BIGINT NOT NULL,"
+    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), value BIGINT "
+    "NOT NULL,"
     " seq BIGINT NOT NULL, PRIMARY KEY (board, player_id));"
     "CREATE INDEX scores_by_seq ON scores (seq);"
     "CREATE SEQUENCE score_seq;"
@@ -27,7 +28,8 @@ static_assert(std::size(kMigrations) == kSchemaVersion);
 
 // The statements every connection prepares once.
 const std::pair<const char*, const char*> kStatements[] = {
-    {"create_player", "INSERT INTO players (id, display_name, token_hash, created_at) VALUES ($1, $2, $3, $4)"},
+    {"create_player",
+     "INSERT INTO players (id, display_name, token_hash, created_at) VALUES ($1, $2, $3, $4)"},
     {"player_by_token", "SELECT id, display_name FROM players WHERE token_hash = $1"},
     {"rename_player", "UPDATE players SET display_name = $1 WHERE id = $2"},
     {"players_by_id", "SELECT id, display_name FROM players WHERE id = ANY($1::text[])"},
@@ -41,14 +43,16 @@ const std::pair<const char*, const char*> kStatements[] = {
      "WHERE scores.value < excluded.value RETURNING value, seq"},
     {"scores_changed",
      "(SELECT board, player_id, value, seq FROM scores WHERE seq > $1 UNION ALL "
-     "SELECT board, player_id, value, seq FROM scores WHERE seq = ANY($2::bigint[]) AND seq <= $1) ORDER BY seq LIMIT $3"},
+     "SELECT board, player_id, value, seq FROM scores WHERE seq = ANY($2::bigint[]) AND seq <= $1) ORDER BY "
+     "seq LIMIT $3"},
     {"remove_scores",
      "UPDATE scores SET value = -1, seq = nextval('score_seq') WHERE player_id = $1 AND value >= 0 "
      "RETURNING board, seq"},
     {"load_config", "SELECT key, value FROM config"},
     {"clear_config", "DELETE FROM config"},
     {"insert_config", "INSERT INTO config VALUES ($1, $2)"},
-    {"insert_event", "INSERT INTO events (day, name, key, value, t, player_id) VALUES ($1, $2, $3, $4, $5, $6)"},
+    {"insert_event",
+     "INSERT INTO events (day, name, key, value, t, player_id) VALUES ($1, $2, $3, $4, $5, $6)"},
     {"count_events",
      "SELECT day, name, count(*) FROM events WHERE day >= $1 GROUP BY day, name ORDER BY day DESC, name"},
     {"ping", "SELECT 1"},
@@ -118,7 +122,8 @@ struct PostgresStore::Impl {
   }
 };
 
-PostgresStore::PostgresStore(const std::string& url, int connections) : impl_(std::make_unique<Impl>(url, connections)) {
+PostgresStore::PostgresStore(const std::string& url, int connections)
+    : impl_(std::make_unique<Impl>(url, connections)) {
   impl_->With([](pqxx::work& tx) {
     // Instances that start together take turns: the first migrates, the others find it done.
     tx.exec("SELECT pg_advisory_xact_lock(7717)");
@@ -127,7 +132,8 @@ PostgresStore::PostgresStore(const std::string& url, int connections) : impl_(st
     const int version = r.empty() ? 0 : r[0][0].as<int>();
     if (version > kSchemaVersion) {
       throw std::runtime_error("the database is at schema version " + std::to_string(version) +
-                               ", newer than this server (" + std::to_string(kSchemaVersion) + "): run a newer server");
+                               ", newer than this server (" + std::to_string(kSchemaVersion) +
+                               "): run a newer server");
     }
     for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
     tx.exec("DELETE FROM schema_version");
@@ -154,7 +160,9 @@ std::optional<PlayerRecord> PostgresStore::FindPlayerByTokenHash(const std::stri
 }
 
 bool PostgresStore::RenamePlayer(const std::string& playerId, const std::string& displayName) {
-  return impl_->With([&](pqxx::work& tx) { return tx.exec_prepared("rename_player", displayName, playerId).affected_rows() > 0; });
+  return impl_->With([&](pqxx::work& tx) {
+    return tx.exec_prepared("rename_player", displayName, playerId).affected_rows() > 0;
+  });
 }
 
 std::vector<PlayerRecord> PostgresStore::FindPlayers(const std::vector<std::string>& ids) {
@@ -177,7 +185,8 @@ std::vector<PlayerRecord> PostgresStore::SearchPlayers(const std::string& text, 
   });
 }
 
-SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId, std::int64_t value) {
+SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId,
+                                        std::int64_t value) {
   return impl_->With([&](pqxx::work& tx) {
     // Reading first spends a sequence number only on a better value; the conditional upsert
     // then settles a race with another first upload of the same player (no row is returned
@@ -187,14 +196,15 @@ SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::str
       return SubmitResult{stored[0][0].as<std::int64_t>(), stored[0][1].as<std::int64_t>(), false};
     }
     const auto written = tx.exec_prepared("upsert_score", board, playerId, value);
-    if (!written.empty()) return SubmitResult{written[0][0].as<std::int64_t>(), written[0][1].as<std::int64_t>(), true};
+    if (!written.empty())
+      return SubmitResult{written[0][0].as<std::int64_t>(), written[0][1].as<std::int64_t>(), true};
     const auto other = tx.exec_prepared("score_for_update", board, playerId);
     return SubmitResult{other[0][0].as<std::int64_t>(), other[0][1].as<std::int64_t>(), false};
   });
 }
 
-std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs,
-                                                    int limit) {
+std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq,
+                                                   const std::vector<std::int64_t>& alsoSeqs, int limit) {
   return impl_->With([&](pqxx::work& tx) {
     std::vector<ScoreRow> rows;
     for (const auto& row : tx.exec_prepared("scores_changed", afterSeq, ArrayLiteral(alsoSeqs), limit)) {
@@ -218,7 +228,8 @@ std::vector<ScoreRow> PostgresStore::RemoveScores(const std::string& playerId) {
 std::map<std::string, std::string> PostgresStore::LoadConfig() {
   return impl_->With([&](pqxx::work& tx) {
     std::map<std::string, std::string> config;
-    for (const auto& row : tx.exec_prepared("load_config")) config[row[0].as<std::string>()] = row[1].as<std::string>();
+    for (const auto& row : tx.exec_prepared("load_config"))
+      config[row[0].as<std::string>()] = row[1].as<std::string>();
     return config;
   });
 }
@@ -233,7 +244,8 @@ void PostgresStore::SaveConfig(const std::map<std::string, std::string>& config)
 
 void PostgresStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
   impl_->With([&](pqxx::work& tx) {
-    for (const auto& e : events) tx.exec_prepared0("insert_event", DayOf(e.t), e.name, e.key, e.value, e.t, playerId);
+    for (const auto& e : events)
+      tx.exec_prepared0("insert_event", DayOf(e.t), e.name, e.key, e.value, e.t, playerId);
     return 0;
   });
 }
@@ -262,10 +274,12 @@ int PostgresStore::SchemaVersion() {
   });
 }
 
-void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players, const std::vector<std::string>& tokenHashes,
-                             const std::string& board, const std::vector<std::int64_t>& values) {
+void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players,
+                             const std::vector<std::string>& tokenHashes, const std::string& board,
+                             const std::vector<std::int64_t>& values) {
   impl_->With([&](pqxx::work& tx) {
-    pqxx::stream_to playerRows(tx, "players", std::vector<std::string>{"id", "display_name", "token_hash", "created_at"});
+    pqxx::stream_to playerRows(tx, "players",
+                               std::vector<std::string>{"id", "display_name", "token_hash", "created_at"});
     for (std::size_t i = 0; i < players.size(); ++i) {
       playerRows << std::make_tuple(players[i].id, players[i].displayName, tokenHashes[i], std::int64_t{0});
     }
@@ -276,7 +290,8 @@ void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players, const std
       scoreRows << std::make_tuple(board, players[i].id, values[i], first + static_cast<std::int64_t>(i));
     }
     scoreRows.complete();
-    tx.exec("SELECT setval('score_seq', " + std::to_string(first + static_cast<std::int64_t>(players.size())) + ")");
+    tx.exec("SELECT setval('score_seq', " +
+            std::to_string(first + static_cast<std::int64_t>(players.size())) + ")");
     return 0;
   });
 }

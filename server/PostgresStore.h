@@ -4,9 +4,9 @@
 // an instance follows the others' uploads through ScoresChanged. A lost connection (the
 // database stopped or restarted) raises StoreUnavailable and is replaced on the next call.
 
-#include "server/Store.h"
-
 #include <string>
+
+#include "server/Store.h"
 
 namespace server {
 
@@ -21,8 +21,10 @@ class PostgresStore final : public Store {
   bool RenamePlayer(const std::string& playerId, const std::string& displayName) override;
   std::vector<PlayerRecord> FindPlayers(const std::vector<std::string>& ids) override;
   std::vector<PlayerRecord> SearchPlayers(const std::string& text, int limit) override;
-  SubmitResult SubmitScore(const std::string& board, const std::string& playerId, std::int64_t value) override;
-  std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs, int limit) override;
+  SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
+                           std::int64_t value) override;
+  std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs,
+                                      int limit) override;
   std::vector<ScoreRow> RemoveScores(const std::string& playerId) override;
   std::map<std::string, std::string> LoadConfig() override;
   void SaveConfig(const std::map<std::string, std::string>& config) override;

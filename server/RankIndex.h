@@ -19,8 +19,8 @@ namespace server {
 struct RankedEntry {
   std::string playerId;
   std::int64_t value = 0;
-  std::int64_t seq = 0;  // when the value was reached; lower ranks first among equals
-  std::int64_t rank = 0; // 1 = first
+  std::int64_t seq = 0;   // when the value was reached; lower ranks first among equals
+  std::int64_t rank = 0;  // 1 = first
 };
 
 class RankIndex {

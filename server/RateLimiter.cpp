@@ -12,7 +12,8 @@ int RateLimiter::Take(const std::string& key, std::chrono::steady_clock::time_po
   std::lock_guard lock(shard.mutex);
   if (now - shard.lastSweep > std::chrono::minutes(1)) {
     // A bucket untouched for a minute is full again: forgetting it changes nothing.
-    std::erase_if(shard.buckets, [&](const auto& entry) { return now - entry.second.last > std::chrono::minutes(1); });
+    std::erase_if(shard.buckets,
+                  [&](const auto& entry) { return now - entry.second.last > std::chrono::minutes(1); });
     shard.lastSweep = now;
   }
   auto [it, fresh] = shard.buckets.try_emplace(key, Bucket{burst_, now});

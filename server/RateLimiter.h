@@ -18,7 +18,8 @@ class RateLimiter {
   RateLimiter(double rate, double burst) : rate_(rate), burst_(burst < 1 ? 1 : burst) {}
 
   // 0 when the request may go ahead, else the whole seconds until it may (Retry-After).
-  int Take(const std::string& key, std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+  int Take(const std::string& key,
+           std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
  private:
   struct Bucket {

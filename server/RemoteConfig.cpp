@@ -1,8 +1,8 @@
 #include "server/RemoteConfig.h"
 
-#include "game/services/ConfigStates.h"
-
 #include <algorithm>
+
+#include "game/services/ConfigStates.h"
 
 namespace server {
 

@@ -19,7 +19,8 @@ struct RemoteConfigKey {
 [[nodiscard]] const std::vector<RemoteConfigKey>& RemoteConfigKeys();
 [[nodiscard]] bool IsRemoteConfigKey(std::string_view key);
 // config with every missing key set to its default; keys the game does not read dropped.
-[[nodiscard]] std::map<std::string, std::string> CompleteConfig(const std::map<std::string, std::string>& config);
+[[nodiscard]] std::map<std::string, std::string> CompleteConfig(
+    const std::map<std::string, std::string>& config);
 
 // Longest value text accepted for one key.
 inline constexpr std::size_t kMaxConfigValueBytes = 4096;

@@ -1,17 +1,17 @@
 #include "server/Service.h"
 
-#include "server/AdminPage.h"
-#include "server/DisplayName.h"
-#include "server/EventDays.h"
-#include "server/RemoteConfig.h"
-#include "server/Tokens.h"
-
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "server/AdminPage.h"
+#include "server/DisplayName.h"
+#include "server/EventDays.h"
+#include "server/RemoteConfig.h"
+#include "server/Tokens.h"
 
 namespace server {
 namespace {
@@ -50,13 +50,14 @@ std::vector<std::string> Segments(const std::string& path) {
 std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t low, std::int64_t high) {
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
   return value;
 }
 
 // The query parameter as a number in [low, high], fallback when absent; nothing when invalid.
-std::optional<std::int64_t> QueryNumber(const ApiRequest& request, const std::string& name, std::int64_t fallback,
-                                        std::int64_t low, std::int64_t high) {
+std::optional<std::int64_t> QueryNumber(const ApiRequest& request, const std::string& name,
+                                        std::int64_t fallback, std::int64_t low, std::int64_t high) {
   const auto it = request.query.find(name);
   if (it == request.query.end()) return fallback;
   return ParseNumber(it->second, low, high);
@@ -235,8 +236,9 @@ std::optional<Service::Caller> Service::Authenticate(const ApiRequest& request, 
     return std::nullopt;
   }
   const std::string token = header.substr(kBearer.size());
-  const bool wellFormed =
-      token.size() == 64 && std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  const bool wellFormed = token.size() == 64 && std::all_of(token.begin(), token.end(), [](char c) {
+                            return std::isxdigit(static_cast<unsigned char>(c));
+                          });
   if (!wellFormed) {
     error = Error(401, "unknown token");
     return std::nullopt;
@@ -334,8 +336,8 @@ ApiResponse Service::SubmitScore(const ApiRequest& request, const Caller& caller
   const auto value = body->find("value");
   if (value == body->end() || !value->is_number()) return Error(400, "value (a number) is required");
   const bool inRange = (value->is_number_unsigned() && value->get<std::uint64_t>() <= kMaxValue) ||
-                       (value->is_number_integer() && !value->is_number_unsigned() && value->get<std::int64_t>() >= 0 &&
-                        value->get<std::int64_t>() <= kMaxValue);
+                       (value->is_number_integer() && !value->is_number_unsigned() &&
+                        value->get<std::int64_t>() >= 0 && value->get<std::int64_t>() <= kMaxValue);
   if (!inRange) return Error(422, "value must be a whole number from 0 to 2147483647");
   const auto entry = boards_.Submit(board, caller.player.id, value->get<std::int64_t>());
   return Json(200, json{{"value", entry.value}, {"rank", entry.rank}});
@@ -361,7 +363,8 @@ std::unordered_map<std::string, std::string> Service::NamesOf(const std::vector<
   std::lock_guard lock(nameCacheMutex_);
   if (nameOfPlayer_.size() + found.size() > kNameCacheLimit) nameOfPlayer_.clear();
   for (auto& p : found) {
-    if (options_.nameCacheTtl.count() > 0) nameOfPlayer_[p.id] = CachedName{p.displayName, now + options_.nameCacheTtl};
+    if (options_.nameCacheTtl.count() > 0)
+      nameOfPlayer_[p.id] = CachedName{p.displayName, now + options_.nameCacheTtl};
     names.emplace(std::move(p.id), std::move(p.displayName));
   }
   return names;
@@ -444,17 +447,22 @@ ApiResponse Service::AddEvents(const ApiRequest& request, const Caller& caller) 
     if (!e.is_object()) return Error(400, "each event must be an object with t, name, key and value");
     EventRecord record;
     const auto t = e.find("t");
-    if (t == e.end() || !t->is_number_integer()) return Error(400, "each event needs t, whole seconds since 1970");
+    if (t == e.end() || !t->is_number_integer())
+      return Error(400, "each event needs t, whole seconds since 1970");
     record.t = t->get<std::int64_t>();
     if (t->is_number_unsigned() && t->get<std::uint64_t>() > static_cast<std::uint64_t>(kLatestEvent)) {
       record.t = kLatestEvent + 1;
     }
-    if (record.t < kEarliestEvent || record.t > kLatestEvent) return Error(422, "an event's t is not a time from 2000 to 2999");
-    for (auto [field, target] : {std::pair{"name", &record.name}, {"key", &record.key}, {"value", &record.value}}) {
+    if (record.t < kEarliestEvent || record.t > kLatestEvent)
+      return Error(422, "an event's t is not a time from 2000 to 2999");
+    for (auto [field, target] :
+         {std::pair{"name", &record.name}, {"key", &record.key}, {"value", &record.value}}) {
       const auto text = e.find(field);
-      if (text == e.end() || !text->is_string()) return Error(400, std::string("each event needs ") + field + " (a text)");
+      if (text == e.end() || !text->is_string())
+        return Error(400, std::string("each event needs ") + field + " (a text)");
       *target = text->get<std::string>();
-      if (target->size() > kMaxEventText) return Error(422, std::string("an event's ") + field + " is longer than 256 bytes");
+      if (target->size() > kMaxEventText)
+        return Error(422, std::string("an event's ") + field + " is longer than 256 bytes");
     }
     if (record.name.empty()) return Error(422, "an event's name must not be empty");
     records.push_back(std::move(record));
@@ -475,7 +483,8 @@ ApiResponse Service::FindPlayersForAdmin(const ApiRequest& request) {
       const auto entry = boards_.Find(board, p.id);
       standings[board] = entry ? json{{"value", entry->value}, {"rank", entry->rank}} : json(nullptr);
     }
-    players.push_back(json{{"player_id", p.id}, {"display_name", p.displayName}, {"boards", std::move(standings)}});
+    players.push_back(
+        json{{"player_id", p.id}, {"display_name", p.displayName}, {"boards", std::move(standings)}});
   }
   return Json(200, json{{"players", std::move(players)}});
 }

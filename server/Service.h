@@ -7,11 +7,6 @@
 // requests, 503 database unavailable).
 // Thread-safe: the worker pool calls Handle from many threads at once.
 
-#include "server/Leaderboards.h"
-#include "server/Metrics.h"
-#include "server/RateLimiter.h"
-#include "server/Store.h"
-
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -21,6 +16,11 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "server/Leaderboards.h"
+#include "server/Metrics.h"
+#include "server/RateLimiter.h"
+#include "server/Store.h"
 
 namespace server {
 
@@ -54,7 +54,7 @@ struct ServiceOptions {
   // How long a display name read for a board page is reused before it is read again: a
   // rename on another instance shows on this one's pages within this time.
   std::chrono::milliseconds nameCacheTtl{10000};
-  std::string adminToken;  // empty: the operator's interface is closed
+  std::string adminToken;                            // empty: the operator's interface is closed
   std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
 };
 

@@ -1,14 +1,14 @@
 #include "server/SqliteStore.h"
 
-#include "server/ConnectionPool.h"
-#include "server/EventDays.h"
-
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "server/ConnectionPool.h"
+#include "server/EventDays.h"
 
 namespace server {
 namespace {
@@ -101,7 +101,8 @@ class Query {
   }
   std::string Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
   }
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
@@ -145,7 +146,8 @@ const char* const kMigrations[] = {
     // 1: players, boards, configuration, events.
     "CREATE TABLE players (id TEXT PRIMARY KEY, display_name TEXT NOT NULL, token_hash TEXT NOT NULL UNIQUE,"
     " created_at INTEGER NOT NULL);"
-    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), value INTEGER NOT NULL,"
+    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), value INTEGER "
+    "NOT NULL,"
     " seq INTEGER NOT NULL, PRIMARY KEY (board, player_id));"
     "CREATE INDEX scores_by_seq ON scores (seq);"
     "CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -181,7 +183,8 @@ struct SqliteStore::Impl {
   }
 };
 
-SqliteStore::SqliteStore(const std::string& path, int connections) : impl_(std::make_unique<Impl>(path, connections)) {
+SqliteStore::SqliteStore(const std::string& path, int connections)
+    : impl_(std::make_unique<Impl>(path, connections)) {
   impl_->With([](Connection& c) {
     Transaction tx(c, true);
     c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -192,7 +195,8 @@ SqliteStore::SqliteStore(const std::string& path, int connections) : impl_(std::
     }
     if (version > kSchemaVersion) {
       throw std::runtime_error("the database is at schema version " + std::to_string(version) +
-                               ", newer than this server (" + std::to_string(kSchemaVersion) + "): run a newer server");
+                               ", newer than this server (" + std::to_string(kSchemaVersion) +
+                               "): run a newer server");
     }
     for (auto v = version; v < kSchemaVersion; ++v) c.Exec(kMigrations[v]);
     c.Exec("DELETE FROM schema_version");
@@ -254,7 +258,8 @@ std::vector<PlayerRecord> SqliteStore::SearchPlayers(const std::string& text, in
   });
 }
 
-SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId, std::int64_t value) {
+SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
+                                      std::int64_t value) {
   return impl_->With([&](Connection& c) {
     Transaction tx(c, true);
     SubmitResult result;
@@ -288,14 +293,15 @@ SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::strin
   });
 }
 
-std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs,
-                                                  int limit) {
+std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq,
+                                                 const std::vector<std::int64_t>& alsoSeqs, int limit) {
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
     Query q(c,
             // Two index searches: with an OR the planner walks the whole index instead.
             "SELECT board, player_id, value, seq FROM scores WHERE seq > ?1 UNION ALL "
-            "SELECT board, player_id, value, seq FROM scores WHERE seq IN (SELECT value FROM json_each(?2)) AND seq <= ?1 "
+            "SELECT board, player_id, value, seq FROM scores WHERE seq IN (SELECT value FROM json_each(?2)) "
+            "AND seq <= ?1 "
             "ORDER BY seq LIMIT ?3");
     q.Bind(afterSeq).Bind(nlohmann::json(alsoSeqs).dump()).Bind(std::int64_t{limit});
     while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
@@ -340,7 +346,8 @@ void SqliteStore::SaveConfig(const std::map<std::string, std::string>& config) {
   impl_->With([&](Connection& c) {
     Transaction tx(c, true);
     c.Exec("DELETE FROM config");
-    for (const auto& [key, value] : config) Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
+    for (const auto& [key, value] : config)
+      Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
     tx.Commit();
     return 0;
   });
@@ -367,7 +374,9 @@ void SqliteStore::AddEvents(const std::string& playerId, const std::vector<Event
 std::vector<EventCount> SqliteStore::CountEvents(const std::string& fromDay) {
   return impl_->With([&](Connection& c) {
     std::vector<EventCount> counts;
-    Query q(c, "SELECT day, name, count(*) FROM events WHERE day >= ? GROUP BY day, name ORDER BY day DESC, name");
+    Query q(
+        c,
+        "SELECT day, name, count(*) FROM events WHERE day >= ? GROUP BY day, name ORDER BY day DESC, name");
     q.Bind(fromDay);
     while (q.Step()) counts.push_back({q.Text(0), q.Text(1), q.Int(2)});
     return counts;
@@ -388,8 +397,9 @@ int SqliteStore::SchemaVersion() {
   });
 }
 
-void SqliteStore::BulkLoad(const std::vector<PlayerRecord>& players, const std::vector<std::string>& tokenHashes,
-                           const std::string& board, const std::vector<std::int64_t>& values) {
+void SqliteStore::BulkLoad(const std::vector<PlayerRecord>& players,
+                           const std::vector<std::string>& tokenHashes, const std::string& board,
+                           const std::vector<std::int64_t>& values) {
   impl_->With([&](Connection& c) {
     Transaction tx(c, true);
     std::int64_t seq = 0;

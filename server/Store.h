@@ -71,10 +71,12 @@ class Store {
 
   // Keeps value as the player's best on board when it beats the stored one (or there is
   // none, or the entry was removed); a lower or equal value changes nothing.
-  virtual SubmitResult SubmitScore(const std::string& board, const std::string& playerId, std::int64_t value) = 0;
+  virtual SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
+                                   std::int64_t value) = 0;
   // Entries changed after sequence number afterSeq, plus those with the sequence numbers in
   // alsoSeqs (uploads that had not committed when an earlier call looked), oldest first.
-  [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs,
+  [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq,
+                                                            const std::vector<std::int64_t>& alsoSeqs,
                                                             int limit) = 0;
   // Marks every entry of the player as removed. Returns the rows written.
   virtual std::vector<ScoreRow> RemoveScores(const std::string& playerId) = 0;

@@ -22,7 +22,8 @@ std::string Hex(const unsigned char* bytes, std::size_t count) {
 
 std::string RandomHex(std::size_t bytes) {
   std::vector<unsigned char> buffer(bytes);
-  if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bits available");
+  if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1)
+    throw std::runtime_error("no random bits available");
   return Hex(buffer.data(), bytes);
 }
 

@@ -1,20 +1,20 @@
 // fernhollow-server: the online service of the game (boards, players, remote
 // configuration, analytics). See README.md and docs/server.md.
 
+#include <spdlog/spdlog.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
 #include "server/HttpServer.h"
 #include "server/RemoteConfig.h"
 #include "server/Service.h"
 #include "server/Store.h"
-
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
-
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace {
 
@@ -30,16 +30,20 @@ std::string ReadFile(const std::string& path, const char* what) {
 std::string DefaultDb() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return "sqlite:" + ((ec ? std::filesystem::path(".") : exe.parent_path()) / "fernhollow-server.db").string();
+  return "sqlite:" +
+         ((ec ? std::filesystem::path(".") : exe.parent_path()) / "fernhollow-server.db").string();
 }
 
 std::map<std::string, std::string> ReadConfigFile(const std::string& path) {
   const auto body = nlohmann::json::parse(ReadFile(path, "--config-file"), nullptr, false);
-  if (!body.is_object()) throw std::runtime_error("--config-file " + path + " must hold one JSON object of key to text");
+  if (!body.is_object())
+    throw std::runtime_error("--config-file " + path + " must hold one JSON object of key to text");
   std::map<std::string, std::string> config;
   for (const auto& [key, value] : body.items()) {
-    if (!server::IsRemoteConfigKey(key)) throw std::runtime_error("--config-file " + path + ": unknown key \"" + key + "\"");
-    if (!value.is_string()) throw std::runtime_error("--config-file " + path + ": the value of \"" + key + "\" must be a text");
+    if (!server::IsRemoteConfigKey(key))
+      throw std::runtime_error("--config-file " + path + ": unknown key \"" + key + "\"");
+    if (!value.is_string())
+      throw std::runtime_error("--config-file " + path + ": the value of \"" + key + "\" must be a text");
     config[key] = value.get<std::string>();
   }
   return config;
@@ -59,19 +63,30 @@ int main(int argc, char** argv) {
   cli.add_option("--admin-token-file", adminTokenFile, "file holding the operator's token (opens /v1/admin)");
   cli.add_option("--tls-cert", tlsCert, "PEM certificate: serve HTTPS");
   cli.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert");
-  cli.add_option("--config-file", configFile, "JSON object: the remote configuration stored when there is none");
+  cli.add_option("--config-file", configFile,
+                 "JSON object: the remote configuration stored when there is none");
   cli.add_option("--threads", threads, "worker threads (each serves one connection at a time)")
-      ->capture_default_str()->check(CLI::Range(1, 4096));
-  cli.add_option("--connections", connections, "database connections")->capture_default_str()->check(CLI::Range(1, 1024));
-  cli.add_option("--sync-interval-ms", syncMs, "how stale the rank index may get before catching up with the database")
-      ->capture_default_str()->check(CLI::Range(0, 60000));
-  cli.add_option("--rate-per-token", options.ratePerToken, "requests per second per player token (0: no limit)")
-      ->capture_default_str()->check(CLI::Range(0.0, 1e9));
-  cli.add_option("--rate-per-address", options.ratePerAddress, "requests per second per address (0: no limit)")
-      ->capture_default_str()->check(CLI::Range(0.0, 1e9));
+      ->capture_default_str()
+      ->check(CLI::Range(1, 4096));
+  cli.add_option("--connections", connections, "database connections")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1024));
+  cli.add_option("--sync-interval-ms", syncMs,
+                 "how stale the rank index may get before catching up with the database")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 60000));
+  cli.add_option("--rate-per-token", options.ratePerToken,
+                 "requests per second per player token (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e9));
+  cli.add_option("--rate-per-address", options.ratePerAddress,
+                 "requests per second per address (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e9));
   cli.add_option("--registrations-per-address", options.registrationsPerAddress,
                  "new players per second per address, bursts of 20 (0: no limit)")
-      ->capture_default_str()->check(CLI::Range(0.0, 1e9));
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e9));
   CLI11_PARSE(cli, argc, argv);
   options.burstPerToken = options.ratePerToken * 2;
   options.burstPerAddress = options.ratePerAddress * 2;
@@ -97,7 +112,9 @@ int main(int argc, char** argv) {
     if (!adminTokenFile.empty()) {
       std::string token = ReadFile(adminTokenFile, "--admin-token-file");
       while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
-      if (token.size() < 16) throw std::runtime_error("--admin-token-file " + adminTokenFile + ": the token needs at least 16 characters");
+      if (token.size() < 16)
+        throw std::runtime_error("--admin-token-file " + adminTokenFile +
+                                 ": the token needs at least 16 characters");
       options.adminToken = token;
     }
     if (!configFile.empty()) options.initialConfig = ReadConfigFile(configFile);

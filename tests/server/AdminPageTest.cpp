@@ -2,14 +2,15 @@
 // chromedriver, both on 127.0.0.1. Leaves a screenshot in the build folder
 // (server-admin.png) for a person to look at.
 
-#include "../support/TempFolder.h"
-#include "ServerProcess.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <sys/socket.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../support/TempFolder.h"
+#include "ServerProcess.h"
 
 using nlohmann::json;
 using test_support::ServerProcess;
@@ -42,12 +43,21 @@ class Browser {
     char* argv[] = {const_cast<char*>(kDriver), portArg.data(), allowed.data(), nullptr};
     posix_spawn(&pid_, kDriver, nullptr, nullptr, argv, environ);
     driver_.set_read_timeout(60);
-    for (int i = 0; i < 200 && !driver_.Get("/status"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    json args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--window-size=1200,1500",
+    for (int i = 0; i < 200 && !driver_.Get("/status"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    json args = {"--headless",
+                 "--disable-gpu",
+                 "--disable-quic",
+                 "--no-first-run",
+                 "--disable-background-networking",
+                 "--disable-component-update",
+                 "--disable-sync",
+                 "--window-size=1200,1500",
                  "--user-data-dir=" + profile.string()};
     if (::geteuid() == 0) args.push_back("--no-sandbox");  // chromium's sandbox refuses root
-    const json capabilities = {{"capabilities", {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", kChromium}, {"args", args}}}}}}}};
+    const json capabilities = {
+        {"capabilities",
+         {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", kChromium}, {"args", args}}}}}}}};
     const json session = Send("POST", "/session", capabilities);
     session_ = session.value("/value/sessionId"_json_pointer, std::string());
     if (session_.empty()) ADD_FAILURE() << "no browser session: " << session.dump();
@@ -61,7 +71,8 @@ class Browser {
   }
 
   json Send(const std::string& method, const std::string& path, const json& body = json::object()) {
-    const auto res = method == "GET" ? driver_.Get(path) : driver_.Post(path, body.dump(), "application/json");
+    const auto res =
+        method == "GET" ? driver_.Get(path) : driver_.Post(path, body.dump(), "application/json");
     return res ? json::parse(res->body, nullptr, false) : json();
   }
   json Session(const std::string& method, const std::string& path, const json& body = json::object()) {
@@ -79,7 +90,9 @@ class Browser {
     Session("POST", "/element/" + id + "/value", {{"text", text}});
   }
   void Click(const std::string& css) { Session("POST", "/element/" + Element(css) + "/click"); }
-  json Script(const std::string& script) { return Session("POST", "/execute/sync", {{"script", script}, {"args", json::array()}})["value"]; }
+  json Script(const std::string& script) {
+    return Session("POST", "/execute/sync", {{"script", script}, {"args", json::array()}})["value"];
+  }
   // Waits (bounded generously: a loaded machine runs chromium slowly) until the script returns true.
   bool WaitFor(const std::string& script) {
     for (int i = 0; i < 600; ++i) {
@@ -92,7 +105,8 @@ class Browser {
     const std::string encoded = Session("GET", "/screenshot")["value"].get<std::string>();
     std::string png(encoded.size(), '\0');
     const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(png.data()),
-                                       reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<int>(encoded.size()));
+                                       reinterpret_cast<const unsigned char*>(encoded.data()),
+                                       static_cast<int>(encoded.size()));
     std::size_t padding = 0;
     while (padding < encoded.size() && encoded[encoded.size() - 1 - padding] == '=') ++padding;
     png.resize(static_cast<std::size_t>(length) - padding);
@@ -113,8 +127,8 @@ std::string Register(httplib::Client& client, const std::string& name) {
 }
 
 void Upload(httplib::Client& client, const std::string& token, const std::string& board, int value) {
-  client.Post("/v1/boards/" + board + "/scores", {{"Authorization", "Bearer " + token}}, json{{"value", value}}.dump(),
-              "application/json");
+  client.Post("/v1/boards/" + board + "/scores", {{"Authorization", "Bearer " + token}},
+              json{{"value", value}}.dump(), "application/json");
 }
 
 }  // namespace
@@ -125,17 +139,21 @@ TEST(AdminPage, OperatorEditsTheConfigurationReadsTheBoardsAndRemovesACheater) {
   }
   TempFolder folder;
   std::ofstream(folder.path / "admin-token") << kAdmin << "\n";
-  ServerProcess server(folder.path, {"--db", "sqlite:" + (folder.path / "s.db").string(), "--admin-token-file",
-                                     (folder.path / "admin-token").string()});
+  ServerProcess server(folder.path, {"--db", "sqlite:" + (folder.path / "s.db").string(),
+                                     "--admin-token-file", (folder.path / "admin-token").string()});
   auto client = server.Client();
-  const std::string fox = Register(client, "Fox"), owl = Register(client, "Owl"), cheat = Register(client, "Cheat");
+  const std::string fox = Register(client, "Fox"), owl = Register(client, "Owl"),
+                    cheat = Register(client, "Cheat");
   Upload(client, fox, "best_score", 1520);
   Upload(client, owl, "best_score", 900);
   Upload(client, cheat, "best_score", 2147483647);
   Upload(client, fox, "max_area", 7);
-  client.Post("/v1/events", {{"Authorization", "Bearer " + fox}},
-              json{{"events", {{{"t", std::time(nullptr)}, {"name", "about"}, {"key", "about_clicked"}, {"value", "x"}}}}}.dump(),
-              "application/json");
+  client.Post(
+      "/v1/events", {{"Authorization", "Bearer " + fox}},
+      json{{"events",
+            {{{"t", std::time(nullptr)}, {"name", "about"}, {"key", "about_clicked"}, {"value", "x"}}}}}
+          .dump(),
+      "application/json");
 
   Browser browser(folder.path / "profile");
   ASSERT_TRUE(browser.Ready());
@@ -149,15 +167,18 @@ TEST(AdminPage, OperatorEditsTheConfigurationReadsTheBoardsAndRemovesACheater) {
   browser.Type("#token", kAdmin);
   browser.Click("#connect");
   ASSERT_TRUE(browser.WaitFor("return document.getElementById('status').textContent === 'Connected.'"));
-  EXPECT_EQ(browser.Script("return [...document.querySelectorAll('#board-best_score td:nth-child(2)')].map(td => td.textContent)"),
+  EXPECT_EQ(browser.Script("return [...document.querySelectorAll('#board-best_score "
+                           "td:nth-child(2)')].map(td => td.textContent)"),
             (json{"Cheat", "Fox", "Owl"}));
   EXPECT_EQ(browser.Script("return document.querySelector('#events').textContent.includes('about')"), true);
 
   // Edit one configuration key and save: the game's GET /v1/config serves it.
   browser.Type("input[name=any_announcement]", "1,Spring festival,https://fernhollow.example/spring");
   browser.Click("#saveConfig");
-  ASSERT_TRUE(browser.WaitFor("return document.getElementById('status').textContent === 'Configuration saved.'"));
-  EXPECT_EQ(json::parse(client.Get("/v1/config")->body)["any_announcement"], "1,Spring festival,https://fernhollow.example/spring");
+  ASSERT_TRUE(
+      browser.WaitFor("return document.getElementById('status').textContent === 'Configuration saved.'"));
+  EXPECT_EQ(json::parse(client.Get("/v1/config")->body)["any_announcement"],
+            "1,Spring festival,https://fernhollow.example/spring");
 
   // Find the cheater and remove its entries.
   browser.Type("#query", "Cheat");
@@ -165,9 +186,11 @@ TEST(AdminPage, OperatorEditsTheConfigurationReadsTheBoardsAndRemovesACheater) {
   ASSERT_TRUE(browser.WaitFor("return document.querySelectorAll('#players button').length === 1"));
   browser.Script("window.confirm = () => true; return true");
   browser.Click("#players button");
-  ASSERT_TRUE(browser.WaitFor("return document.getElementById('status').textContent.startsWith('Removed 1 entries')"));
+  ASSERT_TRUE(browser.WaitFor(
+      "return document.getElementById('status').textContent.startsWith('Removed 1 entries')"));
   EXPECT_EQ(json::parse(client.Get("/v1/boards/best_score/top")->body)["entries"][0]["display_name"], "Fox");
-  ASSERT_TRUE(browser.WaitFor("return document.querySelector('#board-best_score td:nth-child(2)').textContent === 'Fox'"));
+  ASSERT_TRUE(browser.WaitFor(
+      "return document.querySelector('#board-best_score td:nth-child(2)').textContent === 'Fox'"));
   browser.Type("#query", "Fox");
   browser.Click("#find");
   ASSERT_TRUE(browser.WaitFor("return document.querySelector('#players').textContent.includes('#1 (1520)')"));

@@ -1,6 +1,6 @@
-#include "server/HttpServer.h"
-
 #include <gtest/gtest.h>
+
+#include "server/HttpServer.h"
 
 TEST(ListenOption, TakesHostAndPortAndRefusesAnythingElse) {
   const struct {
@@ -9,9 +9,15 @@ TEST(ListenOption, TakesHostAndPortAndRefusesAnythingElse) {
     const char* host;
     int port;
   } cases[] = {
-      {"127.0.0.1:8080", true, "127.0.0.1", 8080}, {"[::1]:443", true, "::1", 443}, {"0.0.0.0:0", true, "0.0.0.0", 0},
-      {"localhost", false, "", 0},                 {":8080", false, "", 0},         {"host:", false, "", 0},
-      {"host:65536", false, "", 0},                {"host:-1", false, "", 0},       {"host:80x", false, "", 0},
+      {"127.0.0.1:8080", true, "127.0.0.1", 8080},
+      {"[::1]:443", true, "::1", 443},
+      {"0.0.0.0:0", true, "0.0.0.0", 0},
+      {"localhost", false, "", 0},
+      {":8080", false, "", 0},
+      {"host:", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:-1", false, "", 0},
+      {"host:80x", false, "", 0},
   };
   for (const auto& c : cases) {
     std::string host;

@@ -32,12 +32,13 @@ class PostgresCluster {
       if (!account) account = ::getpwnam("nobody");
       if (account) {
         runAs_ = std::string("runuser -u ") + account->pw_name + " -- ";
-        if (::chown(dir_.c_str(), account->pw_uid, account->pw_gid) != 0) ADD_FAILURE() << "cannot chown " << dir_;
+        if (::chown(dir_.c_str(), account->pw_uid, account->pw_gid) != 0)
+          ADD_FAILURE() << "cannot chown " << dir_;
       }
     }
     ::chmod(dir_.c_str(), 0755);
-    Run(std::string(kBin) + "/initdb -D " + Data() + " -U fh -A trust --no-sync -E UTF8 --locale=C >" + Log("initdb") +
-        " 2>&1");
+    Run(std::string(kBin) + "/initdb -D " + Data() + " -U fh -A trust --no-sync -E UTF8 --locale=C >" +
+        Log("initdb") + " 2>&1");
     Start();
   }
   PostgresCluster(const PostgresCluster&) = delete;
@@ -49,7 +50,9 @@ class PostgresCluster {
   }
 
   // The --db text for this cluster.
-  [[nodiscard]] std::string Url() const { return "postgresql:///postgres?host=" + dir_.string() + "&user=fh"; }
+  [[nodiscard]] std::string Url() const {
+    return "postgresql:///postgres?host=" + dir_.string() + "&user=fh";
+  }
 
   void Start() {
     // fsync off: the tests stop the server, never the machine.
@@ -65,7 +68,9 @@ class PostgresCluster {
 
  private:
   [[nodiscard]] std::string Data() const { return (dir_ / "data").string(); }
-  [[nodiscard]] std::string Log(const char* name) const { return (dir_ / (std::string(name) + ".log")).string(); }
+  [[nodiscard]] std::string Log(const char* name) const {
+    return (dir_ / (std::string(name) + ".log")).string();
+  }
   void Run(const std::string& command) const {
     const std::string line = runAs_ + "sh -c '" + Escape(command) + "'";
     if (std::system(line.c_str()) != 0) ADD_FAILURE() << "failed: " << command;

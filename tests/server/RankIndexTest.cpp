@@ -1,10 +1,10 @@
-#include "server/RankIndex.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
+
+#include "server/RankIndex.h"
 
 using server::RankIndex;
 

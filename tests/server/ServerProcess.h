@@ -44,9 +44,12 @@ class ServerProcess {
     for (int i = 0; i < 600 && pid_ > 0 && port_ == 0; ++i) {
       std::smatch m;
       const std::string text = Log();
-      if (std::regex_search(text, m, listening)) port_ = std::stoi(m[1]);
-      else if (Exited()) break;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::regex_search(text, m, listening))
+        port_ = std::stoi(m[1]);
+      else if (Exited())
+        break;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (port_ == 0 && expectStart) ADD_FAILURE() << "fernhollow-server did not start:\n" << Log();
   }

@@ -1,15 +1,14 @@
 // The real program: several instances on one PostgreSQL, crashes, a database that goes
 // away and comes back, the HTTP layer's own refusals.
 
-#include "../support/TempFolder.h"
-#include "PostgresCluster.h"
-#include "ServerProcess.h"
-
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "../support/TempFolder.h"
+#include "PostgresCluster.h"
+#include "ServerProcess.h"
 
 using nlohmann::json;
 using test_support::PostgresCluster;
@@ -18,8 +17,8 @@ using test_support::TempFolder;
 
 namespace {
 
-const std::vector<std::string> kNoLimits = {"--rate-per-token", "0", "--rate-per-address", "0",
-                                           "--registrations-per-address", "0"};
+const std::vector<std::string> kNoLimits = {
+    "--rate-per-token", "0", "--rate-per-address", "0", "--registrations-per-address", "0"};
 
 std::vector<std::string> Args(const std::string& db, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {"--db", db};
@@ -48,9 +47,11 @@ TEST(ServerProcess, TwoInstancesOnOnePostgresRankEachOthersUploads) {
   auto b = two.Client();
   const std::string fox = Register(a, "Fox"), owl = Register(b, "Owl");
   ASSERT_TRUE(a.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 700})", "application/json"));
-  const auto owlUpload = b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 500})", "application/json");
+  const auto owlUpload =
+      b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 500})", "application/json");
   ASSERT_TRUE(owlUpload);
-  EXPECT_EQ(json::parse(owlUpload->body), (json{{"value", 500}, {"rank", 2}}));  // ranked below the other's upload
+  EXPECT_EQ(json::parse(owlUpload->body),
+            (json{{"value", 500}, {"rank", 2}}));  // ranked below the other's upload
   const auto aroundOwlOnOne = a.Get("/v1/boards/best_score/around-me?limit=3", Bearer(owl));
   ASSERT_TRUE(aroundOwlOnOne);
   const auto entries = json::parse(aroundOwlOnOne->body)["entries"];
@@ -60,7 +61,8 @@ TEST(ServerProcess, TwoInstancesOnOnePostgresRankEachOthersUploads) {
   EXPECT_EQ(entries[1]["rank"], 2);
   // A better upload on the second is first on the first; the same configuration on both.
   ASSERT_TRUE(b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 900})", "application/json"));
-  EXPECT_EQ(json::parse(a.Get("/v1/boards/best_score/top?limit=1")->body)["entries"][0]["display_name"], "Owl");
+  EXPECT_EQ(json::parse(a.Get("/v1/boards/best_score/top?limit=1")->body)["entries"][0]["display_name"],
+            "Owl");
   EXPECT_EQ(a.Get("/v1/config")->get_header_value("ETag"), b.Get("/v1/config")->get_header_value("ETag"));
 }
 
@@ -82,7 +84,8 @@ TEST(ServerProcess, UploadsAnsweredBeforeAKillSurviveIt) {
       uploaders.emplace_back([&, token] {
         auto c = server.Client();
         for (std::int64_t value = 1; value <= 400; ++value) {
-          const auto res = c.Post("/v1/boards/best_score/scores", Bearer(token), json{{"value", value}}.dump(), "application/json");
+          const auto res = c.Post("/v1/boards/best_score/scores", Bearer(token),
+                                  json{{"value", value}}.dump(), "application/json");
           if (!res) break;  // the server is gone
           if (res->status == 200) {
             std::lock_guard lock(mutex);
@@ -94,7 +97,8 @@ TEST(ServerProcess, UploadsAnsweredBeforeAKillSurviveIt) {
       });
     }
     // Kill in the middle of the burst (or at its end, should it all be answered first).
-    while (answered < 200 && finished < tokens.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (answered < 200 && finished < tokens.size())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_LT(finished.load(), tokens.size()) << "the burst ended before the kill";
     server.Stop(SIGKILL);
     for (auto& t : uploaders) t.join();
@@ -119,12 +123,14 @@ TEST(ServerProcess, AnswersServiceUnavailableWhilePostgresIsDownAndRecoversByIts
   auto client = server.Client();
   const std::string fox = Register(client, "Fox");
   auto upload = [&](int value) {
-    const auto res = client.Post("/v1/boards/best_score/scores", Bearer(fox), json{{"value", value}}.dump(), "application/json");
+    const auto res = client.Post("/v1/boards/best_score/scores", Bearer(fox), json{{"value", value}}.dump(),
+                                 "application/json");
     return res ? res->status : -1;
   };
   ASSERT_EQ(upload(10), 200);
   cluster.Stop();
-  const auto down = client.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 20})", "application/json");
+  const auto down =
+      client.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 20})", "application/json");
   ASSERT_TRUE(down);
   EXPECT_EQ(down->status, 503);
   EXPECT_EQ(down->get_header_value("Retry-After"), "1");
@@ -156,10 +162,13 @@ TEST(ServerProcess, RefusesLargeBodiesAndStopsCleanlyOnSigterm) {
 TEST(ServerProcess, ServesHttpsWithTheGivenCertificate) {
   TempFolder folder;
   const auto cert = (folder.path / "cert.pem").string(), key = (folder.path / "key.pem").string();
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                           key + " -out " + cert + " >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl program to make a certificate";
-  ServerProcess server(folder.path, Args("sqlite:" + (folder.path / "s.db").string(), {"--tls-cert", cert, "--tls-key", key}));
+  ServerProcess server(
+      folder.path, Args("sqlite:" + (folder.path / "s.db").string(), {"--tls-cert", cert, "--tls-key", key}));
   httplib::SSLClient client("127.0.0.1", server.Port());
   client.set_ca_cert_path(cert.c_str());
   client.enable_server_certificate_verification(true);

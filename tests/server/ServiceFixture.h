@@ -2,18 +2,17 @@
 // A service on a fresh store of either kind, called without HTTP, for the tests that
 // both stores must pass alike.
 
-#include "../support/TempFolder.h"
-#include "PostgresCluster.h"
-
-#include "server/Service.h"
-#include "server/Store.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "../support/TempFolder.h"
+#include "PostgresCluster.h"
+#include "server/Service.h"
+#include "server/Store.h"
 
 namespace test_support {
 
