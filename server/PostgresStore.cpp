@@ -1,0 +1,307 @@
+#include "server/PostgresStore.h"
+
+#include <pqxx/pqxx>
+
+#include "server/ConnectionPool.h"
+#include "server/EventDays.h"
+#include "server/SqliteStore.h"
+
+namespace server {
+namespace {
+
+// Each migration takes the schema from the version before it to its own version.
+const char* const kMigrations[] = {
+    // 1: players, boards, configuration, events.
+    "CREATE TABLE players (id TEXT PRIMARY KEY, display_name TEXT NOT NULL, token_hash TEXT NOT NULL UNIQUE,"
+    " created_at BIGINT NOT NULL);"
+    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), value BIGINT "
+    "NOT NULL,"
+    " seq BIGINT NOT NULL, PRIMARY KEY (board, player_id));"
+    "CREATE INDEX scores_by_seq ON scores (seq);"
+    "CREATE SEQUENCE score_seq;"
+    "CREATE TABLE config (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE events (day TEXT NOT NULL, name TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+    " t BIGINT NOT NULL, player_id TEXT NOT NULL);"
+    "CREATE INDEX events_by_day ON events (day, name);",
+};
+static_assert(std::size(kMigrations) == kSchemaVersion);
+
+// The statements every connection prepares once.
+const std::pair<const char*, const char*> kStatements[] = {
+    {"create_player",
+     "INSERT INTO players (id, display_name, token_hash, created_at) VALUES ($1, $2, $3, $4)"},
+    {"player_by_token", "SELECT id, display_name FROM players WHERE token_hash = $1"},
+    {"rename_player", "UPDATE players SET display_name = $1 WHERE id = $2"},
+    {"players_by_id", "SELECT id, display_name FROM players WHERE id = ANY($1::text[])"},
+    {"search_players",
+     "SELECT id, display_name FROM players WHERE id = $1 OR strpos(display_name, $1) > 0 "
+     "ORDER BY id = $1 DESC, display_name LIMIT $2"},
+    {"score_for_update", "SELECT value, seq FROM scores WHERE board = $1 AND player_id = $2 FOR UPDATE"},
+    {"upsert_score",
+     "INSERT INTO scores (board, player_id, value, seq) VALUES ($1, $2, $3, nextval('score_seq')) "
+     "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq "
+     "WHERE scores.value < excluded.value RETURNING value, seq"},
+    {"scores_changed",
+     "(SELECT board, player_id, value, seq FROM scores WHERE seq > $1 UNION ALL "
+     "SELECT board, player_id, value, seq FROM scores WHERE seq = ANY($2::bigint[]) AND seq <= $1) ORDER BY "
+     "seq LIMIT $3"},
+    {"remove_scores",
+     "UPDATE scores SET value = -1, seq = nextval('score_seq') WHERE player_id = $1 AND value >= 0 "
+     "RETURNING board, seq"},
+    {"load_config", "SELECT key, value FROM config"},
+    {"clear_config", "DELETE FROM config"},
+    {"insert_config", "INSERT INTO config VALUES ($1, $2)"},
+    {"insert_event",
+     "INSERT INTO events (day, name, key, value, t, player_id) VALUES ($1, $2, $3, $4, $5, $6)"},
+    {"count_events",
+     "SELECT day, name, count(*) FROM events WHERE day >= $1 GROUP BY day, name ORDER BY day DESC, name"},
+    {"ping", "SELECT 1"},
+    {"schema_version", "SELECT version FROM schema_version"},
+};
+
+// A Postgres array literal of numbers or of quoted texts, bound as one parameter.
+std::string ArrayLiteral(const std::vector<std::int64_t>& numbers) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? "," : "") + std::to_string(numbers[i]);
+  return text + "}";
+}
+std::string ArrayLiteral(const std::vector<std::string>& texts) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    text += i ? ",\"" : "\"";
+    for (char ch : texts[i]) {
+      if (ch == '"' || ch == '\\') text += '\\';
+      text += ch;
+    }
+    text += '"';
+  }
+  return text + "}";
+}
+
+std::unique_ptr<pqxx::connection> Connect(const std::string& url) {
+  try {
+    auto c = std::make_unique<pqxx::connection>(url);
+    for (const auto& [name, sql] : kStatements) c->prepare(name, sql);
+    return c;
+  } catch (const pqxx::broken_connection& e) {
+    throw StoreUnavailable(std::string("postgresql: ") + e.what());
+  }
+}
+
+}  // namespace
+
+struct PostgresStore::Impl {
+  ConnectionPool<pqxx::connection> pool;
+  Impl(const std::string& url, int connections) : pool([url] { return Connect(url); }, connections) {}
+
+  // Runs body in a transaction on a pooled connection. A connection that broke (the
+  // database went away) is dropped and the call answers StoreUnavailable; so does a
+  // commit whose outcome is unknown, since the caller must not report it as done.
+  template <typename Body>
+  auto With(Body&& body) {
+    auto lease = pool.Acquire();
+    try {
+      pqxx::work tx(*lease);
+      auto result = body(tx);
+      tx.commit();
+      return result;
+    } catch (const pqxx::broken_connection& e) {
+      lease.Discard();
+      throw StoreUnavailable(std::string("postgresql: ") + e.what());
+    } catch (const pqxx::in_doubt_error& e) {
+      lease.Discard();
+      throw StoreUnavailable(std::string("postgresql: ") + e.what());
+    } catch (const std::exception& e) {
+      // An administrator's shutdown ends the session with an error rather than a broken pipe.
+      if (!lease->is_open()) {
+        lease.Discard();
+        throw StoreUnavailable(std::string("postgresql: ") + e.what());
+      }
+      throw;
+    }
+  }
+};
+
+PostgresStore::PostgresStore(const std::string& url, int connections)
+    : impl_(std::make_unique<Impl>(url, connections)) {
+  impl_->With([](pqxx::work& tx) {
+    // Instances that start together take turns: the first migrates, the others find it done.
+    tx.exec("SELECT pg_advisory_xact_lock(7717)");
+    tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const auto r = tx.exec("SELECT version FROM schema_version");
+    const int version = r.empty() ? 0 : r[0][0].as<int>();
+    if (version > kSchemaVersion) {
+      throw std::runtime_error("the database is at schema version " + std::to_string(version) +
+                               ", newer than this server (" + std::to_string(kSchemaVersion) +
+                               "): run a newer server");
+    }
+    for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
+    tx.exec("DELETE FROM schema_version");
+    tx.exec("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")");
+    return 0;
+  });
+}
+
+PostgresStore::~PostgresStore() = default;
+
+void PostgresStore::CreatePlayer(const PlayerRecord& player, const std::string& tokenHash, std::int64_t now) {
+  impl_->With([&](pqxx::work& tx) {
+    tx.exec_prepared0("create_player", player.id, player.displayName, tokenHash, now);
+    return 0;
+  });
+}
+
+std::optional<PlayerRecord> PostgresStore::FindPlayerByTokenHash(const std::string& tokenHash) {
+  return impl_->With([&](pqxx::work& tx) -> std::optional<PlayerRecord> {
+    const auto r = tx.exec_prepared("player_by_token", tokenHash);
+    if (r.empty()) return std::nullopt;
+    return PlayerRecord{r[0][0].as<std::string>(), r[0][1].as<std::string>()};
+  });
+}
+
+bool PostgresStore::RenamePlayer(const std::string& playerId, const std::string& displayName) {
+  return impl_->With([&](pqxx::work& tx) {
+    return tx.exec_prepared("rename_player", displayName, playerId).affected_rows() > 0;
+  });
+}
+
+std::vector<PlayerRecord> PostgresStore::FindPlayers(const std::vector<std::string>& ids) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::vector<PlayerRecord> found;
+    for (const auto& row : tx.exec_prepared("players_by_id", ArrayLiteral(ids))) {
+      found.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+    }
+    return found;
+  });
+}
+
+std::vector<PlayerRecord> PostgresStore::SearchPlayers(const std::string& text, int limit) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::vector<PlayerRecord> found;
+    for (const auto& row : tx.exec_prepared("search_players", text, limit)) {
+      found.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+    }
+    return found;
+  });
+}
+
+SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId,
+                                        std::int64_t value) {
+  return impl_->With([&](pqxx::work& tx) {
+    // Reading first spends a sequence number only on a better value; the conditional upsert
+    // then settles a race with another first upload of the same player (no row is returned
+    // when the other one's value is at least as good, and that one is read back).
+    const auto stored = tx.exec_prepared("score_for_update", board, playerId);
+    if (!stored.empty() && stored[0][0].as<std::int64_t>() >= value) {
+      return SubmitResult{stored[0][0].as<std::int64_t>(), stored[0][1].as<std::int64_t>(), false};
+    }
+    const auto written = tx.exec_prepared("upsert_score", board, playerId, value);
+    if (!written.empty())
+      return SubmitResult{written[0][0].as<std::int64_t>(), written[0][1].as<std::int64_t>(), true};
+    const auto other = tx.exec_prepared("score_for_update", board, playerId);
+    return SubmitResult{other[0][0].as<std::int64_t>(), other[0][1].as<std::int64_t>(), false};
+  });
+}
+
+std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq,
+                                                   const std::vector<std::int64_t>& alsoSeqs, int limit) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::vector<ScoreRow> rows;
+    for (const auto& row : tx.exec_prepared("scores_changed", afterSeq, ArrayLiteral(alsoSeqs), limit)) {
+      rows.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>(),
+                      row[3].as<std::int64_t>()});
+    }
+    return rows;
+  });
+}
+
+std::vector<ScoreRow> PostgresStore::RemoveScores(const std::string& playerId) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::vector<ScoreRow> rows;
+    for (const auto& row : tx.exec_prepared("remove_scores", playerId)) {
+      rows.push_back({row[0].as<std::string>(), playerId, -1, row[1].as<std::int64_t>()});
+    }
+    return rows;
+  });
+}
+
+std::map<std::string, std::string> PostgresStore::LoadConfig() {
+  return impl_->With([&](pqxx::work& tx) {
+    std::map<std::string, std::string> config;
+    for (const auto& row : tx.exec_prepared("load_config"))
+      config[row[0].as<std::string>()] = row[1].as<std::string>();
+    return config;
+  });
+}
+
+void PostgresStore::SaveConfig(const std::map<std::string, std::string>& config) {
+  impl_->With([&](pqxx::work& tx) {
+    tx.exec_prepared0("clear_config");
+    for (const auto& [key, value] : config) tx.exec_prepared0("insert_config", key, value);
+    return 0;
+  });
+}
+
+void PostgresStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
+  impl_->With([&](pqxx::work& tx) {
+    for (const auto& e : events)
+      tx.exec_prepared0("insert_event", DayOf(e.t), e.name, e.key, e.value, e.t, playerId);
+    return 0;
+  });
+}
+
+std::vector<EventCount> PostgresStore::CountEvents(const std::string& fromDay) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::vector<EventCount> counts;
+    for (const auto& row : tx.exec_prepared("count_events", fromDay)) {
+      counts.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>()});
+    }
+    return counts;
+  });
+}
+
+void PostgresStore::Ping() {
+  impl_->With([](pqxx::work& tx) {
+    tx.exec_prepared("ping");
+    return 0;
+  });
+}
+
+int PostgresStore::SchemaVersion() {
+  return impl_->With([](pqxx::work& tx) {
+    const auto r = tx.exec_prepared("schema_version");
+    return r.empty() ? 0 : r[0][0].as<int>();
+  });
+}
+
+void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players,
+                             const std::vector<std::string>& tokenHashes, const std::string& board,
+                             const std::vector<std::int64_t>& values) {
+  impl_->With([&](pqxx::work& tx) {
+    pqxx::stream_to playerRows(tx, "players",
+                               std::vector<std::string>{"id", "display_name", "token_hash", "created_at"});
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      playerRows << std::make_tuple(players[i].id, players[i].displayName, tokenHashes[i], std::int64_t{0});
+    }
+    playerRows.complete();
+    const auto first = tx.exec("SELECT nextval('score_seq')")[0][0].as<std::int64_t>();
+    pqxx::stream_to scoreRows(tx, "scores", std::vector<std::string>{"board", "player_id", "value", "seq"});
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      scoreRows << std::make_tuple(board, players[i].id, values[i], first + static_cast<std::int64_t>(i));
+    }
+    scoreRows.complete();
+    tx.exec("SELECT setval('score_seq', " +
+            std::to_string(first + static_cast<std::int64_t>(players.size())) + ")");
+    return 0;
+  });
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& db, int connections) {
+  if (db.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteStore>(db.substr(7), connections);
+  if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) {
+    return std::make_unique<PostgresStore>(db, connections);
+  }
+  throw std::invalid_argument("--db must be sqlite:PATH or postgresql://...; got \"" + db + "\"");
+}
+
+}  // namespace server

@@ -1,0 +1,117 @@
+#pragma once
+// The service's interface, version 1, independent of the HTTP library: HttpServer turns
+// each HTTP request into an ApiRequest and writes back the ApiResponse, and the tests and
+// the fuzz target call Handle directly. Bodies are JSON; every error is
+// {"error": "..."} with its status (400 malformed, 401 no or unknown token, 403 not
+// allowed, 404 no such thing, 413 too large, 422 well-formed but refused, 429 too many
+// requests, 503 database unavailable).
+// Thread-safe: the worker pool calls Handle from many threads at once.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "server/Leaderboards.h"
+#include "server/Metrics.h"
+#include "server/RateLimiter.h"
+#include "server/Store.h"
+
+namespace server {
+
+struct ApiRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string path;    // without the query
+  std::multimap<std::string, std::string> query;
+  std::string authorization;  // the Authorization header
+  std::string ifNoneMatch;    // the If-None-Match header
+  std::string body;
+  std::string remoteAddress;
+};
+
+struct ApiResponse {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct ServiceOptions {
+  std::chrono::milliseconds syncInterval{20};
+  double ratePerToken = 20;  // requests per second; 0 switches the limit off
+  double burstPerToken = 40;
+  double ratePerAddress = 200;
+  double burstPerAddress = 400;
+  // New players per address: registering is the one request that needs no token, so it
+  // is what a flood would use.
+  double registrationsPerAddress = 1;
+  double registrationBurst = 20;
+  // How long a display name read for a board page is reused before it is read again: a
+  // rename on another instance shows on this one's pages within this time.
+  std::chrono::milliseconds nameCacheTtl{10000};
+  std::string adminToken;                            // empty: the operator's interface is closed
+  std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
+};
+
+// Largest request body accepted.
+inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+
+class Service {
+ public:
+  // Reads the boards from the store and stores the initial configuration where none is.
+  Service(Store& store, ServiceOptions options);
+
+  ApiResponse Handle(const ApiRequest& request);
+  [[nodiscard]] Metrics& GetMetrics() { return metrics_; }
+  [[nodiscard]] Leaderboards& GetLeaderboards() { return boards_; }
+
+ private:
+  struct Caller {
+    PlayerRecord player;
+    std::string tokenHash;
+  };
+  ApiResponse Route(const ApiRequest& request, std::string& route);
+  // The player the bearer token names, or the error to answer.
+  std::optional<Caller> Authenticate(const ApiRequest& request, ApiResponse& error);
+  bool AuthenticateAdmin(const ApiRequest& request, ApiResponse& error);
+
+  ApiResponse CreatePlayer(const ApiRequest& request);
+  ApiResponse GetMe(const Caller& caller);
+  ApiResponse PatchMe(const ApiRequest& request, const Caller& caller);
+  ApiResponse SubmitScore(const ApiRequest& request, const Caller& caller, const std::string& board);
+  ApiResponse BoardPage(const ApiRequest& request, const std::string& board, const Caller* caller);
+  ApiResponse Profiles(const ApiRequest& request);
+  ApiResponse GetConfig(const ApiRequest& request);
+  ApiResponse PutConfig(const ApiRequest& request);
+  ApiResponse AddEvents(const ApiRequest& request, const Caller& caller);
+  ApiResponse FindPlayersForAdmin(const ApiRequest& request);
+  ApiResponse RemovePlayerScores(const std::string& playerId);
+  ApiResponse CountEvents(const ApiRequest& request);
+  ApiResponse Health();
+
+  // Display names of the players of a page, looked up in one query.
+  std::unordered_map<std::string, std::string> NamesOf(const std::vector<RankedEntry>& entries);
+
+  Store& store_;
+  ServiceOptions options_;
+  Leaderboards boards_;
+  Metrics metrics_;
+  RateLimiter perToken_;
+  RateLimiter perAddress_;
+  RateLimiter registrations_;
+  struct CachedName {
+    std::string name;
+    std::chrono::steady_clock::time_point expires;
+  };
+  std::mutex nameCacheMutex_;
+  std::unordered_map<std::string, CachedName> nameOfPlayer_;  // bounded: cleared when full
+  std::mutex tokenCacheMutex_;
+  std::unordered_map<std::string, std::string> playerOfTokenHash_;  // bounded: cleared when full
+};
+
+}  // namespace server

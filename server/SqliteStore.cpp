@@ -1,0 +1,429 @@
+#include "server/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "server/ConnectionPool.h"
+#include "server/EventDays.h"
+
+namespace server {
+namespace {
+
+class SqliteError : public std::runtime_error {
+ public:
+  SqliteError(sqlite3* db, const std::string& what)
+      : std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")) {}
+};
+
+// One connection with its prepared statements, kept for the connection's life.
+class Connection {
+ public:
+  explicit Connection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      const SqliteError error(db_, "cannot open " + path);
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw StoreUnavailable(error.what());
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA foreign_keys=ON");
+    // Pages around random players touch random pages of the players table: keep them in memory.
+    Exec("PRAGMA cache_size=-32768");
+  }
+  ~Connection() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void Exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+      std::string text = message ? message : "unknown";
+      sqlite3_free(message);
+      throw std::runtime_error(std::string("sqlite: ") + text);
+    }
+  }
+
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+      sqlite3_reset(it->second);
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      throw SqliteError(db_, "prepare");
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
+  }
+
+  sqlite3* Db() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// A statement on loan from a connection: binds in order, steps, reads columns.
+class Query {
+ public:
+  Query(Connection& c, const std::string& sql) : c_(c), stmt_(c.Prepare(sql)) {}
+  ~Query() { sqlite3_reset(stmt_); }
+  Query& Bind(const std::string& text) {
+    sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Query& Bind(std::int64_t number) {
+    sqlite3_bind_int64(stmt_, ++index_, number);
+    return *this;
+  }
+  // True while there is a row to read.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw SqliteError(c_.Db(), "step");
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+  }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+ private:
+  Connection& c_;
+  sqlite3_stmt* stmt_;
+  int index_ = 0;
+};
+
+// Commits at Commit, rolls back when left otherwise (an exception on the way).
+class Transaction {
+ public:
+  // write: takes the process's write lock first. SQLite lets one writer in at a time and
+  // makes the others sleep and retry in growing steps; queueing them here instead keeps
+  // an upload's wait to the writes ahead of it. Other processes on the same file still
+  // meet the busy timeout.
+  explicit Transaction(Connection& c, bool write = false) : c_(c) {
+    if (write) writeLock_ = std::unique_lock(WriteMutex());
+    c_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+  }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(c_.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    c_.Exec("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  static std::mutex& WriteMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  Connection& c_;
+  std::unique_lock<std::mutex> writeLock_;
+  bool done_ = false;
+};
+
+// Each migration takes the schema from the version before it to its own version.
+const char* const kMigrations[] = {
+    // 1: players, boards, configuration, events.
+    "CREATE TABLE players (id TEXT PRIMARY KEY, display_name TEXT NOT NULL, token_hash TEXT NOT NULL UNIQUE,"
+    " created_at INTEGER NOT NULL);"
+    "CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), value INTEGER "
+    "NOT NULL,"
+    " seq INTEGER NOT NULL, PRIMARY KEY (board, player_id));"
+    "CREATE INDEX scores_by_seq ON scores (seq);"
+    "CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "INSERT INTO counters VALUES ('score_seq', 0);"
+    "CREATE TABLE config (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE events (day TEXT NOT NULL, name TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+    " t INTEGER NOT NULL, player_id TEXT NOT NULL);"
+    "CREATE INDEX events_by_day ON events (day, name);",
+};
+static_assert(std::size(kMigrations) == kSchemaVersion);
+
+}  // namespace
+
+struct SqliteStore::Impl {
+  ConnectionPool<Connection> pool;
+  Impl(const std::string& path, int connections)
+      : pool([path] { return std::make_unique<Connection>(path); }, path == ":memory:" ? 1 : connections) {}
+
+  // Runs body with a connection; a database that is locked or gone becomes StoreUnavailable.
+  template <typename Body>
+  auto With(Body&& body) {
+    auto lease = pool.Acquire();
+    try {
+      return body(*lease);
+    } catch (const SqliteError& e) {
+      const int code = sqlite3_errcode(lease->Db()) & 0xff;
+      if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_FULL ||
+          code == SQLITE_CANTOPEN) {
+        throw StoreUnavailable(e.what());
+      }
+      throw;
+    }
+  }
+};
+
+SqliteStore::SqliteStore(const std::string& path, int connections)
+    : impl_(std::make_unique<Impl>(path, connections)) {
+  impl_->With([](Connection& c) {
+    Transaction tx(c, true);
+    c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    std::int64_t version = 0;
+    {
+      Query q(c, "SELECT version FROM schema_version");
+      if (q.Step()) version = q.Int(0);
+    }
+    if (version > kSchemaVersion) {
+      throw std::runtime_error("the database is at schema version " + std::to_string(version) +
+                               ", newer than this server (" + std::to_string(kSchemaVersion) +
+                               "): run a newer server");
+    }
+    for (auto v = version; v < kSchemaVersion; ++v) c.Exec(kMigrations[v]);
+    c.Exec("DELETE FROM schema_version");
+    Query(c, "INSERT INTO schema_version VALUES (?)").Bind(std::int64_t{kSchemaVersion}).Run();
+    tx.Commit();
+    return 0;
+  });
+}
+
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::CreatePlayer(const PlayerRecord& player, const std::string& tokenHash, std::int64_t now) {
+  impl_->With([&](Connection& c) {
+    Query(c, "INSERT INTO players (id, display_name, token_hash, created_at) VALUES (?, ?, ?, ?)")
+        .Bind(player.id)
+        .Bind(player.displayName)
+        .Bind(tokenHash)
+        .Bind(now)
+        .Run();
+    return 0;
+  });
+}
+
+std::optional<PlayerRecord> SqliteStore::FindPlayerByTokenHash(const std::string& tokenHash) {
+  return impl_->With([&](Connection& c) -> std::optional<PlayerRecord> {
+    Query q(c, "SELECT id, display_name FROM players WHERE token_hash = ?");
+    q.Bind(tokenHash);
+    if (!q.Step()) return std::nullopt;
+    return PlayerRecord{q.Text(0), q.Text(1)};
+  });
+}
+
+bool SqliteStore::RenamePlayer(const std::string& playerId, const std::string& displayName) {
+  return impl_->With([&](Connection& c) {
+    Query(c, "UPDATE players SET display_name = ? WHERE id = ?").Bind(displayName).Bind(playerId).Run();
+    return sqlite3_changes(c.Db()) > 0;
+  });
+}
+
+std::vector<PlayerRecord> SqliteStore::FindPlayers(const std::vector<std::string>& ids) {
+  return impl_->With([&](Connection& c) {
+    std::vector<PlayerRecord> found;
+    Query q(c, "SELECT id, display_name FROM players WHERE id IN (SELECT value FROM json_each(?))");
+    q.Bind(nlohmann::json(ids).dump());
+    while (q.Step()) found.push_back({q.Text(0), q.Text(1)});
+    return found;
+  });
+}
+
+std::vector<PlayerRecord> SqliteStore::SearchPlayers(const std::string& text, int limit) {
+  return impl_->With([&](Connection& c) {
+    std::vector<PlayerRecord> found;
+    Query q(c,
+            "SELECT id, display_name FROM players WHERE id = ?1 OR instr(display_name, ?1) > 0 "
+            "ORDER BY id = ?1 DESC, display_name LIMIT ?2");
+    q.Bind(text).Bind(std::int64_t{limit});
+    while (q.Step()) found.push_back({q.Text(0), q.Text(1)});
+    return found;
+  });
+}
+
+SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
+                                      std::int64_t value) {
+  return impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    SubmitResult result;
+    bool stored = false;
+    {
+      Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
+      q.Bind(board).Bind(playerId);
+      if (q.Step()) {
+        stored = true;
+        result.value = q.Int(0);
+        result.seq = q.Int(1);
+      }
+    }
+    if (stored && result.value >= value) return result;  // not better: nothing to write
+    std::int64_t seq = 0;
+    {
+      Query q(c, "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value");
+      if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
+      seq = q.Int(0);
+    }
+    Query(c,
+          "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
+        .Bind(board)
+        .Bind(playerId)
+        .Bind(value)
+        .Bind(seq)
+        .Run();
+    tx.Commit();
+    return SubmitResult{value, seq, true};
+  });
+}
+
+std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq,
+                                                 const std::vector<std::int64_t>& alsoSeqs, int limit) {
+  return impl_->With([&](Connection& c) {
+    std::vector<ScoreRow> rows;
+    Query q(c,
+            // Two index searches: with an OR the planner walks the whole index instead.
+            "SELECT board, player_id, value, seq FROM scores WHERE seq > ?1 UNION ALL "
+            "SELECT board, player_id, value, seq FROM scores WHERE seq IN (SELECT value FROM json_each(?2)) "
+            "AND seq <= ?1 "
+            "ORDER BY seq LIMIT ?3");
+    q.Bind(afterSeq).Bind(nlohmann::json(alsoSeqs).dump()).Bind(std::int64_t{limit});
+    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
+    return rows;
+  });
+}
+
+std::vector<ScoreRow> SqliteStore::RemoveScores(const std::string& playerId) {
+  return impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    std::vector<ScoreRow> rows;
+    {
+      Query q(c, "SELECT board FROM scores WHERE player_id = ? AND value >= 0 ORDER BY board");
+      q.Bind(playerId);
+      while (q.Step()) rows.push_back({q.Text(0), playerId, -1, 0});
+    }
+    for (auto& row : rows) {
+      Query q(c, "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value");
+      if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
+      row.seq = q.Int(0);
+      Query(c, "UPDATE scores SET value = -1, seq = ? WHERE board = ? AND player_id = ?")
+          .Bind(row.seq)
+          .Bind(row.board)
+          .Bind(playerId)
+          .Run();
+    }
+    tx.Commit();
+    return rows;
+  });
+}
+
+std::map<std::string, std::string> SqliteStore::LoadConfig() {
+  return impl_->With([&](Connection& c) {
+    std::map<std::string, std::string> config;
+    Query q(c, "SELECT key, value FROM config");
+    while (q.Step()) config[q.Text(0)] = q.Text(1);
+    return config;
+  });
+}
+
+void SqliteStore::SaveConfig(const std::map<std::string, std::string>& config) {
+  impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    c.Exec("DELETE FROM config");
+    for (const auto& [key, value] : config)
+      Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
+    tx.Commit();
+    return 0;
+  });
+}
+
+void SqliteStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
+  impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    for (const auto& e : events) {
+      Query(c, "INSERT INTO events (day, name, key, value, t, player_id) VALUES (?, ?, ?, ?, ?, ?)")
+          .Bind(DayOf(e.t))
+          .Bind(e.name)
+          .Bind(e.key)
+          .Bind(e.value)
+          .Bind(e.t)
+          .Bind(playerId)
+          .Run();
+    }
+    tx.Commit();
+    return 0;
+  });
+}
+
+std::vector<EventCount> SqliteStore::CountEvents(const std::string& fromDay) {
+  return impl_->With([&](Connection& c) {
+    std::vector<EventCount> counts;
+    Query q(
+        c,
+        "SELECT day, name, count(*) FROM events WHERE day >= ? GROUP BY day, name ORDER BY day DESC, name");
+    q.Bind(fromDay);
+    while (q.Step()) counts.push_back({q.Text(0), q.Text(1), q.Int(2)});
+    return counts;
+  });
+}
+
+void SqliteStore::Ping() {
+  impl_->With([](Connection& c) {
+    Query(c, "SELECT 1").Run();
+    return 0;
+  });
+}
+
+int SqliteStore::SchemaVersion() {
+  return impl_->With([](Connection& c) {
+    Query q(c, "SELECT version FROM schema_version");
+    return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+  });
+}
+
+void SqliteStore::BulkLoad(const std::vector<PlayerRecord>& players,
+                           const std::vector<std::string>& tokenHashes, const std::string& board,
+                           const std::vector<std::int64_t>& values) {
+  impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    std::int64_t seq = 0;
+    {
+      Query q(c, "SELECT value FROM counters WHERE name = 'score_seq'");
+      if (q.Step()) seq = q.Int(0);
+    }
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      Query(c, "INSERT INTO players (id, display_name, token_hash, created_at) VALUES (?, ?, ?, 0)")
+          .Bind(players[i].id)
+          .Bind(players[i].displayName)
+          .Bind(tokenHashes[i])
+          .Run();
+      Query(c, "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?)")
+          .Bind(board)
+          .Bind(players[i].id)
+          .Bind(values[i])
+          .Bind(++seq)
+          .Run();
+    }
+    Query(c, "UPDATE counters SET value = ? WHERE name = 'score_seq'").Bind(seq).Run();
+    tx.Commit();
+    return 0;
+  });
+}
+
+}  // namespace server

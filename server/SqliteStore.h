@@ -1,0 +1,44 @@
+#pragma once
+// The store on one SQLite file (write-ahead log, one writer at a time, readers alongside).
+// Suits one machine; several instances may share the file on that machine. Commits are
+// durable against a crash of the service (synchronous=NORMAL in WAL mode keeps every
+// committed transaction once the process dies; a power cut may lose the last ones).
+
+#include <string>
+
+#include "server/Store.h"
+
+namespace server {
+
+class SqliteStore final : public Store {
+ public:
+  // path ":memory:" gives a private database in memory (one connection).
+  SqliteStore(const std::string& path, int connections);
+  ~SqliteStore() override;
+
+  void CreatePlayer(const PlayerRecord& player, const std::string& tokenHash, std::int64_t now) override;
+  std::optional<PlayerRecord> FindPlayerByTokenHash(const std::string& tokenHash) override;
+  bool RenamePlayer(const std::string& playerId, const std::string& displayName) override;
+  std::vector<PlayerRecord> FindPlayers(const std::vector<std::string>& ids) override;
+  std::vector<PlayerRecord> SearchPlayers(const std::string& text, int limit) override;
+  SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
+                           std::int64_t value) override;
+  std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs,
+                                      int limit) override;
+  std::vector<ScoreRow> RemoveScores(const std::string& playerId) override;
+  std::map<std::string, std::string> LoadConfig() override;
+  void SaveConfig(const std::map<std::string, std::string>& config) override;
+  void AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) override;
+  std::vector<EventCount> CountEvents(const std::string& fromDay) override;
+  void Ping() override;
+  int SchemaVersion() override;
+  void BulkLoad(const std::vector<PlayerRecord>& players, const std::vector<std::string>& tokenHashes,
+                const std::string& board, const std::vector<std::int64_t>& values) override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,110 @@
+#pragma once
+// Where the service keeps its players, best values, remote configuration and analytics
+// events: one interface, two implementations (SqliteStore for one machine, PostgresStore
+// for several instances on one database). Every query is prepared with its values bound,
+// never pasted into the text. Every write commits before it returns, so an answer the
+// service gives after a write is never lost by a crash of the service.
+// Implementations are thread-safe: each call takes a connection from the store's pool.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// The database cannot be reached (stopped, restarting, connection lost). The service
+// answers 503 and tries again with a fresh connection on the next request.
+class StoreUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PlayerRecord {
+  std::string id;
+  std::string displayName;
+};
+
+// One board entry as stored. A removed entry (a cheater's) stays as a row with value -1
+// so that every instance following the sequence numbers hears of the removal.
+struct ScoreRow {
+  std::string board;
+  std::string playerId;
+  std::int64_t value = 0;
+  std::int64_t seq = 0;
+};
+
+struct SubmitResult {
+  std::int64_t value = 0;  // the player's best on the board after the upload
+  std::int64_t seq = 0;    // when that best was reached
+  bool improved = false;
+};
+
+struct EventRecord {
+  std::int64_t t = 0;  // seconds since 1970 (UTC), as the game sent it
+  std::string name;
+  std::string key;
+  std::string value;
+};
+
+struct EventCount {
+  std::string day;  // YYYY-MM-DD (UTC)
+  std::string name;
+  std::int64_t count = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual void CreatePlayer(const PlayerRecord& player, const std::string& tokenHash, std::int64_t now) = 0;
+  [[nodiscard]] virtual std::optional<PlayerRecord> FindPlayerByTokenHash(const std::string& tokenHash) = 0;
+  // False when there is no such player.
+  virtual bool RenamePlayer(const std::string& playerId, const std::string& displayName) = 0;
+  // The players among ids that exist, in no particular order.
+  [[nodiscard]] virtual std::vector<PlayerRecord> FindPlayers(const std::vector<std::string>& ids) = 0;
+  // Players whose id equals text or whose display name contains it (case as stored).
+  [[nodiscard]] virtual std::vector<PlayerRecord> SearchPlayers(const std::string& text, int limit) = 0;
+
+  // Keeps value as the player's best on board when it beats the stored one (or there is
+  // none, or the entry was removed); a lower or equal value changes nothing.
+  virtual SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
+                                   std::int64_t value) = 0;
+  // Entries changed after sequence number afterSeq, plus those with the sequence numbers in
+  // alsoSeqs (uploads that had not committed when an earlier call looked), oldest first.
+  [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq,
+                                                            const std::vector<std::int64_t>& alsoSeqs,
+                                                            int limit) = 0;
+  // Marks every entry of the player as removed. Returns the rows written.
+  virtual std::vector<ScoreRow> RemoveScores(const std::string& playerId) = 0;
+
+  // The stored remote configuration (key -> value text), empty when none was ever stored.
+  [[nodiscard]] virtual std::map<std::string, std::string> LoadConfig() = 0;
+  virtual void SaveConfig(const std::map<std::string, std::string>& config) = 0;
+
+  virtual void AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) = 0;
+  // Events per day and name from fromDay (YYYY-MM-DD) on, newest day first.
+  [[nodiscard]] virtual std::vector<EventCount> CountEvents(const std::string& fromDay) = 0;
+
+  // A cheap round trip to the database; throws StoreUnavailable when it is down.
+  virtual void Ping() = 0;
+  // The schema version the store runs at (created and migrated when the store opens).
+  [[nodiscard]] virtual int SchemaVersion() = 0;
+
+  // Fills a board in one transaction (benchmarks and load runs only): players with their
+  // token hashes and one entry each.
+  virtual void BulkLoad(const std::vector<PlayerRecord>& players, const std::vector<std::string>& tokenHashes,
+                        const std::string& board, const std::vector<std::int64_t>& values) = 0;
+};
+
+// Opens the store a --db text names: "sqlite:PATH" (or ":memory:") or "postgresql://...".
+// Throws std::invalid_argument for any other text, StoreUnavailable when it cannot connect.
+std::unique_ptr<Store> OpenStore(const std::string& db, int connections);
+
+// The current schema version; both stores migrate to it.
+inline constexpr int kSchemaVersion = 1;
+
+}  // namespace server

@@ -1,0 +1,101 @@
+#pragma once
+// The real fernhollow-server program started by a test on 127.0.0.1 with a port the
+// system picks, and an HTTP client for it. Stopped with SIGTERM at the end (or killed,
+// when a test says so).
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace test_support {
+
+class ServerProcess {
+ public:
+  // expectStart false: the test expects the program to refuse its options and end.
+  ServerProcess(const std::filesystem::path& folder, std::vector<std::string> args, bool expectStart = true) {
+    static int count = 0;
+    log_ = folder / ("server-" + std::to_string(++count) + ".log");
+    args.insert(args.begin(), {FH_SERVER, "--listen", "127.0.0.1:0"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, FH_SERVER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The program says where it listens once it does (a bound wait: a broken build fails, not hangs).
+    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (int i = 0; i < 600 && pid_ > 0 && port_ == 0; ++i) {
+      std::smatch m;
+      const std::string text = Log();
+      if (std::regex_search(text, m, listening))
+        port_ = std::stoi(m[1]);
+      else if (Exited())
+        break;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (port_ == 0 && expectStart) ADD_FAILURE() << "fernhollow-server did not start:\n" << Log();
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  ~ServerProcess() { Stop(SIGTERM); }
+
+  [[nodiscard]] int Port() const { return port_; }
+  [[nodiscard]] httplib::Client Client() const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(20);
+    return client;
+  }
+  // Sends signal and waits for the program to end; its exit status.
+  int Stop(int signal) {
+    if (pid_ <= 0) return exitStatus_;
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    exitStatus_ = status;
+    return status;
+  }
+  [[nodiscard]] std::string Log() const {
+    std::ifstream in(log_);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  bool Exited() {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      exitStatus_ = status;
+      return true;
+    }
+    return false;
+  }
+
+  std::filesystem::path log_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  int exitStatus_ = 0;
+};
+
+}  // namespace test_support

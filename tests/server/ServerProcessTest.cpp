@@ -1,0 +1,228 @@
+// The real program: several instances on one PostgreSQL, crashes, a database that goes
+// away and comes back, the HTTP layer's own refusals.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "../support/TempFolder.h"
+#include "PostgresCluster.h"
+#include "ServerProcess.h"
+
+using nlohmann::json;
+using test_support::PostgresCluster;
+using test_support::ServerProcess;
+using test_support::TempFolder;
+
+namespace {
+
+const std::vector<std::string> kNoLimits = {
+    "--rate-per-token", "0", "--rate-per-address", "0", "--registrations-per-address", "0"};
+
+std::vector<std::string> Args(const std::string& db, std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {"--db", db};
+  args.insert(args.end(), kNoLimits.begin(), kNoLimits.end());
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::string Register(httplib::Client& client, const std::string& name) {
+  const auto res = client.Post("/v1/players", json{{"display_name", name}}.dump(), "application/json");
+  EXPECT_TRUE(res && res->status == 201);
+  return res ? json::parse(res->body).value("token", "") : "";
+}
+
+httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+
+}  // namespace
+
+TEST(ServerProcess, TwoInstancesOnOnePostgresRankEachOthersUploads) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/deps)";
+  TempFolder folder;
+  PostgresCluster cluster;
+  ServerProcess one(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
+  ServerProcess two(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
+  auto a = one.Client();
+  auto b = two.Client();
+  const std::string fox = Register(a, "Fox"), owl = Register(b, "Owl");
+  ASSERT_TRUE(a.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 700})", "application/json"));
+  const auto owlUpload =
+      b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 500})", "application/json");
+  ASSERT_TRUE(owlUpload);
+  EXPECT_EQ(json::parse(owlUpload->body),
+            (json{{"value", 500}, {"rank", 2}}));  // ranked below the other's upload
+  const auto aroundOwlOnOne = a.Get("/v1/boards/best_score/around-me?limit=3", Bearer(owl));
+  ASSERT_TRUE(aroundOwlOnOne);
+  const auto entries = json::parse(aroundOwlOnOne->body)["entries"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["display_name"], "Fox");
+  EXPECT_EQ(entries[1]["display_name"], "Owl");
+  EXPECT_EQ(entries[1]["rank"], 2);
+  // A better upload on the second is first on the first; the same configuration on both.
+  ASSERT_TRUE(b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 900})", "application/json"));
+  EXPECT_EQ(json::parse(a.Get("/v1/boards/best_score/top?limit=1")->body)["entries"][0]["display_name"],
+            "Owl");
+  EXPECT_EQ(a.Get("/v1/config")->get_header_value("ETag"), b.Get("/v1/config")->get_header_value("ETag"));
+}
+
+// Every upload answered 200 before a SIGKILL is there after the restart.
+TEST(ServerProcess, UploadsAnsweredBeforeAKillSurviveIt) {
+  TempFolder folder;
+  const std::string db = "sqlite:" + (folder.path / "board.db").string();
+  std::map<std::string, std::int64_t> confirmed;  // token -> highest value answered 200
+  std::vector<std::string> tokens;
+  {
+    ServerProcess server(folder.path, Args(db));
+    auto client = server.Client();
+    for (int i = 0; i < 8; ++i) tokens.push_back(Register(client, "Player " + std::to_string(i)));
+    std::mutex mutex;
+    std::atomic<int> answered{0};
+    std::atomic<std::size_t> finished{0};
+    std::vector<std::thread> uploaders;
+    for (const auto& token : tokens) {
+      uploaders.emplace_back([&, token] {
+        auto c = server.Client();
+        for (std::int64_t value = 1; value <= 400; ++value) {
+          const auto res = c.Post("/v1/boards/best_score/scores", Bearer(token),
+                                  json{{"value", value}}.dump(), "application/json");
+          if (!res) break;  // the server is gone
+          if (res->status == 200) {
+            std::lock_guard lock(mutex);
+            confirmed[token] = value;
+            ++answered;
+          }
+        }
+        ++finished;
+      });
+    }
+    // Kill in the middle of the burst (or at its end, should it all be answered first).
+    while (answered < 200 && finished < tokens.size())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(finished.load(), tokens.size()) << "the burst ended before the kill";
+    server.Stop(SIGKILL);
+    for (auto& t : uploaders) t.join();
+  }
+  ServerProcess again(folder.path, Args(db));
+  auto client = again.Client();
+  for (const auto& token : tokens) {
+    const auto res = client.Get("/v1/boards/best_score/around-me?limit=1", Bearer(token));
+    ASSERT_TRUE(res);
+    const auto entries = json::parse(res->body)["entries"];
+    if (!confirmed.count(token)) continue;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_GE(entries[0]["value"].get<std::int64_t>(), confirmed[token]);
+  }
+}
+
+TEST(ServerProcess, AnswersServiceUnavailableWhilePostgresIsDownAndRecoversByItself) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/deps)";
+  TempFolder folder;
+  PostgresCluster cluster;
+  ServerProcess server(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
+  auto client = server.Client();
+  const std::string fox = Register(client, "Fox");
+  auto upload = [&](int value) {
+    const auto res = client.Post("/v1/boards/best_score/scores", Bearer(fox), json{{"value", value}}.dump(),
+                                 "application/json");
+    return res ? res->status : -1;
+  };
+  ASSERT_EQ(upload(10), 200);
+  cluster.Stop();
+  const auto down =
+      client.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 20})", "application/json");
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->status, 503);
+  EXPECT_EQ(down->get_header_value("Retry-After"), "1");
+  EXPECT_EQ(client.Get("/healthz")->status, 503);
+  EXPECT_EQ(client.Get("/v1/boards/best_score/top")->status, 503);
+  cluster.Start();
+  EXPECT_EQ(upload(30), 200);  // no restart of the server: a fresh connection is made
+  EXPECT_EQ(client.Get("/healthz")->status, 200);
+  EXPECT_EQ(json::parse(client.Get("/v1/boards/best_score/top")->body)["entries"][0]["value"], 30);
+}
+
+TEST(ServerProcess, RefusesLargeBodiesAndStopsCleanlyOnSigterm) {
+  TempFolder folder;
+  ServerProcess server(folder.path, Args("sqlite:" + (folder.path / "s.db").string()));
+  auto client = server.Client();
+  const auto big = client.Post("/v1/players", std::string(200 * 1024, 'x'), "application/json");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 413);
+  EXPECT_TRUE(json::parse(big->body, nullptr, false).contains("error"));
+  const auto admin = client.Get("/admin");
+  ASSERT_TRUE(admin);
+  EXPECT_NE(admin->body.find("Fernhollow operator"), std::string::npos);
+  const std::string token = Register(client, "Fox");
+  const int status = server.Stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.Log();
+  EXPECT_EQ(server.Log().find(token), std::string::npos);  // no token is ever logged
+}
+
+TEST(ServerProcess, ServesHttpsWithTheGivenCertificate) {
+  TempFolder folder;
+  const auto cert = (folder.path / "cert.pem").string(), key = (folder.path / "key.pem").string();
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl program to make a certificate";
+  ServerProcess server(
+      folder.path, Args("sqlite:" + (folder.path / "s.db").string(), {"--tls-cert", cert, "--tls-key", key}));
+  httplib::SSLClient client("127.0.0.1", server.Port());
+  client.set_ca_cert_path(cert.c_str());
+  client.enable_server_certificate_verification(true);
+  const auto health = client.Get("/healthz");
+  ASSERT_TRUE(health) << httplib::to_string(health.error());
+  EXPECT_EQ(health->status, 200);
+  httplib::Client plain("127.0.0.1", server.Port());
+  plain.set_read_timeout(5);
+  const auto refused = plain.Get("/healthz");
+  EXPECT_TRUE(!refused || refused->status != 200);  // no plain HTTP on the HTTPS port
+}
+
+TEST(ServerProcess, StoresTheInitialConfigurationOnlyWhereThereIsNone) {
+  TempFolder folder;
+  const std::string db = "sqlite:" + (folder.path / "s.db").string();
+  const auto file = folder.path / "config.json";
+  std::ofstream(file) << R"({"config_version": "2,Summer", "mute_all_sounds": "1,Default"})";
+  {
+    ServerProcess server(folder.path, Args(db, {"--config-file", file.string()}));
+    const auto config = json::parse(server.Client().Get("/v1/config")->body);
+    EXPECT_EQ(config["config_version"], "2,Summer");
+    EXPECT_EQ(config["mute_all_sounds"], "1,Default");
+    EXPECT_EQ(config["request_rating"], "0,Default");
+  }
+  // A later start with another file keeps what the operator may have changed since.
+  std::ofstream(file) << R"({"config_version": "3,Autumn"})";
+  ServerProcess again(folder.path, Args(db, {"--config-file", file.string()}));
+  EXPECT_EQ(json::parse(again.Client().Get("/v1/config")->body)["config_version"], "2,Summer");
+}
+
+TEST(ServerProcess, RefusesOptionsThatCannotWork) {
+  TempFolder folder;
+  std::ofstream(folder.path / "unknown-key.json") << R"({"colour": "1,red"})";
+  std::ofstream(folder.path / "short-token") << "abc\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--db", "mysql://x"}, "--db must be"},
+      {{"--db", "sqlite:/nonexistent-folder/x.db"}, "cannot open"},
+      {{"--admin-token-file", "/nonexistent"}, "cannot read --admin-token-file"},
+      {{"--admin-token-file", (folder.path / "short-token").string()}, "at least 16 characters"},
+      {{"--config-file", (folder.path / "unknown-key.json").string()}, "unknown key \"colour\""},
+      {{"--tls-cert", "/nonexistent"}, "go together"},
+      {{"--tls-cert", "/nonexistent", "--tls-key", "/nonexistent"}, "cannot use --tls-cert"},
+  };
+  for (const auto& c : cases) {
+    auto args = c.args;
+    // Never the default database beside the program, in the build folder.
+    if (std::find(args.begin(), args.end(), "--db") == args.end()) {
+      args.insert(args.end(), {"--db", "sqlite:" + (folder.path / "refused.db").string()});
+    }
+    ServerProcess server(folder.path, args, false);
+    EXPECT_EQ(server.Port(), 0);
+    EXPECT_NE(server.Log().find(c.message), std::string::npos) << server.Log();
+  }
+}

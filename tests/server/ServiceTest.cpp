@@ -1,0 +1,357 @@
+// The interface as the game's clients and the operator use it, against both stores.
+
+#include <ctime>
+
+#include "ServiceFixture.h"
+#include "server/RemoteConfig.h"
+
+using nlohmann::json;
+using test_support::Answer;
+using test_support::kAdminToken;
+using test_support::ServiceOnStore;
+
+namespace {
+
+std::vector<std::string> Names(const Answer& page) {
+  std::vector<std::string> names;
+  for (const auto& e : page.body["entries"])
+    names.push_back(e["display_name"].get<std::string>() + "#" + std::to_string(e["rank"].get<int>()));
+  return names;
+}
+
+}  // namespace
+
+TEST_P(ServiceOnStore, PlayerRegistersReadsAndRenamesItself) {
+  const auto fox = Register("  Fox 12  ");
+  EXPECT_EQ(fox.token.size(), 64u);
+  auto me = Call("GET", "/v1/players/me", "", fox.token);
+  ASSERT_EQ(me.status, 200);
+  EXPECT_EQ(me.body["display_name"], "Fox 12");  // trimmed
+  EXPECT_EQ(me.body["player_id"], fox.id);
+
+  EXPECT_EQ(Call("PATCH", "/v1/players/me", json{{"display_name", "Hare 3"}}, fox.token).status, 200);
+  EXPECT_EQ(Call("GET", "/v1/players/me", "", fox.token).body["display_name"], "Hare 3");
+
+  // A name that looks like SQL is only a name.
+  const std::string sly = "'); DROP TABLE players;--";
+  EXPECT_EQ(Call("PATCH", "/v1/players/me", json{{"display_name", sly}}, fox.token).status, 200);
+  EXPECT_EQ(Call("GET", "/v1/players/me", "", fox.token).body["display_name"], sly);
+  EXPECT_EQ(Register("Owl 1").token.size(), 64u);  // the table is still there
+}
+
+TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
+  const auto fox = Register("Fox");
+  const struct {
+    std::string name;
+    int status;
+  } cases[] = {
+      {"", 422},
+      {"    ", 422},
+      {std::string(33, 'a'), 422},
+      {std::string(32, 'a'), 201},
+      {"\xc3\xa9l\xc3\xa9phant \xe2\x98\x85", 201},  // accents and a star are characters like any
+      {std::string(32, ' ') + "Bee" + std::string(40, ' '), 201},
+      {"Tab\there", 422},
+      {"line\nbreak", 422},
+      {"bell\x07", 422},
+      {"c1\xc2\x85", 422},
+      {"bad\xff", 400},       // not UTF-8: the JSON itself is malformed
+      {"\xed\xa0\x80", 400},  // a lone surrogate
+  };
+  for (const auto& c : cases) {
+    const std::string body = "{\"display_name\":\"" + c.name + "\"}";
+    std::string escaped = body;
+    // Control characters must be escaped in JSON text to reach the name check at all.
+    if (c.name.find_first_of("\t\n\x07") != std::string::npos)
+      escaped = json{{"display_name", c.name}}.dump();
+    EXPECT_EQ(Call("POST", "/v1/players", escaped).status, c.status)
+        << json(c.name).dump(-1, ' ', false, json::error_handler_t::replace);
+    const int patched = Call("PATCH", "/v1/players/me", escaped, fox.token).status;
+    EXPECT_EQ(patched, c.status == 201 ? 200 : c.status);
+  }
+}
+
+TEST_P(ServiceOnStore, EachBoardKeepsEveryPlayersBestAndRanksTiesByWhoCameFirst) {
+  const auto a = Register("A"), b = Register("B"), c = Register("C");
+  EXPECT_EQ(Upload(a, "best_score", 500).body, (json{{"value", 500}, {"rank", 1}}));
+  EXPECT_EQ(Upload(b, "best_score", 900).body, (json{{"value", 900}, {"rank", 1}}));
+  EXPECT_EQ(Upload(a, "best_score", 300).body,
+            (json{{"value", 500}, {"rank", 2}}));  // lower: nothing changes
+  EXPECT_EQ(Upload(c, "best_score", 900).body,
+            (json{{"value", 900}, {"rank", 2}}));  // equal: B was there first
+  EXPECT_EQ(Upload(b, "best_score", 900).body,
+            (json{{"value", 900}, {"rank", 1}}));  // again: B keeps its place
+  EXPECT_EQ(Upload(a, "best_score", 1000).body, (json{{"value", 1000}, {"rank", 1}}));
+  EXPECT_EQ(Upload(a, "max_area", 4).body, (json{{"value", 4}, {"rank", 1}}));  // boards are separate
+
+  const auto top = Call("GET", "/v1/boards/best_score/top?limit=10");
+  ASSERT_EQ(top.status, 200);
+  EXPECT_EQ(Names(top), (std::vector<std::string>{"A#1", "B#2", "C#3"}));
+  EXPECT_EQ(top.body["total"], 3);
+  EXPECT_EQ(top.body["entries"][0],
+            (json{{"player_id", a.id}, {"display_name", "A"}, {"value", 1000}, {"rank", 1}}));
+
+  // The store is the truth: a restarted service ranks alike.
+  Open();
+  EXPECT_EQ(Names(Call("GET", "/v1/boards/best_score/top?limit=10")),
+            (std::vector<std::string>{"A#1", "B#2", "C#3"}));
+  EXPECT_EQ(Upload(c, "best_score", 900).body, (json{{"value", 900}, {"rank", 3}}));
+}
+
+TEST_P(ServiceOnStore, RefusesValuesOutsideTheBoardsRange) {
+  const auto a = Register("A");
+  const struct {
+    std::string body;
+    int status;
+  } cases[] = {
+      {R"({"value": 0})", 200},
+      {R"({"value": 2147483647})", 200},
+      {R"({"value": 2147483648})", 422},
+      {R"({"value": -1})", 422},
+      {R"({"value": 12.5})", 422},
+      {R"({"value": 1e300})", 422},
+      {R"({"value": 99999999999999999999999})", 422},
+      {R"({"value": "12"})", 400},
+      {R"({})", 400},
+      {R"([1])", 400},
+      {R"({"value": 1)", 400},
+      {"", 400},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call("POST", "/v1/boards/best_score/scores", c.body, a.token).status, c.status) << c.body;
+  }
+  EXPECT_EQ(Call("GET", "/v1/boards/best_score/top").body["entries"][0]["value"], 2147483647);
+  EXPECT_EQ(Call("POST", "/v1/boards/fastest/scores", R"({"value": 1})", a.token).status, 404);
+  EXPECT_EQ(Call("GET", "/v1/boards/fastest/top").status, 404);
+}
+
+TEST_P(ServiceOnStore, PagesAroundThePlayerStayInsideTheBoard) {
+  std::vector<Player> players;
+  for (int i = 0; i < 9; ++i) {
+    players.push_back(Register("P" + std::to_string(i + 1)));
+    Upload(players.back(), "best_score", 900 - 100 * i);  // P1 first .. P9 last
+  }
+  const struct {
+    int player;  // 0-based, rank = player + 1
+    int limit;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {4, 3, {"P4#4", "P5#5", "P6#6"}},
+      {4, 4, {"P4#4", "P5#5", "P6#6", "P7#7"}},
+      {0, 3, {"P1#1", "P2#2", "P3#3"}},
+      {8, 3, {"P7#7", "P8#8", "P9#9"}},
+      {8, 1, {"P9#9"}},
+      {2, 20, {"P1#1", "P2#2", "P3#3", "P4#4", "P5#5", "P6#6", "P7#7", "P8#8", "P9#9"}},
+  };
+  for (const auto& c : cases) {
+    const auto page = Call("GET", "/v1/boards/best_score/around-me?limit=" + std::to_string(c.limit), "",
+                           players[c.player].token);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(Names(page), c.expected) << "player " << c.player << " limit " << c.limit;
+    EXPECT_EQ(page.body["total"], 9);
+  }
+  // Not on the board yet: no entries, and the board's size.
+  const auto newcomer = Register("New");
+  EXPECT_EQ(Call("GET", "/v1/boards/max_area/around-me", "", newcomer.token).body,
+            (json{{"entries", json::array()}, {"total", 0}}));
+  for (const char* limit : {"0", "101", "-1", "abc", "5x"}) {
+    EXPECT_EQ(Call("GET", std::string("/v1/boards/best_score/top?limit=") + limit).status, 400) << limit;
+  }
+  EXPECT_EQ(Call("GET", "/v1/boards/best_score/top?limit=2").body["entries"].size(), 2u);
+}
+
+TEST_P(ServiceOnStore, ProfilesComeInTheOrderAskedAndSkipUnknownPlayers) {
+  const auto a = Register("Ant"), b = Register("Bat");
+  const auto answer =
+      Call("POST", "/v1/profiles", json{{"player_ids", {b.id, "nobody", a.id, b.id}}}, a.token);
+  ASSERT_EQ(answer.status, 200);
+  json expected = json::array();
+  expected.push_back(json{{"player_id", b.id}, {"display_name", "Bat"}});
+  expected.push_back(json{{"player_id", a.id}, {"display_name", "Ant"}});
+  EXPECT_EQ(answer.body["profiles"], expected);
+  EXPECT_EQ(Call("POST", "/v1/profiles", json{{"player_ids", {1, 2}}}, a.token).status, 400);
+  EXPECT_EQ(
+      Call("POST", "/v1/profiles", json{{"player_ids", std::vector<std::string>(101, a.id)}}, a.token).status,
+      422);
+}
+
+TEST_P(ServiceOnStore, EveryPlayerRequestNeedsAKnownToken) {
+  const auto a = Register("A");
+  const std::string unknown(64, 'a');
+  for (const auto& [method, path] :
+       std::vector<std::pair<std::string, std::string>>{{"GET", "/v1/players/me"},
+                                                        {"PATCH", "/v1/players/me"},
+                                                        {"POST", "/v1/boards/best_score/scores"},
+                                                        {"GET", "/v1/boards/best_score/around-me"},
+                                                        {"POST", "/v1/profiles"},
+                                                        {"POST", "/v1/events"}}) {
+    EXPECT_EQ(Call(method, path, "{}").status, 401) << path;
+    EXPECT_EQ(Call(method, path, "{}", unknown).status, 401) << path;
+    EXPECT_EQ(Call(method, path, "{}", "short").status, 401) << path;
+  }
+  EXPECT_EQ(Call("GET", "/v1/players/me", "", a.token).status, 200);
+  // The operator's interface wants the operator's token, not a player's.
+  EXPECT_EQ(Call("PUT", "/v1/admin/config", "{}").status, 401);
+  EXPECT_EQ(Call("PUT", "/v1/admin/config", "{}", a.token).status, 403);
+  EXPECT_EQ(Call("DELETE", "/v1/admin/players/" + a.id + "/scores", "", "wrong").status, 403);
+  EXPECT_EQ(Call("GET", "/v1/admin/events", "", kAdminToken).status, 200);
+}
+
+TEST_P(ServiceOnStore, ServesTheRemoteConfigurationWithAnETagAndTheOperatorReplacesIt) {
+  auto config = Call("GET", "/v1/config");
+  ASSERT_EQ(config.status, 200);
+  EXPECT_EQ(config.body.size(), 17u);
+  EXPECT_EQ(config.body["config_version"], "0,Default0.1");
+  EXPECT_EQ(config.body["leaderboard_fetch_limit"], "1,Default");
+  std::string etag;
+  for (const auto& [name, value] : config.raw.headers) {
+    if (name == "ETag") etag = value;
+  }
+  ASSERT_FALSE(etag.empty());
+  server::ApiRequest again{"GET", "/v1/config"};
+  again.ifNoneMatch = etag;
+  EXPECT_EQ(service->Handle(again).status, 304);
+
+  const json replacement = {{"config_version", "1,Spring"},
+                            {"any_announcement", "1,Big news,https://x.example"}};
+  EXPECT_EQ(Call("PUT", "/v1/admin/config", replacement, kAdminToken).status, 200);
+  config = Call("GET", "/v1/config");
+  EXPECT_EQ(config.body["config_version"], "1,Spring");
+  EXPECT_EQ(config.body["any_announcement"], "1,Big news,https://x.example");
+  EXPECT_EQ(config.body["request_rating"], "0,Default");  // keys left out serve their default
+  EXPECT_EQ(service->Handle(again).status, 200);          // the old ETag is stale
+
+  EXPECT_EQ(Call("PUT", "/v1/admin/config", json{{"colour", "1"}}, kAdminToken).status, 422);
+  EXPECT_EQ(Call("PUT", "/v1/admin/config", json{{"other", 1}}, kAdminToken).status, 400);
+  EXPECT_EQ(Call("PUT", "/v1/admin/config", json{{"other", std::string(5000, 'x')}}, kAdminToken).status,
+            422);
+  EXPECT_EQ(Call("GET", "/v1/config").body["config_version"], "1,Spring");  // refused edits change nothing
+}
+
+TEST_P(ServiceOnStore, CountsAnalyticsEventsPerNameAndDay) {
+  const auto a = Register("A");
+  const std::int64_t now = std::time(nullptr);
+  const json batch = {
+      {"events",
+       {{{"t", now}, {"name", "plus"}, {"key", "plus_page_clicked"}, {"value", "new_data"}},
+        {{"t", now}, {"name", "plus"}, {"key", "plus_page_clicked"}, {"value", "old_data"}},
+        {{"t", now}, {"name", "about"}, {"key", "about_clicked"}, {"value", "Config : Default0.1"}},
+        {{"t", now - 40 * 86400}, {"name", "old"}, {"key", "k"}, {"value", ""}}}}};
+  EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).body, (json{{"accepted", 4}}));
+  const auto counts = Call("GET", "/v1/admin/events?days=14", "", kAdminToken);
+  ASSERT_EQ(counts.status, 200);
+  ASSERT_EQ(counts.body["counts"].size(), 2u);  // the 40-day-old one is outside the window
+  EXPECT_EQ(counts.body["counts"][0]["name"], "about");
+  EXPECT_EQ(counts.body["counts"][1],
+            (json{{"day", counts.body["counts"][0]["day"]}, {"name", "plus"}, {"count", 2}}));
+
+  const json bad[] = {
+      {{"events", "plus"}},
+      {{"events", {{{"t", "now"}, {"name", "x"}, {"key", "k"}, {"value", "v"}}}}},
+      {{"events", {{{"t", now}, {"name", 1}, {"key", "k"}, {"value", "v"}}}}},
+      {{"events", {{{"t", -5}, {"name", "x"}, {"key", "k"}, {"value", "v"}}}}},
+      {{"events", {{{"t", now}, {"name", "x"}, {"key", "k"}, {"value", std::string(300, 'v')}}}}},
+      {{"events", {{{"t", now}, {"name", ""}, {"key", "k"}, {"value", "v"}}}}},
+  };
+  for (const auto& body : bad) {
+    const int status = Call("POST", "/v1/events", body, a.token).status;
+    EXPECT_TRUE(status == 400 || status == 422) << body.dump() << " gave " << status;
+  }
+  EXPECT_EQ(Call("GET", "/v1/admin/events?days=14", "", kAdminToken).body["counts"].size(),
+            2u);  // nothing half-stored
+}
+
+TEST_P(ServiceOnStore, OperatorRemovesACheatersEntries) {
+  const auto honest = Register("Honest"), cheat = Register("Cheat");
+  Upload(honest, "best_score", 800);
+  Upload(cheat, "best_score", 2147483647);
+  Upload(cheat, "max_area", 999);
+  const auto found = Call("GET", "/v1/admin/players?query=Che", "", kAdminToken);
+  ASSERT_EQ(found.body["players"].size(), 1u);
+  EXPECT_EQ(found.body["players"][0]["boards"]["best_score"], (json{{"value", 2147483647}, {"rank", 1}}));
+
+  EXPECT_EQ(Call("DELETE", "/v1/admin/players/" + cheat.id + "/scores", "", kAdminToken).body["removed"], 2);
+  EXPECT_EQ(Names(Call("GET", "/v1/boards/best_score/top")), (std::vector<std::string>{"Honest#1"}));
+  EXPECT_EQ(Call("GET", "/v1/boards/max_area/top").body["total"], 0);
+  Open();  // the removal is stored, not only forgotten by this instance
+  EXPECT_EQ(Names(Call("GET", "/v1/boards/best_score/top")), (std::vector<std::string>{"Honest#1"}));
+  // The player may play on: a new upload counts from nothing.
+  EXPECT_EQ(Upload(cheat, "best_score", 100).body, (json{{"value", 100}, {"rank", 2}}));
+}
+
+TEST_P(ServiceOnStore, AnswersMalformedRequestsWithTheirError) {
+  const auto a = Register("A");
+  const struct {
+    std::string method, path, body;
+    int status;
+  } cases[] = {
+      {"POST", "/v1/players", "{\"display_name\": ", 400},
+      {"POST", "/v1/players", "[\"A\"]", 400},
+      {"POST", "/v1/players", "{\"display_name\": 7}", 400},
+      {"POST", "/v1/players", std::string(65 * 1024, ' '), 413},
+      {"GET", "/v1/nothing", "", 404},
+      {"GET", "/v2/config", "", 404},
+      {"DELETE", "/v1/config", "", 405},
+      {"GET", "/v1/boards/best_score/scores", "", 405},
+      {"GET", "/v1/boards/best_score/sideways", "", 404},
+      {"GET", "", "", 404},
+  };
+  for (const auto& c : cases) {
+    const auto answer = Call(c.method, c.path, c.body, a.token);
+    EXPECT_EQ(answer.status, c.status) << c.method << " " << c.path;
+    EXPECT_TRUE(answer.body.contains("error")) << answer.raw.body;
+  }
+}
+
+TEST_P(ServiceOnStore, LimitsRequestsPerTokenAndPerAddress) {
+  options.ratePerToken = 1;
+  options.burstPerToken = 3;
+  options.ratePerAddress = 1;
+  options.burstPerAddress = 6;
+  Open();
+  const auto a = Register("A");  // one from the address's burst
+  int ok = 0;
+  Answer limited;
+  for (int i = 0; i < 4; ++i) {
+    const auto answer = Call("GET", "/v1/players/me", "", a.token);
+    if (answer.status == 200)
+      ++ok;
+    else
+      limited = answer;
+  }
+  EXPECT_EQ(ok, 3);
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_NE(std::find_if(limited.raw.headers.begin(), limited.raw.headers.end(),
+                         [](const auto& h) { return h.first == "Retry-After"; }),
+            limited.raw.headers.end());
+  EXPECT_EQ(Call("GET", "/v1/config").status, 200);  // the address still has one
+  EXPECT_EQ(Call("GET", "/v1/config").status, 429);  // and now it has none
+}
+
+TEST_P(ServiceOnStore, LimitsNewPlayersPerAddress) {
+  options.registrationsPerAddress = 1;
+  options.registrationBurst = 2;
+  Open();
+  Register("A");
+  Register("B");
+  const auto third = Call("POST", "/v1/players", json{{"display_name", "C"}});
+  EXPECT_EQ(third.status, 429);
+  EXPECT_EQ(third.body["error"], "too many new players from this address");
+}
+
+TEST_P(ServiceOnStore, ReportsHealthAndMetrics) {
+  EXPECT_EQ(Call("GET", "/healthz").status, 200);
+  Call("GET", "/v1/boards/best_score/top");
+  Call("GET", "/v1/boards/fastest/top");
+  const auto metrics = service->Handle(server::ApiRequest{"GET", "/metrics"});
+  EXPECT_EQ(metrics.contentType.rfind("text/plain", 0), 0u);
+  EXPECT_NE(metrics.body.find("fernhollow_requests_total{route=\"/v1/boards/{board}/top\",status=\"200\"} 1"),
+            std::string::npos);
+  EXPECT_NE(metrics.body.find("fernhollow_requests_total{route=\"/v1/boards/{board}/top\",status=\"404\"} 1"),
+            std::string::npos);
+  EXPECT_NE(metrics.body.find("fernhollow_request_duration_seconds_count{route=\"/healthz\"} 1"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceOnStore, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
