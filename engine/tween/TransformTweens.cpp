@@ -89,4 +89,12 @@ Tween ShakePosition(Tweens& tweens, Transform& transform, float duration, Vec3 s
                   transform);
 }
 
+Tween ShakeLocalPosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
+                         float randomness, Random& random) {
+  auto* t = &transform;
+  return Targeted(tweens.Shake([t] { return t->LocalPosition(); }, [t](Vec3 p) { t->SetLocalPosition(p); },
+                               duration, strength, vibrato, randomness, random),
+                  transform);
+}
+
 }  // namespace engine

@@ -29,5 +29,9 @@ Tween PunchScale(Tweens& tweens, Transform& transform, Vec3 punch, float duratio
                  float elasticity = 1.0f);
 Tween ShakePosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
                     float randomness, Random& random);
+// The same shake of the local position: it ends where it started on the parent, however
+// the parent moves meanwhile.
+Tween ShakeLocalPosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
+                         float randomness, Random& random);
 
 }  // namespace engine

@@ -34,13 +34,19 @@ double PlayerFollower::CameraOffsetX() const noexcept {
   return mainCamera ? mainCamera->GetTransform().Position().x - GetTransform().Position().x : 0;
 }
 
-double PlayerFollower::HalfViewWidthAt(engine::Vec3 point, double fieldOfView) const noexcept {
+bool PlayerFollower::HolderIsLevel() const noexcept {
+  const engine::Transform* holder = GetTransform().Parent();
+  return !holder || holder->Rotation() == engine::Quat::Identity();
+}
+
+double PlayerFollower::HalfViewWidthAt(engine::Vec3 point, double fieldOfView, bool fromRest) const noexcept {
   if (!mainCamera) return 0;
   const engine::Transform& eye = mainCamera->GetTransform();
-  // The rig's height and depth at rest, so a shake or a pan never moves the bands.
+  // At rest: the rig's home height and depth, so a shake or a pan never moves the bands.
   const engine::Vec3 fromRig = eye.Position() - GetTransform().Position();
-  const engine::Vec3 from{point.x, cameraOriginalPosition.y + fromRig.y,
-                          cameraOriginalPosition.z + fromRig.z};
+  const engine::Vec3 from = fromRest ? engine::Vec3{point.x, cameraOriginalPosition.y + fromRig.y,
+                                                    cameraOriginalPosition.z + fromRig.z}
+                                     : eye.Position();
   const double depth = eye.Forward().Dot(point - from);
   const double tanHalf = std::tan(fieldOfView * 0.5 * engine::kDegToRad);
   return std::max(0.0, depth * tanHalf * static_cast<double>(mainCamera->Aspect()));
@@ -83,6 +89,16 @@ PlayerFollower::Band PlayerFollower::FramingFor(double playerX) const noexcept {
 }
 
 void PlayerFollower::FixedUpdate() {
+  if (!HolderIsLevel()) {
+    // The game-over view: no framing until the holder is level again and has put the
+    // rig back home. A pan running on would hold the rig's x in the world while the
+    // holder turns and lifts, leaving the rig low and aside on the holder.
+    if (pan.IsActive()) {
+      pan.Kill();
+      MovePlayer = true;
+    }
+    return;
+  }
   if (isLevelBeaten || !MovePlayer || !player) return;
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
@@ -90,9 +106,9 @@ void PlayerFollower::FixedUpdate() {
   MovePlayer = false;
   // Re-started as soon as it ends, so the band is looked at again every cameraSmoothing
   // seconds; inside one band the repeated pan holds the rig where it is.
-  engine::TweenPositionX(*tweens, GetTransform(), band.rigX, cameraSmoothing)
-      .SetEase(band.ease)
-      .OnComplete([this] { MovePlayer = true; });
+  pan = engine::TweenPositionX(*tweens, GetTransform(), band.rigX, cameraSmoothing)
+            .SetEase(band.ease)
+            .OnComplete([this] { MovePlayer = true; });
 }
 
 void PlayerFollower::LateUpdate() {
@@ -101,13 +117,14 @@ void PlayerFollower::LateUpdate() {
   // placeholder behind the home screen is only framed by the stops: its closer view
   // shows the grid centred.
   if (isLevelBeaten || !player || player == dummyPlayerPlaceHolder || !player->ActiveInHierarchy() ||
-      !KnowsTheGrid())
+      !KnowsTheGrid() || !HolderIsLevel())
     return;
   const engine::Vec3 at = player->GetTransform().Position();
   // The picture as it is now: the home screen's closer view widens to the normal one
-  // over the first second of a run.
+  // over the first second of a run, a pick-up's zoom and a hit's shake come and go, and
+  // after the game-over view the rig is carried back home from wherever it was left.
   const double half = HalfViewWidthAt({at.x, framedTopY, static_cast<float>(at.z - blockSize * 0.5)},
-                                      mainCamera->fieldOfView);
+                                      mainCamera->fieldOfView, false);
   const double keep = blockSize * 0.5 + framingMargin;
   if (half <= keep) return;
   const double offset = CameraOffsetX();
@@ -207,8 +224,11 @@ void PlayerFollower::OnPlatFormType(const PlatFormType& record) {
 void PlayerFollower::ShakeCamera(const EnemyHit&) {
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
-  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90,
-                        GetScene().GetEffectsRandom());
+  // On the holder, so a hit that ends the run shakes back to the rig's place on the
+  // turning holder; a hit during a shake first ends the last one where it started.
+  shake.Kill(true);
+  shake = engine::ShakeLocalPosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90,
+                                     GetScene().GetEffectsRandom());
 }
 
 }  // namespace game

@@ -3,7 +3,8 @@
 // followed animal, widens the field of view for a moment at every pick-up, shakes on
 // every enemy hit, and sweeps the view off to the right and back in from the left
 // while the world is rebuilt after an area. It lives on the rig object of the game
-// scene and moves only that object's transform (world x; the shake moves all axes).
+// scene and moves only that object's transform (world x; the shake moves all axes, on
+// the holder). While the holder is turned for the game-over view it does not frame.
 //
 // Once it knows the grid on show (a block size, and a width from PlatFormType) the
 // framing is derived from the grid and the main camera's view: a grid that fits the
@@ -94,9 +95,14 @@ class PlayerFollower final : public engine::Component {
  private:
   void ZoomFieldOfView();
   // Half the picture's width, in world units, at the depth of a point in front of the
-  // camera, with the camera where the rig's home height and depth put it, at a field
-  // of view in degrees.
-  [[nodiscard]] double HalfViewWidthAt(engine::Vec3 point, double fieldOfView) const noexcept;
+  // camera, at a field of view in degrees: with the camera where the rig's home height
+  // and depth put it (the stops), or where it is now (the push).
+  [[nodiscard]] double HalfViewWidthAt(engine::Vec3 point, double fieldOfView,
+                                       bool fromRest = true) const noexcept;
+  // False while the holder above the rig is turned (the game-over view): the stops and
+  // the push are reckoned for a level rig, and a world-x pan under a turned holder would
+  // shift the rig's height and depth on it.
+  [[nodiscard]] bool HolderIsLevel() const noexcept;
   // World x of the main camera less the rig's.
   [[nodiscard]] double CameraOffsetX() const noexcept;
   engine::Routine SweepAfterDelay();
@@ -107,6 +113,8 @@ class PlayerFollower final : public engine::Component {
 
   EventManager* eventManager = nullptr;
   bool isAlreadyRegistered = false;
+  engine::Tween pan;         // the framing pan, while it runs
+  engine::Tween shake;       // the last hit's shake, while it runs
   engine::Tween reentry;     // the sweep's way back in, while it runs
   double reentryEndsAt = 0;  // game time
 };

@@ -207,6 +207,40 @@ TEST(CameraHolderScript, GameOverViewTurnsAwayAndBack) {
   EXPECT_NEAR((rig.Rig() - kHome).Length(), 0, 1e-3f) << "the camera back in place after the level move";
 }
 
+TEST(PlayerFollower, HitsInQuickSuccessionShakeBackToWhereTheFirstStarted) {
+  RigScene rig;
+  rig.follower->MovePlayer = false;
+  const engine::Vec3 before = rig.Rig();
+  rig.bus->FireEvent(game::EnemyHit{});
+  rig.Run(0.1f);
+  rig.bus->FireEvent(game::EnemyHit{});  // mid-shake: the second must not start from a shaken rig
+  rig.Run(0.6f);
+  EXPECT_NEAR((rig.Rig() - before).Length(), 0, 1e-4f);
+}
+
+TEST(CameraHolderScript, TheRigKeepsItsPlaceOnTheHolderThroughTheGameOverView) {
+  // A run ends mid-pan with the last hit still shaking: the rig neither pans nor stays
+  // put in the world while the holder turns and lifts, so it is at its home height and
+  // depth when the holder is level again.
+  RigScene rig;
+  rig.Follow(20);  // the far band: a long pan to the right
+  rig.Run(0.3f);
+  ASSERT_FALSE(rig.follower->MovePlayer) << "a pan runs";
+  const float panX = rig.rigObject->GetTransform().LocalPosition().x;
+  rig.animal->SetActive(false);
+  rig.bus->FireEvent(game::EnemyHit{});
+  rig.ui->FireEvent(game::GameOverUI{});
+  rig.Run(2.1f);
+  const engine::Vec3 onHolder = rig.rigObject->GetTransform().LocalPosition();
+  EXPECT_NEAR(onHolder.x, panX, 0.1f) << "no pan in the game-over view";
+  EXPECT_NEAR(onHolder.y, kHome.y, 0.05f);
+  EXPECT_NEAR(onHolder.z, kHome.z, 0.05f);
+  rig.ui->FireEvent(game::GameOverUIClosed{});
+  rig.Run(1.4f);
+  EXPECT_NEAR(rig.Rig().y, kHome.y, 1e-3f);
+  EXPECT_NEAR(rig.Rig().z, kHome.z, 1e-3f);
+}
+
 TEST(CameraHolderScript, PodiumMovesOnlyLiftForTheAboutScreen) {
   using S = game::Constants::ScreenIDs;
   for (const int screen : {S::LEADERBOARD, S::ABOUT}) {
