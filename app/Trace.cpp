@@ -60,6 +60,13 @@ void Trace::Detach() {
   out.flush();
 }
 
+bool Trace::Finish() {
+  Detach();
+  if (!out.is_open()) return static_cast<bool>(out);
+  out.close();
+  return static_cast<bool>(out);
+}
+
 nlohmann::ordered_json Trace::Head() const {
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   // Microseconds are plenty and keep sums of frame times from printing 17 digits.

@@ -62,11 +62,6 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   bool failureSaid = false;
 };
 
-std::unique_ptr<spdlog::formatter> MakeFormatter() {
-  auto formatter = std::make_unique<spdlog::pattern_formatter>();
-  formatter->add_flag<EscapedMessage>('*').set_pattern(kPattern);
-  return formatter;
-}
 
 struct LevelName {
   std::string_view name;
@@ -119,6 +114,12 @@ std::string EscapeControlCharacters(std::string_view text) {
   return out;
 }
 
+std::unique_ptr<spdlog::formatter> MakeEscapingFormatter(const std::string& pattern) {
+  auto formatter = std::make_unique<spdlog::pattern_formatter>();
+  formatter->add_flag<EscapedMessage>('*').set_pattern(pattern);
+  return formatter;
+}
+
 ParsedLogLevel ParseLogLevel(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -150,7 +151,7 @@ bool InitLog(const LogOptions& options) {
   }
 
   auto logger = std::make_shared<spdlog::logger>("", sinks.begin(), sinks.end());
-  logger->set_formatter(MakeFormatter());
+  logger->set_formatter(MakeEscapingFormatter(kPattern));
   // The logger passes on what its most talkative sink wants; each sink filters the rest.
   logger->set_level(level);
   // Every line goes to the disk at once: the log matters most right before a crash, and

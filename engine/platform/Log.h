@@ -50,6 +50,10 @@ bool InitLog(const LogOptions& options);
 // else, backslashes and other UTF-8 included, is kept as it is.
 [[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
 
+// A formatter for the given spdlog pattern in which "%*" is the message with its control
+// characters escaped; for loggers of the tools, which have their own patterns.
+[[nodiscard]] std::unique_ptr<spdlog::formatter> MakeEscapingFormatter(const std::string& pattern);
+
 // Adds another destination for the log, keeping its own level and pattern (a trace sink
 // may ask for more detail than the file keeps, in a format of its own). Main thread, after InitLog, before
 // other threads log.

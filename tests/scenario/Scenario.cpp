@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -85,13 +86,14 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   const auto errFile = folder / ("stderr" + std::to_string(n) + ".txt");
   std::ofstream(scriptFile) << script;
   std::vector<std::string> argv = {std::string(FH_BINARY_DIR) + "/app/fernhollow",
-                                   headless ? "--headless" : "--windowed",
-                                   "--data-dir",
-                                   (folder / "data").string(),
-                                   "--script",
-                                   scriptFile.string(),
-                                   "--trace",
-                                   traceFile.string()};
+                                   headless ? "--headless" : "--windowed"};
+  // A test may give its own data folder, script or trace; the run's own are the default.
+  const std::pair<const char*, std::string> defaults[] = {
+      {"--data-dir", (folder / "data").string()}, {"--script", scriptFile.string()}, {"--trace", traceFile.string()}};
+  for (const auto& [option, value] : defaults) {
+    if (std::find(args.begin(), args.end(), option) != args.end()) continue;
+    argv.insert(argv.end(), {option, value});
+  }
   argv.insert(argv.end(), args.begin(), args.end());
   Run run;
   // A windowed run loads the system's GL and D-Bus libraries, some of which are
