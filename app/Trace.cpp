@@ -101,7 +101,7 @@ void Trace::OnFire(const std::type_info& type, const game::UIEventInfo& record, 
 
 void Trace::OnLog(std::string_view level, std::string_view message) {
   auto line = Head();
-  line["log"] = std::string(message);
+  line["log"] = engine::EscapeControlCharacters(message);  // as the log file has it
   line["level"] = std::string(level);
   Write(line);
 }

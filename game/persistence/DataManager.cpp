@@ -1,6 +1,7 @@
 #include "game/persistence/DataManager.h"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <exception>
 #include <system_error>
@@ -143,6 +144,16 @@ std::optional<Record> Load(const SaveFile& f, CheckArgs... checkArgs) {
 }
 
 }  // namespace
+
+bool DataManager::CanKeepProgress() {
+  std::error_code ec;
+  for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+    const fs::file_status status = fs::status(at, ec);
+    if (fs::exists(status)) return fs::is_directory(status) && ::access(at.c_str(), W_OK | X_OK) == 0;
+    if (at == at.parent_path()) break;
+  }
+  return false;
+}
 
 int DataManager::RemoveLeftoversOfKilledSaves() {
   const int removed = engine::RemoveStaleTemporaries(folder);

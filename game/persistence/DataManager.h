@@ -67,6 +67,11 @@ class DataManager {
   [[nodiscard]] static constexpr std::string_view PltrFile() noexcept { return "/sysptr.fox"; }
   [[nodiscard]] static constexpr std::string_view configFile() noexcept { return "/sysrcg.fox"; }
 
+  // Whether a save could be written now: the folder exists and is writable, or the
+  // nearest folder above it that exists is (so the save could create it). Creates
+  // nothing. The app asks once at start, to tell the player that progress will not be kept.
+  [[nodiscard]] static bool CanKeepProgress();
+
   // Removes the temporary files a save killed mid-write leaves in the folder; the app
   // calls it once at start. Returns how many there were.
   static int RemoveLeftoversOfKilledSaves();
