@@ -3,35 +3,14 @@
 // folder (settings, saves). A write either replaces the file completely or leaves the
 // old one as it was: a game killed mid-write never finds half a file on the next start.
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/runtime/FileRead.h"
+
 namespace engine {
-
-// The most any file the game reads may hold (saves, scripts, settings, content). The
-// game's own files are a few kilobytes; a bigger one is damaged or not what it seems,
-// and reading it whole could exhaust the memory.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
-
-// Whether a read or an open follows a symbolic link. The files the game keeps in its
-// data folder never are links: one there points somewhere the game must not touch.
-enum class Links { Follow, Refuse };
-
-// A whole-file read and, when it failed, why.
-struct FileBytes {
-  std::optional<std::string> bytes;
-  std::string problem;    // "no such file", "not a regular file", "holds N bytes, more than ..."
-  bool missing = false;   // nothing at the path
-  bool tooLarge = false;  // a file, but past the cap: damaged rather than unreadable
-};
-
-// Reads the whole file, refusing anything that is not a regular file (a FIFO cannot
-// block the open) and anything larger than maxBytes.
-[[nodiscard]] FileBytes ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes,
-                                      Links links = Links::Follow);
 
 // The file's bytes exactly as stored; nullopt if it is missing, cannot be read (a folder,
 // no permission) or is larger than kMaxFileBytes. Silent: whether a missing file is an
