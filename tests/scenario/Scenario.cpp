@@ -96,11 +96,9 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   }
   argv.insert(argv.end(), args.begin(), args.end());
   Run run;
-  // A windowed run loads the system's GL and D-Bus libraries, some of which are
-  // unloaded at exit with allocations the leak checker can no longer name; the
-  // game's own leaks are checked by the headless runs.
+  // Windowed runs are leak-checked too: what the system's GL and D-Bus libraries keep
+  // for the life of the process is suppressed by library name in the program itself.
   std::vector<std::string> env;
-  if (!headless) env.push_back("ASAN_OPTIONS=detect_leaks=0");
   run.exitCode = Spawn(argv, errFile, env);
   run.stderrText = ReadAll(errFile);
   std::istringstream lines(ReadAll(traceFile));
