@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "Scenario.h"
 
@@ -77,6 +79,31 @@ TEST(OutsideInput, APreviewAtAHugeWidthIsRefusedAndTheRunGoesOn) {
   bool said = false;
   for (const std::string& line : run.LogLines()) said = said || line.find("100000 blocks wide") != std::string::npos;
   EXPECT_TRUE(said);
+}
+
+// A well-formed saved run the game cannot play (a width of 2^31-1 hung every start) is
+// set aside at start with one warning, and the game starts as if nothing were saved.
+TEST(OutsideInput, ASavedRunTheGameCannotPlayIsSetAsideAtStart) {
+  Game game;
+  std::ifstream in(fs::path(FH_SOURCE_DIR) / "tests" / "fixtures" / "nrbf" / "sysptr.json");
+  nlohmann::json run = nlohmann::json::parse(in);
+  run["lastPlayedGridX"] = 2147483647;
+  const fs::path folder = game.DataFolder() / "data" / "SysConfig" / "rwd";
+  fs::create_directories(folder);
+  const fs::path json = game.DataFolder() / "run.json";
+  std::ofstream(json) << run.dump();
+  const std::string write = std::string("'") + FH_SAVE_TOOL + "' write playlater '" + (folder / "sysptr.fox").string() +
+                            "' < '" + json.string() + "'";
+  ASSERT_EQ(std::system(write.c_str()), 0);
+
+  const scenario::Run result = game.Play("1 quit\n", {"--seconds", "5"});
+  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+  EXPECT_FALSE(fs::exists(folder / "sysptr.fox"));
+  EXPECT_TRUE(fs::exists(folder / "sysptr.fox.bad"));
+  int warned = 0;
+  for (const std::string& line : result.LogLines()) warned += line.find("lastPlayedGridX is 2147483647") != std::string::npos;
+  EXPECT_EQ(warned, 1);
+  for (const auto& build : result.Events("ReadyToReGenerateWorld")) EXPECT_LE(build["fields"]["eligibleGridX"], 20);
 }
 
 }  // namespace
