@@ -46,6 +46,9 @@ namespace app {
 
 namespace {
 
+// The exit code of a windowed run that could not open its window (README, Exit codes).
+constexpr int kNoWindowExit = 3;
+
 // Messages may quote a script's line or a file's name: their control characters are
 // written out so they cannot drive the terminal.
 int Fail(const std::string& message, int code = 2) {
@@ -54,7 +57,7 @@ int Fail(const std::string& message, int code = 2) {
 }
 
 // A file the run was asked to write (--trace) could not be written whole.
-constexpr int kExitOutputLost = 3;
+constexpr int kExitOutputLost = 4;
 
 // Checks every `fire` line against the records before anything runs, so a typo
 // fails at once rather than minutes into a run.
@@ -198,8 +201,9 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
     window = std::make_unique<engine::Window>(engine::WindowOptions{
         .width = options.windowWidth, .height = options.windowHeight, .fullscreen = options.fullscreen});
   } catch (const std::exception& e) {
-    std::cerr << "fernhollow: cannot open a window (" << e.what() << "); run with --headless\n";
-    return 1;
+    std::cerr << "fernhollow: cannot open a window: " << e.what()
+              << "; run with --headless to play without one\n";
+    return kNoWindowExit;
   }
   engine::MeshLibrary meshes;
   LoadMeshes(options.content / "models", meshes);

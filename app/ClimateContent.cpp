@@ -2,13 +2,17 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
+#include "game/core/WorldDetails.h"
 #include "game/presentation/ClimateManager.h"
 #include "game/presentation/ParticleManager.h"
 
@@ -31,32 +35,62 @@ class EffectReader {
  public:
   EffectReader(Node table, std::string where) : table(table), where(std::move(where)) {}
 
+  // Every number of an effect is finite and within kFar of 0: sizes, speeds and
+  // positions beyond that would draw nothing sensible and can overflow the draw.
   void Float(const char* key, float& out) {
-    if (auto v = table[key].value<double>()) out = static_cast<float>(*v);
+    asked.emplace(key);
+    if (!table[key]) return;
+    const auto v = Number(table[key]);
+    if (!v) return Fail(std::string(key) + " must be a number from -10000 to 10000");
+    out = *v;
   }
+  // Counts (particles, a burst) are kept to what a frame can draw.
   void Int(const char* key, int& out) {
-    if (auto v = table[key].value<int64_t>()) out = static_cast<int>(*v);
+    asked.emplace(key);
+    if (!table[key]) return;
+    const auto v = table[key].value_exact<int64_t>();
+    if (!v || *v < 0 || *v > kMostParticles)
+      return Fail(std::string(key) + " must be a whole number from 0 to " + std::to_string(kMostParticles));
+    out = static_cast<int>(*v);
   }
   void Bool(const char* key, bool& out) {
-    if (auto v = table[key].value<bool>()) out = *v;
+    asked.emplace(key);
+    if (!table[key]) return;
+    const auto v = table[key].value_exact<bool>();
+    if (!v) return Fail(std::string(key) + " must be true or false");
+    out = *v;
   }
-  void Range(const char* key, float& lo, float& hi) {
+  // Two numbers; a [min, max] range unless `ordered` is false (a start and an end).
+  void Range(const char* key, float& lo, float& hi, bool ordered = true) {
+    asked.emplace(key);
     if (!table[key]) return;
     const toml::array* a = table[key].as_array();
-    if (!a || a->size() != 2) return Fail(std::string(key) + " must be [min, max]");
-    lo = static_cast<float>((*a)[0].value_or(0.0));
-    hi = static_cast<float>((*a)[1].value_or(0.0));
+    const auto low = a && a->size() == 2 ? Number(Node(a->get(0))) : std::nullopt;
+    const auto high = a && a->size() == 2 ? Number(Node(a->get(1))) : std::nullopt;
+    if (!low || !high || (ordered && *low > *high))
+      return Fail(std::string(key) + (ordered ? " must be [min, max] with min not above max" : " must be two numbers"));
+    lo = *low;
+    hi = *high;
   }
   void Vec3(const char* key, engine::Vec3& out) {
+    asked.emplace(key);
     if (!table[key]) return;
     const toml::array* a = table[key].as_array();
     if (!a || a->size() != 3) return Fail(std::string(key) + " must be [x, y, z]");
-    out = {static_cast<float>((*a)[0].value_or(0.0)), static_cast<float>((*a)[1].value_or(0.0)),
-           static_cast<float>((*a)[2].value_or(0.0))};
+    const auto x = Number(Node(a->get(0))), y = Number(Node(a->get(1))), z = Number(Node(a->get(2)));
+    if (!x || !y || !z) return Fail(std::string(key) + " must be three numbers from -10000 to 10000");
+    out = {*x, *y, *z};
   }
   // "#rrggbb" with an alpha from `alphaKey` (1 without).
   void Colour(const char* key, const char* alphaKey, engine::Color& out) {
-    const float alpha = static_cast<float>(table[alphaKey].value_or(static_cast<double>(out.a)));
+    asked.emplace(key);
+    asked.emplace(alphaKey);
+    float alpha = out.a;
+    if (table[alphaKey]) {
+      const auto a = Number(table[alphaKey]);
+      if (!a || *a < 0 || *a > 1) return Fail(std::string(alphaKey) + " must be a number from 0 to 1");
+      alpha = *a;
+    }
     if (!table[key]) {
       out.a = alpha;
       return;
@@ -67,6 +101,7 @@ class EffectReader {
   }
   template <class Enum>
   void Choice(const char* key, Enum& out, std::initializer_list<std::pair<std::string_view, Enum>> names) {
+    asked.emplace(key);
     if (!table[key]) return;
     const std::string name = table[key].value_or(std::string());
     for (const auto& [text, value] : names)
@@ -77,15 +112,32 @@ class EffectReader {
     Fail(std::string(key) + " \"" + name + "\" is not one of the known names");
   }
 
+  // A key read elsewhere than through the reader.
+  void Known(const char* key) { asked.emplace(key); }
+  // A key nothing has read would look as if it set something (a misspelt "rat" for
+  // "rate" would leave the default without a word).
+  void NoOtherKeys() {
+    if (const toml::table* t = table.as_table())
+      for (const auto& [key, value] : *t)
+        if (!asked.contains(key.str())) return Fail("unknown key '" + std::string(key.str()) + "'");
+  }
+
   [[nodiscard]] const std::optional<std::string>& Problem() const { return problem; }
 
  private:
   void Fail(std::string what) {
     if (!problem) problem = where + what;
   }
+  static constexpr int kMostParticles = 100000;
+  static std::optional<float> Number(Node node) {
+    const auto v = node.value<double>();  // integers count as numbers too
+    if (!v || !(std::abs(*v) <= Tunables::kFar)) return std::nullopt;  // false for nan as well
+    return static_cast<float>(*v);
+  }
   Node table;
   std::string where;
   std::optional<std::string> problem;
+  std::set<std::string, std::less<>> asked;
 };
 
 std::optional<std::string> ReadEffect(Node table, const std::string& where, engine::GameObject& templ) {
@@ -104,7 +156,7 @@ std::optional<std::string> ReadEffect(Node table, const std::string& where, engi
   r.Range("lifetime", p.lifetimeMin, p.lifetimeMax);
   r.Range("speed", p.speedMin, p.speedMax);
   r.Range("size", p.sizeMin, p.sizeMax);
-  r.Range("sizeOverLife", p.sizeStartMultiplier, p.sizeEndMultiplier);
+  r.Range("sizeOverLife", p.sizeStartMultiplier, p.sizeEndMultiplier, false);
   r.Range("spin", p.spinMin, p.spinMax);
   r.Bool("randomAngle", p.randomStartAngle);
   r.Colour("color", "alpha", p.startColor);
@@ -131,6 +183,8 @@ std::optional<std::string> ReadEffect(Node table, const std::string& where, engi
   r.Bool("lit", p.lit);
   r.Float("softness", p.softness);
   r.Float("stretch", p.velocityStretch);
+  r.Known("mesh");
+  r.NoOtherKeys();
   return r.Problem();
 }
 
@@ -138,7 +192,13 @@ std::optional<std::string> ReadWorlds(const toml::table& root, const char* key, 
                                       const std::string& where) {
   const toml::array* list = root["climate"][key].as_array();
   if (!list) return where + "climate." + key + " must be a list of world ids";
-  for (const toml::node& id : *list) out.push_back(id.value_or(std::string()));
+  for (const toml::node& id : *list) {
+    const std::string name = id.value_or(std::string());
+    const auto& known = game::Constants::WorldDetails::allWorldData;
+    if (std::none_of(known.begin(), known.end(), [&](const auto& w) { return w.worldID == name; }))
+      return where + "climate." + key + ": \"" + name + "\" is not a world id (x1..x14 without x4)";
+    out.push_back(name);
+  }
   return std::nullopt;
 }
 
@@ -169,9 +229,13 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
     for (const toml::node& angle : *angles) {
       const toml::array* a = angle.as_array();
       if (!a || a->size() != 3) return where + "every climate.mainLightRotations entry must be [x, y, z]";
-      content.mainLightRotations.push_back({static_cast<float>((*a)[0].value_or(0.0)),
-                                            static_cast<float>((*a)[1].value_or(0.0)),
-                                            static_cast<float>((*a)[2].value_or(0.0))});
+      float angles[3] = {};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const auto d = (*a)[i].value<double>();
+        if (!d || !(std::abs(*d) <= 360)) return where + "climate.mainLightRotations angles must be degrees from -360 to 360";
+        angles[i] = static_cast<float>(*d);
+      }
+      content.mainLightRotations.push_back({angles[0], angles[1], angles[2]});
     }
   }
   if (content.mainLightRotations.empty())
@@ -224,10 +288,34 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
     if (auto problem = ReadEffect(table, where + "effect." + slot.name + ": ", templ)) return *problem;
     *slot.templ = &templ;
   }
+  // Tables and keys nothing reads would look as if they set something.
+  const auto onlyKnown = [&](const toml::node* node, std::initializer_list<std::string_view> known,
+                             const std::string& in) -> std::optional<std::string> {
+    if (const toml::table* table = node ? node->as_table() : nullptr)
+      for (const auto& [key, value] : *table)
+        if (std::find(known.begin(), known.end(), key.str()) == known.end())
+          return where + in + "unknown key '" + std::string(key.str()) + "'";
+    return std::nullopt;
+  };
+  std::vector<std::string_view> effects;
+  for (const Slot& slot : slots) effects.emplace_back(slot.name);
+  if (auto problem = onlyKnown(&root, {"climate", "materials", "effect"}, "")) return *problem;
+  if (auto problem = onlyKnown(root.get("climate"),
+                               {"rainUnsupportedWorlds", "winterSupportedWorlds", "glowSupportedWorlds",
+                                "fogUnsupportedWorlds", "sandStormSupportedWorlds", "mainLightRotations",
+                                "thunderColor"},
+                               "climate: "))
+    return *problem;
+  if (auto problem = onlyKnown(root.get("materials"), {"playerDeath", "leaf"}, "materials: ")) return *problem;
+  if (const toml::table* table = root["effect"].as_table())
+    for (const auto& [key, value] : *table)
+      if (std::find(effects.begin(), effects.end(), key.str()) == effects.end())
+        return where + "effect: unknown effect '" + std::string(key.str()) + "'";
   return content;
 }
 
-void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& content, engine::Light& sun) {
+void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& content, engine::Light& sun,
+                float cellSpacing) {
   // Dark and inactive until rain starts its thunder.
   engine::GameObject& thunderObject = scene.CreateObject("Thunder Light", nullptr, false);
   auto& thunder = thunderObject.AddComponent<engine::Light>();
@@ -254,14 +342,12 @@ void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& c
   particles.sandStormParticle2 = content.sandStorm2;
   particles.playerDeathParticleMaterials = content.playerDeathMaterials;
   particles.LeafMaterials = content.leafMaterials;
+  particles.cellSpacing = cellSpacing;
   particles.collectableParticleElevatiionY =
-      t.Float("ParticleManager.collectableParticleElevatiionY", particles.collectableParticleElevatiionY);
-  particles.playerDeathParticleY =
-      t.Float("ParticleManager.playerDeathParticleY", particles.playerDeathParticleY);
-  particles.playerDeathParticleDuration =
-      t.Float("ParticleManager.playerDeathParticleDuration", particles.playerDeathParticleDuration);
-  particles.collectableParticleDuration =
-      t.Float("ParticleManager.collectableParticleDuration", particles.collectableParticleDuration);
+      t.Float("ParticleManager.collectableParticleElevatiionY", -50, 50);
+  particles.playerDeathParticleY = t.Float("ParticleManager.playerDeathParticleY", -50, 50);
+  particles.playerDeathParticleDuration = t.Float("ParticleManager.playerDeathParticleDuration", 0, 60);
+  particles.collectableParticleDuration = t.Float("ParticleManager.collectableParticleDuration", 0, 60);
   particlesObject.SetActive(true);
 
   engine::GameObject& climateObject = scene.CreateObject("ClimateManager", nullptr, false);
@@ -274,14 +360,20 @@ void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& c
   climate.glowSupportedWorlds = content.glowSupportedWorlds;
   climate.fogUnsupportedWorlds = content.fogUnsupportedWorlds;
   climate.sandStormSupportedWorlds = content.sandStormSupportedWorlds;
-  climate.rainMinFrequency = t.Int("ClimateManager.rainMinFrequency", climate.rainMinFrequency);
-  climate.rainMaxFrequency = t.Int("ClimateManager.rainMaxFrequency", climate.rainMaxFrequency);
-  climate.fogMinFrequency = t.Int("ClimateManager.fogMinFrequency", climate.fogMinFrequency);
-  climate.fogMaxFrequency = t.Int("ClimateManager.fogMaxFrequency", climate.fogMaxFrequency);
-  climate.normalIntensity = t.Float("ClimateManager.normalIntensity", sun.intensity);
-  climate.thunderMinIntensity = t.Float("ClimateManager.thunderMinIntensity", climate.thunderMinIntensity);
-  climate.thunderMaxIntensity = t.Float("ClimateManager.thunderMaxIntensity", climate.thunderMaxIntensity);
-  climate.thunderBlinkSpeed = t.Float("ClimateManager.thunderBlinkSpeed", climate.thunderBlinkSpeed);
+  climate.rainMinFrequency = t.Int("ClimateManager.rainMinFrequency", 1, 1000);
+  climate.rainMaxFrequency = t.Int("ClimateManager.rainMaxFrequency", 1, 1000);
+  climate.fogMinFrequency = t.Int("ClimateManager.fogMinFrequency", 1, 1000);
+  climate.fogMaxFrequency = t.Int("ClimateManager.fogMaxFrequency", 1, 1000);
+  climate.normalIntensity = t.Float("ClimateManager.normalIntensity", 0, 10);
+  climate.thunderMinIntensity = t.Float("ClimateManager.thunderMinIntensity", 0, 10);
+  climate.thunderMaxIntensity = t.Float("ClimateManager.thunderMaxIntensity", 0, 10);
+  climate.thunderBlinkSpeed = t.Float("ClimateManager.thunderBlinkSpeed", 0.001f, 10);
+  t.Require(climate.rainMinFrequency <= climate.rainMaxFrequency,
+            "ClimateManager.rainMinFrequency must not be above ClimateManager.rainMaxFrequency");
+  t.Require(climate.fogMinFrequency <= climate.fogMaxFrequency,
+            "ClimateManager.fogMinFrequency must not be above ClimateManager.fogMaxFrequency");
+  t.Require(climate.thunderMinIntensity <= climate.thunderMaxIntensity,
+            "ClimateManager.thunderMinIntensity must not be above ClimateManager.thunderMaxIntensity");
   // The sun starts at its usual strength, so the first build has nothing to restore.
   sun.intensity = climate.normalIntensity;
   climateObject.SetActive(true);

@@ -62,8 +62,8 @@ class ClimateContent {
 
 // Creates the thunder light, the ParticleManager and the ClimateManager (lighting with
 // `sun`), in that order, after the event buses exist: the particle manager must hear a
-// build first (see the .cpp).
+// build first (see the .cpp). `cellSpacing` is the grid's: world units between columns.
 void AddClimate(engine::Scene& scene, const Tunables& tunables, const ClimateContent& content,
-                engine::Light& sun);
+                engine::Light& sun, float cellSpacing);
 
 }  // namespace app

@@ -4,7 +4,9 @@
 
 #include "AutoPlayer.h"
 #include "InvariantChecker.h"
+#include "Options.h"
 #include "RadarFraming.h"
+#include "RunLifecycleChecker.h"
 #include "UiTouches.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/actors/CollectableSpawner.h"
@@ -42,6 +45,17 @@ namespace app {
 
 namespace {
 
+// A folder or a device where a content file should be would read as an empty file and
+// be reported as missing everything; this says what is wrong.
+std::optional<std::string> NotAFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file.string() + ": not a readable file";
+}
+
+// Health is drawn as a bar of maxHealth parts and kept in a save's small counter.
+constexpr int kMostHealth = 99;
+
 // One timed kind: its spawner, fed with its template and editor-set values.
 template <int Kind>
 void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject* templ,
@@ -52,12 +66,14 @@ void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject
       scene.CreateObject("Collectable" + std::to_string(Kind) + "Spawner", nullptr, false);
   auto& spawner = object.AddComponent<game::TimedCollectableSpawner<Kind>>();
   spawner.carrot = templ;
-  spawner.safeNumber = t.Int(table + "safeNumber", 1);
-  spawner.elevationY = t.Float(table + "elevationY", 1.5f);
-  spawner.minFrequencyValue = t.Int(table + "minFrequencyValue", 10);
-  spawner.maxFrequencyValue = t.Int(table + "maxFrequencyValue", 20);
-  spawner.spawnDelay = t.Int(table + "spawnDelay", 1);
-  if constexpr (Kind != 5) spawner.spawnFromIndex = t.Int(table + "spawnFromIndex", 0);
+  spawner.safeNumber = t.Int(table + "safeNumber", 0, 10);
+  spawner.elevationY = t.Float(table + "elevationY", -50, 50);
+  spawner.minFrequencyValue = t.Int(table + "minFrequencyValue", 1, 1000);
+  spawner.maxFrequencyValue = t.Int(table + "maxFrequencyValue", 1, 1000);
+  spawner.spawnDelay = t.Int(table + "spawnDelay", 0, 60);
+  if constexpr (Kind != 5) spawner.spawnFromIndex = t.Int(table + "spawnFromIndex", 0, 50);
+  t.Require(spawner.minFrequencyValue <= spawner.maxFrequencyValue,
+            table + "minFrequencyValue must not be above " + table + "maxFrequencyValue");
   object.SetActive(true);
   pools.push_back(&spawner.spawnedCarrots);
 }
@@ -95,10 +111,14 @@ const game::WorldData* GameScene::FindWorld(std::string_view worldID) const {
 
 std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   engine::Time& time = scene.GetTime();
-  time.SetFixedDeltaTime(t.Float("Time.fixedDeltaTime", 0.02f));
-  time.SetMaximumDeltaTime(t.Float("Time.maximumDeltaTime", 1.0f / 3.0f));
-  input.SetScreen({t.Int("Headless.screenWidth", 1080), t.Int("Headless.screenHeight", 1920), 400});
+  time.SetFixedDeltaTime(t.Float("Time.fixedDeltaTime", 0.001f, 0.1f));
+  time.SetMaximumDeltaTime(t.Float("Time.maximumDeltaTime", 0.001f, 1));
+  t.Require(time.MaximumDeltaTime() >= time.FixedDeltaTime(),
+            "Time.maximumDeltaTime must not be below Time.fixedDeltaTime");
+  input.SetScreen({t.Int("Headless.screenWidth", 16, 16384), t.Int("Headless.screenHeight", 16, 16384), 400});
 
+  for (const char* file : {"worlds.toml", "sounds.toml", "climate.toml"})
+    if (auto problem = NotAFile(config.content / file)) return problem;
   auto loaded = WorldContent::Load(config.content / "worlds.toml", scene, t);
   if (auto* error = std::get_if<std::string>(&loaded)) return *error;
   content.emplace(std::get<WorldContent>(std::move(loaded)));
@@ -107,8 +127,12 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
     return "--world " + config.forcedWorldID + ": no such world (ids are x1..x14 without x4)";
 
   // Sound: synthesized from data/sounds.toml; headless runs play into the null device.
-  for (const auto& recipe : engine::SoundRecipes::Load(config.content / "sounds.toml").recipes)
-    soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
+  // A broken recipe is broken content like any other: the game does not start on it.
+  const engine::SoundRecipeList sounds = engine::SoundRecipes::Load(config.content / "sounds.toml");
+  if (!sounds.errors.empty())
+    return sounds.errors.front() +
+           (sounds.errors.size() > 1 ? " (and " + std::to_string(sounds.errors.size() - 1) + " more)" : "");
+  for (const auto& recipe : sounds.recipes) soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
   if (config.headless) {
     audioDevice = std::make_unique<engine::NullAudioDevice>();
   } else {
@@ -119,9 +143,13 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   // becomes active and registers its handlers.
   scene.CreateObject("EventManager").AddComponent<game::EventManager>();
   scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
+  // Right after the buses: it must hear each record before anyone answers it.
+  RunLifecycleChecker* lifecycle =
+      config.checkInvariants ? &scene.CreateObject("RunLifecycleChecker").AddComponent<RunLifecycleChecker>()
+                             : nullptr;
 
   auto& status = scene.CreateObject("MainObjectsStatus").AddComponent<game::MainObjectsStatusScript>();
-  status.isAllSccriptsAreActive = t.Bool("MainObjectsStatusScript.isAllSccriptsAreActive", false);
+  status.isAllSccriptsAreActive = t.Bool("MainObjectsStatusScript.isAllSccriptsAreActive");
 
   // Before anything that opens the game or starts a run, so that its sounds are heard.
   scene.CreateObject("AudioManager")
@@ -131,22 +159,24 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   // (activation registers handlers and may start the run) are built inactive.
   engine::GameObject& gmObject = scene.CreateObject("GameManager", nullptr, false);
   auto& gm = gmObject.AddComponent<game::GameManager>();
-  gm.initialhealth = t.Int("GameManager.initialhealth", 3);
-  gm.maxHealth = std::max(1, t.Int("GameManager.maxHealth", 5));
-  gm.bonusForSpecial3 = t.Int("GameManager.bonusForSpecial3", 6);
-  gm.comboPeriod = t.Float("GameManager.comboPeriod", 1.2f);
-  gm.defaultGridX = t.Int("GameManager.defaultGridX", 6);
-  gm.erasePlayLaterData = t.Bool("GameManager.erasePlayLaterData", false);
-  gm.eraseScoreData = t.Bool("GameManager.eraseScoreData", false);
+  gm.initialhealth = t.Int("GameManager.initialhealth", 1, kMostHealth);
+  gm.maxHealth = t.Int("GameManager.maxHealth", 1, kMostHealth);
+  gm.bonusForSpecial3 = t.Int("GameManager.bonusForSpecial3", 1, 600);
+  gm.comboPeriod = t.Float("GameManager.comboPeriod", 0.05f, 60);
+  gm.defaultGridX = t.IntOf("GameManager.defaultGridX", kGridWidths);
+  t.Require(gm.initialhealth <= gm.maxHealth,
+            "GameManager.initialhealth must not be above GameManager.maxHealth");
+  gm.erasePlayLaterData = t.Bool("GameManager.erasePlayLaterData");
+  gm.eraseScoreData = t.Bool("GameManager.eraseScoreData");
   gmObject.SetActive(true);
 
   engine::GameObject& wmObject = scene.CreateObject("WorldManager", nullptr, false);
   auto& wm = wmObject.AddComponent<game::WorldManager>();
   wm.worlds = content->Worlds();
-  wm.startFrom = t.Int("WorldManager.startFrom", 0);
-  wm.buildNewWorldAfterSecs = t.Float("WorldManager.buildNewWorldAfterSecs", 2.5f);
-  wm.isPreviewMode = t.Bool("WorldManager.isPreviewMode", true);
-  wm.noPlayLaterDataFound = t.Bool("WorldManager.noPlayLaterDataFound", true);
+  wm.startFrom = t.Int("WorldManager.startFrom", 0, static_cast<int>(wm.worlds.size()) - 1);
+  wm.buildNewWorldAfterSecs = t.Float("WorldManager.buildNewWorldAfterSecs", 0, 60);
+  wm.isPreviewMode = t.Bool("WorldManager.isPreviewMode");
+  wm.noPlayLaterDataFound = t.Bool("WorldManager.noPlayLaterDataFound");
   wm.forcedWorldID = config.forcedWorldID;
   wm.forcedGridX = config.forcedGridX;
   wmObject.SetActive(true);
@@ -156,17 +186,20 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   // new world's.
   engine::GameObject& enemiesObject = scene.CreateObject("EnemySpawner", nullptr, false);
   auto& enemies = enemiesObject.AddComponent<game::EnemySpawner>();
-  enemies.spawnEnemyFrom = t.Int("EnemySpawner.spawnEnemyFrom", 0);
-  enemies.elevatedHeightY = t.Float("EnemySpawner.elevatedHeightY", 1.35f);
+  enemies.spawnEnemyFrom = t.Int("EnemySpawner.spawnEnemyFrom", 0, 50);
+  enemies.elevatedHeightY = t.Float("EnemySpawner.elevatedHeightY", -50, 50);
   enemiesObject.SetActive(true);
 
   engine::GameObject& carrotsObject = scene.CreateObject("CollectableSpawner", nullptr, false);
   auto& carrots = carrotsObject.AddComponent<game::CollectableSpawner>();
   carrots.carrot = content->carrot;
-  carrots.maxCarrotsAtSameTime = t.Int("CollectableSpawner.maxCarrotsAtSameTime", 3);
-  carrots.minCarrotsAtSameTime = t.Int("CollectableSpawner.minCarrotsAtSameTime", 1);
-  carrots.safeNumber = t.Int("CollectableSpawner.safeNumber", 3);
-  carrots.elevationY = t.Float("CollectableSpawner.elevationY", 1.5f);
+  carrots.maxCarrotsAtSameTime = t.Int("CollectableSpawner.maxCarrotsAtSameTime", 1, 20);
+  carrots.minCarrotsAtSameTime = t.Int("CollectableSpawner.minCarrotsAtSameTime", 1, 20);
+  carrots.safeNumber = t.Int("CollectableSpawner.safeNumber", 0, 20);
+  carrots.elevationY = t.Float("CollectableSpawner.elevationY", -50, 50);
+  t.Require(
+      carrots.minCarrotsAtSameTime <= carrots.maxCarrotsAtSameTime,
+      "CollectableSpawner.minCarrotsAtSameTime must not be above CollectableSpawner.maxCarrotsAtSameTime");
   carrotsObject.SetActive(true);
 
   std::vector<const std::vector<engine::GameObject*>*> pools = {&carrots.spawnedCarrots};
@@ -181,21 +214,33 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   generator = &generatorObject.AddComponent<game::WorldGeneratorScript>();
   generator->tileTemplate = content->groundBlock;
   generator->backdrop = &backdrop;
-  generator->patternArrayMultiplier = t.Int("WorldGeneratorScript.patternArrayMultiplier", 0);
-  generator->TreePosY = t.Float("WorldGeneratorScript.TreePosY", 1.6f);
-  generator->gridOrigin = t.Vec3("WorldGeneratorScript.gridOrigin", {});
+  generator->patternArrayMultiplier = t.Int("WorldGeneratorScript.patternArrayMultiplier", 0, 4);
+  generator->gridX = t.Int("WorldGeneratorScript.gridX", 0, kGridWidths.back());
+  t.Require(generator->gridX == 0 || std::ranges::find(kGridWidths, generator->gridX) != kGridWidths.end(),
+            "WorldGeneratorScript.gridX must be 0 (set by the first build) or a width the game builds");
+  generator->TreePosY = t.Float("WorldGeneratorScript.TreePosY", -50, 50);
+  generator->gridOrigin = t.Vec3("WorldGeneratorScript.gridOrigin");
   generator->groundBlockMinimalElevationList =
-      t.Floats("WorldGeneratorScript.groundBlockMinimalElevationList", {0.0f, 0.1f, 0.2f});
+      t.Floats("WorldGeneratorScript.groundBlockMinimalElevationList", 0, 1);
   generatorObject.SetActive(true);
 
   engine::GameObject& spawnerObject = scene.CreateObject("PlayerSpawner", nullptr, false);
   playerSpawner = &spawnerObject.AddComponent<game::PlayerSpawner>();
-  playerSpawner->playerSpawnPosition = t.Vec3("PlayerSpawner.playerSpawnPosition", {0, 1.3f, 0});
+  playerSpawner->playerSpawnPosition = t.Vec3("PlayerSpawner.playerSpawnPosition");
   playerSpawner->inVulnerableRayLayerMask = layers.Walkable();
   playerSpawner->vulnerableRayLayerMask = layers.WithEnemies();
   playerSpawner->immortalityPS = content->shield;
-  playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 5);
+  playerSpawner->initialSafePeriod = t.Int("PlayerSpawner.initialSafePeriod", 0, 600);
   spawnerObject.SetActive(true);
+  // Fitted to values already read: a bad one among them is reported by name at the end.
+  if (t.Problems().empty()) {
+    if (auto problem = content->FitObstacles({.placedAtY = generator->TreePosY,
+                                              .blockElevations = generator->groundBlockMinimalElevationList,
+                                              .playerY = playerSpawner->playerSpawnPosition.y,
+                                              .enemyY = enemies.elevatedHeightY}))
+      return *problem;
+  }
+  if (lifecycle) lifecycle->spawner = playerSpawner;
 
   // The view: a sun, and the camera rig over the backdrop's colour. The holder turns the
   // whole rig for the game-over view; the rig pans after the animal (world x); the
@@ -204,48 +249,64 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   engine::GameObject& sun = scene.CreateObject("Sun");
   sun.GetTransform().SetEulerAngles({50, -30, 0});
   auto& sunLight = sun.AddComponent<engine::Light>();
-  sunLight.intensity = t.Float("Light.intensity", 0.9f);
+  sunLight.intensity = t.Float("Light.intensity", 0, 10);
   // Weather and effects: the particle manager hears a build before the climate manager.
   auto climateLoaded = ClimateContent::Load(config.content / "climate.toml", scene);
   if (auto* error = std::get_if<std::string>(&climateLoaded)) return *error;
   climate.emplace(std::get<ClimateContent>(std::move(climateLoaded)));
-  AddClimate(scene, t, *climate, sunLight);
+  // The glow and the sandstorms are laid out on the ground blocks' spacing (the
+  // generator's: twice the block's scale).
+  AddClimate(scene, t, *climate, sunLight, 2 * content->groundBlock->GetTransform().LocalScale().x);
 
   engine::GameObject& holderObject = scene.CreateObject("CameraHolder", nullptr, false);
   engine::GameObject& rigObject = scene.CreateObject("CameraRig", &holderObject);
-  const engine::Vec3 rigHome = t.Vec3("PlayerFollower.cameraOriginalPosition", {-9, 20, -0.5f});
+  const engine::Vec3 rigHome = t.Vec3("PlayerFollower.cameraOriginalPosition");
   rigObject.GetTransform().SetPosition(rigHome);
   engine::GameObject& cameraObject = scene.CreateObject("Main Camera", &rigObject);
-  cameraObject.GetTransform().SetLocalPosition(t.Vec3("Camera.offsetOnRig", {17, 0, 0}));
-  cameraObject.GetTransform().SetLocalEulerAngles({t.Float("Camera.pitch", 60), 0, 0});
+  cameraObject.GetTransform().SetLocalPosition(t.Vec3("Camera.offsetOnRig"));
+  cameraObject.GetTransform().SetLocalEulerAngles({t.Float("Camera.pitch", -90, 90), 0, 0});
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView =
-      static_cast<float>(t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV));
-  camera.farClip = 400;
+  camera.fieldOfView = static_cast<float>(t.Int("PlayerFollower.normalFoV", 1, 179));
+  camera.farClip = t.Float("Camera.farClip", 1, Tunables::kFar);
   camera.backdrop = &generator->BackdropMaterial();
   mainCamera = &camera;
 
   engine::GameObject& placeholder = scene.CreateObject("PlayerPlaceHolder");
-  placeholder.GetTransform().SetPosition(t.Vec3("PlayerFollower.placeHolderPosition", {0, 1, 0}));
+  placeholder.GetTransform().SetPosition(t.Vec3("PlayerFollower.placeHolderPosition"));
   auto& follower = rigObject.AddComponent<game::PlayerFollower>();
   follower.dummyPlayerPlaceHolder = &placeholder;
-  follower.cameraSmoothing = t.Float("PlayerFollower.cameraSmoothing", 2);
+  follower.cameraSmoothing = t.Float("PlayerFollower.cameraSmoothing", 0.01f, 60);
   follower.moveCameraDelayAfterLevelComplete =
-      t.Float("PlayerFollower.moveCameraDelayAfterLevelComplete", 0.4f);
+      t.Float("PlayerFollower.moveCameraDelayAfterLevelComplete", 0, 60);
   follower.cameraOriginalPosition = rigHome;
-  follower.cameraLeftFarEnd = t.Float("PlayerFollower.cameraLeftFarEnd", -35);
-  follower.cameraRightFarEnd = t.Float("PlayerFollower.cameraRightFarEnd", 25);
+  follower.cameraLeftFarEnd = t.Float("PlayerFollower.cameraLeftFarEnd", -Tunables::kFar, Tunables::kFar);
+  follower.cameraRightFarEnd = t.Float("PlayerFollower.cameraRightFarEnd", -Tunables::kFar, Tunables::kFar);
+  t.Require(follower.cameraLeftFarEnd < follower.cameraRightFarEnd,
+            "PlayerFollower.cameraLeftFarEnd must be left of PlayerFollower.cameraRightFarEnd");
   follower.mainCamera = &camera;
-  follower.normalFoV = t.Int("PlayerFollower.normalFoV", game::Constants::MyUnits::CameraNormalFoV);
-  follower.elevatedFoV = t.Int("PlayerFollower.elevatedFoV", 90);
-  follower.bandScale = t.Float("PlayerFollower.bandScale", 1);
+  follower.normalFoV = t.Int("PlayerFollower.normalFoV", 1, 179);
+  follower.elevatedFoV = t.Int("PlayerFollower.elevatedFoV", 1, 179);
+  follower.bandScale = t.Float("PlayerFollower.bandScale", 0.01f, 100);
+  follower.blockSize = generator->GridSpacingOffsetX();
+  follower.gridOrigin = generator->gridOrigin;
+  follower.gridRows = game::WorldGeneratorScript::gridZ;
+  follower.framingMargin = t.Float("PlayerFollower.framingMargin", 0, 20);
+  follower.framedTopY = t.Float("PlayerFollower.framedTopY", 0, 20);
+  follower.sweepOutMargin = t.Float("PlayerFollower.sweepOutMargin", 0, 100);
+  follower.sweepInLead = t.Float("PlayerFollower.sweepInLead", 0, 0.9f);
+  const std::string sweepEase = t.String("PlayerFollower.easeType");
+  const std::optional<engine::Ease> ease = engine::EaseNamed(sweepEase);
+  t.Require(ease.has_value() || !t.Has("PlayerFollower.easeType"),
+            "PlayerFollower.easeType \"" + sweepEase +
+                "\" is not an easing; name one of engine/tween/Ease.h (\"OutBack\", \"InCubic\", ...)");
+  if (ease) follower.easeType = *ease;
 
   auto& holder = holderObject.AddComponent<game::CameraHolderScript>();
   holder.ChildCam = &rigObject.GetTransform();
   holder.childCamPosition = rigHome;
-  holder.staticWorldOriginZ = t.Int("CameraHolderScript.staticWorldOriginZ", 60);
-  holder.staticWorldCameraUpY = t.Int("CameraHolderScript.staticWorldCameraUpY", 6);
-  holder.staticWorldCameraNormalY = t.Int("CameraHolderScript.staticWorldCameraNormalY", 0);
+  holder.staticWorldOriginZ = t.Int("CameraHolderScript.staticWorldOriginZ", -10000, 10000);
+  holder.staticWorldCameraUpY = t.Int("CameraHolderScript.staticWorldCameraUpY", -10000, 10000);
+  holder.staticWorldCameraNormalY = t.Int("CameraHolderScript.staticWorldCameraNormalY", -10000, 10000);
   holderObject.SetActive(true);
 
   // The radar: a second camera straight above the grid, drawing the world's layers into
@@ -253,17 +314,17 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   // before the main camera, and blanks while the world is rebuilt.
   engine::GameObject& radarObject = scene.CreateObject("RadarCamera");
   radarCamera = &radarObject.AddComponent<engine::Camera>();
-  radarCamera->fieldOfView = t.Float("RadarCamera.fieldOfView", 20);
-  radarCamera->farClip = 600;
+  radarCamera->fieldOfView = t.Float("RadarCamera.fieldOfView", 1, 179);
+  radarCamera->farClip = t.Float("RadarCamera.farClip", 1, Tunables::kFar);
   radarCamera->depth = -1;
-  radarCamera->drawInterval = t.Int("RadarCamera.drawInterval", 2);
+  radarCamera->drawInterval = t.Int("RadarCamera.drawInterval", 1, 60);
   radarCamera->backdrop = &generator->BackdropMaterial();
   radarCamera->cullingMask = (engine::LayerMask::Of(layers.ground) | engine::LayerMask::Of(layers.obstacle) |
                               engine::LayerMask::Of(layers.player) | engine::LayerMask::Of(layers.enemy) |
                               engine::LayerMask::Of(layers.collectable))
                                  .Bits();
   radarObject.AddComponent<RadarFraming>(*radarCamera, *generator).pictureHeight =
-      t.Int("RadarCamera.pictureHeight", 540);
+      t.Int("RadarCamera.pictureHeight", 16, 4096);
   auto& radarBlank = radarObject.AddComponent<game::RadarCameras>();
   radarBlank.radarCamera1 = radarCamera;
   radarBlank.nothingLayer = layers.nothing;
@@ -276,18 +337,36 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
 
   engine::GameObject& inputObject = scene.CreateObject("Input");
   inputObject.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe =
-      t.Float("SwipeInputDetector.minDistanceForSwipe", 80);
+      t.Float("SwipeInputDetector.minDistanceForSwipe", 1, 2000);
   inputObject.AddComponent<game::ControllerInput>();
   inputObject.AddComponent<UiTouches>(input);
 
-  if (config.checkInvariants)
-    scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
+  if (config.checkInvariants) {
+    auto& checker = scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(gm, enemies, *generator);
+    checker.playerSpawner = playerSpawner;
+  }
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")
         .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, pools, &enemies.spawnedEnemies,
-                                                             &game::UiUpdatedStaticValues::currentHealth});
+                                                             &game::UiUpdatedStaticValues::currentHealth, generator});
   }
-  return AssembleScreens(t);
+  if (auto problem = AssembleScreens(t)) return problem;
+  if (lifecycle) lifecycle->screens = uiManager;
+  return TunableProblems(t);
+}
+
+std::optional<std::string> GameScene::TunableProblems(const Tunables& t) {
+  std::vector<std::string> problems = t.Problems();
+  for (const std::string& name : t.Unread())
+    problems.push_back(name + " in tunables.toml sets nothing the game has; remove it or correct its name");
+  if (problems.empty()) return std::nullopt;
+  // A file cut short would name every value after the cut; the first few say what happened.
+  constexpr std::size_t kShown = 5;
+  std::string message = "editor-set values the game cannot run with:";
+  for (std::size_t i = 0; i < std::min(problems.size(), kShown); ++i) message += "\n  " + problems[i];
+  if (problems.size() > kShown)
+    message += "\n  ... and " + std::to_string(problems.size() - kShown) + " more";
+  return message;
 }
 
 void GameScene::SetRadarPicture(engine::RenderTexture* picture) {

@@ -92,6 +92,8 @@ class GameScene {
  private:
   // The canvas, the shell and every screen (app/ScreensAssembly.cpp); last in Assemble.
   [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& tunables);
+  // Every problem the reads of the editor-set values found, or nothing when all is well.
+  [[nodiscard]] static std::optional<std::string> TunableProblems(const Tunables& tunables);
 
   GameSceneConfig config;
   // Declared before the scene: components may use them until the scene is gone.

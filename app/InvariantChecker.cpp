@@ -3,10 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/actors/EnemySpawner.h"
+#include "game/actors/PlayerSpawner.h"
 #include "game/core/EventManager.h"
 #include "game/run/GameManager.h"
 #include "game/world/WorldGeneratorScript.h"
@@ -33,6 +36,7 @@ void InvariantChecker::OnHealth(const game::UpdateHealth& record) {
 }
 
 void InvariantChecker::OnEnemiesSpawned(const game::EnemiesSpawned&) {
+  towerCellReported = false;
   const auto& list = enemies.spawnedEnemies;
   for (std::size_t i = 0; i < list.size(); ++i)
     for (std::size_t j = i + 1; j < list.size(); ++j)
@@ -54,16 +58,57 @@ void InvariantChecker::OnCarrots(const game::ReadyToSpawnCarrots& record) {
       if (SameCell(tower, cell)) spdlog::error("Invariant broken: a cell with a tower handed out as free");
 }
 
+void InvariantChecker::CheckActorsOffTowers() {
+  if (towerCellReported) return;
+  // An actor's centre strictly inside a tower's square of the grid.
+  const float halfX = generator.GridSpacingOffsetX() / 2;
+  const float halfZ = generator.GridSpacingOffsetZ() / 2;
+  auto onTower = [&](const engine::GameObject& actor) {
+    const engine::Vec3 p = actor.GetTransform().Position();
+    for (const engine::Vec3 tower : generator.TowerCells())
+      if (std::abs(p.x - tower.x) < halfX && std::abs(p.z - tower.z) < halfZ) {
+        spdlog::error("Invariant broken: an actor on a tower cell ({} at {:.2f}, {:.2f}; tower at {:.2f}, {:.2f})",
+                      actor.Name(), p.x, p.z, tower.x, tower.z);
+        towerCellReported = true;
+        return true;
+      }
+    return false;
+  };
+  if (playerSpawner)
+    if (const engine::GameObject* animal = playerSpawner->ActivePlayer();
+        animal && animal->ActiveInHierarchy() && onTower(*animal))
+      return;
+  for (const engine::GameObject* enemy : enemies.spawnedEnemies)
+    if (enemy->ActiveInHierarchy() && onTower(*enemy)) return;
+}
+
 void InvariantChecker::LateUpdate() {
+  CheckActorsOffTowers();
   const double now = GetScene().GetTime().Now();
   if (now < nextPlayerCount) return;
   nextPlayerCount = now + 0.5;
+  CheckPositionsFinite();
   int players = 0;
   GetScene().ForEachObject([&](engine::GameObject& o) {
     if (o.CompareTag("Player") && !o.IsBeingDestroyed()) ++players;
   });
   // Inactive animals (hit, waiting to come back) do not count as on the field.
   if (players > 1) spdlog::error("Invariant broken: {} player animals on the field", players);
+}
+
+// A nan or an infinity in a position spreads to everything that follows the object
+// (the camera, the probes) and never recovers; one line names the first such object.
+void InvariantChecker::CheckPositionsFinite() {
+  int count = 0;
+  std::string first;
+  GetScene().ForEachObject([&](engine::GameObject& o) {
+    const engine::Vec3 p = o.GetTransform().Position();
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return;
+    if (count++ == 0) first = o.Name();
+  });
+  if (count > 0)
+    spdlog::error("Invariant broken: {} objects at a position that is not finite, among them {}", count,
+                  first);
 }
 
 }  // namespace app

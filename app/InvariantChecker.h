@@ -2,7 +2,8 @@
 // Watches rules that must hold whatever happens, for soak tests
 // (--check-invariants): health never above its maximum, one player animal at most,
 // no two enemies of a build on one cell, every hand-out of free cells carrying all
-// of them. A broken rule is one error line "Invariant broken: ..." in the log.
+// of them, no animal or enemy on a cell that holds a tower, every object at a finite
+// position. A broken rule is one error line "Invariant broken: ..." in the log.
 
 #include "engine/runtime/Component.h"
 #include "game/core/GameEvents.h"
@@ -10,6 +11,7 @@
 namespace game {
 class EnemySpawner;
 class GameManager;
+class PlayerSpawner;
 class WorldGeneratorScript;
 }  // namespace game
 
@@ -24,16 +26,23 @@ class InvariantChecker final : public engine::Component {
   void OnEnable() override;
   void LateUpdate() override;
 
+  // Where the animal is found for the tower check; without it only enemies are watched.
+  const game::PlayerSpawner* playerSpawner = nullptr;
+
   void OnHealth(const game::UpdateHealth& record);
   void OnEnemiesSpawned(const game::EnemiesSpawned& record);
   void OnCarrots(const game::ReadyToSpawnCarrots& record);
 
  private:
+  void CheckActorsOffTowers();
+  void CheckPositionsFinite();
+
   const game::GameManager& run;
   const game::EnemySpawner& enemies;
   const game::WorldGeneratorScript& generator;
   bool isAlreadyRegistered = false;
   double nextPlayerCount = 0;
+  bool towerCellReported = false;  // once a build: an actor stuck in a tower would flood the log
 };
 
 }  // namespace app

@@ -1,6 +1,10 @@
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <spdlog/fmt/fmt.h>
+
+#include <charconv>
+#include <cmath>
 
 #include "engine/platform/Window.h"
 
@@ -22,9 +26,10 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   double seconds = 0;
   std::string dataDir, script, trace, content;
   cli.add_flag("--headless", o.headless, "Run without a window, as fast as the machine allows");
-  cli.add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
-  auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0")
-                         ->check(CLI::PositiveNumber);
+  // Read as text: the option parser would turn "-3" into a seed near 2^64.
+  std::string seed;
+  cli.add_option("--seed", seed, "Seed of the game's random source (default 1)");
+  auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0");
   cli.add_option("--frame-dt", o.frameDt, "Seconds per frame in headless runs (default 1/60)")
       ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--data-dir", dataDir, "Folder for saves, settings and the log (default: per-user data folder)");
@@ -35,7 +40,7 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_option("--set", o.overrides, "Override an editor-set value: --set Component.field=value (repeatable)");
   cli.add_option("--world", o.world, "Build every world as this one (x1..x14, not x4), for tests and screenshots");
   cli.add_option("--width", o.width, "Build every world this wide: 6, 8, 10, 12, 16, 18 or 20")
-      ->check(CLI::IsMember({6, 8, 10, 12, 16, 18, 20}));
+      ->check(CLI::IsMember(std::vector<int>(kGridWidths.begin(), kGridWidths.end())));
   cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
   cli.add_flag("--check-invariants", o.checkInvariants,
                "Log an error whenever a rule that must always hold breaks (soak tests)");
@@ -58,7 +63,18 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     return Exit{2, std::string("fernhollow: ") + e.what() + "\nRun with --help for the options.\n"};
   }
+  // The option parser's range checks let nan through (every comparison with it is false).
+  if (*secondsOpt && !(seconds >= 0 && std::isfinite(seconds)))
+    return Exit{2, "fernhollow: --seconds " + fmt::format("{}", seconds) + ": expected a number of seconds, 0 or more\n"};
+  if (!(o.frameDt >= 1e-4 && o.frameDt <= 1.0))
+    return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) + ": expected seconds from 0.0001 to 1\n"};
   if (*secondsOpt) o.seconds = seconds;
+  if (!seed.empty()) {
+    const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
+    if (error != std::errc() || end != seed.data() + seed.size())
+      return Exit{
+          2, "fernhollow: --seed " + seed + ": expected a whole number from 0 to 18446744073709551615\n"};
+  }
   if (windowed && o.fullscreen) return Exit{2, "fernhollow: --windowed and --fullscreen exclude each other\n"};
   if (!size.empty()) {
     const auto parsed = engine::Window::ParseSize(size);

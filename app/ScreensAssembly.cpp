@@ -3,8 +3,6 @@
 // health bars and the alert banners. Layouts come from data/ui/; the components get
 // their editor-set values from data/tunables.toml.
 
-#include <spdlog/spdlog.h>
-
 #include <array>
 #include <string>
 
@@ -88,14 +86,16 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 
   engine::GameObject& canvasObject = scene.CreateObject("Canvas");
   canvas = &canvasObject.AddComponent<engine::Canvas>();
-  canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1080),
-                                 t.Float("Canvas.referenceHeight", 1920)};
-  canvas->matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0.5f);
-  canvas->fitWholeReference = t.Bool("Canvas.fitWholeReference", true);
+  canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1, 16384),
+                                 t.Float("Canvas.referenceHeight", 1, 16384)};
+  canvas->matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0, 1);
+  canvas->fitWholeReference = t.Bool("Canvas.fitWholeReference");
   canvas->SetScreenSize(input.Screen().width, input.Screen().height);
 
   const auto load = [&](const char* file,
                         engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ui / file, ec)) return (ui / file).string() + ": not a readable file";
     engine::LayoutResult layout = engine::LoadLayout(scene, ui / file, parent);
     if (!layout.root) return layout.error;
     return layout.root;
@@ -119,13 +119,11 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   FH_LOAD(homeRoot, "home.toml", &homeObject)
   auto& home = homeObject.AddComponent<game::HomeScreenScript>();
   home.mainCamera = mainCamera;
-  home.btnPlusColorNormal = t.OneColor("HomeScreenScript.btnPlusColorNormal", home.btnPlusColorNormal);
-  home.btnPlusColorWhileNewConfig =
-      t.OneColor("HomeScreenScript.btnPlusColorWhileNewConfig", home.btnPlusColorWhileNewConfig);
-  home.btnPlusColorWhileUpdate =
-      t.OneColor("HomeScreenScript.btnPlusColorWhileUpdate", home.btnPlusColorWhileUpdate);
-  home.fullSoundSprite = t.String("HomeScreenScript.fullSoundSprite", home.fullSoundSprite);
-  home.effectOnlySprite = t.String("HomeScreenScript.effectOnlySprite", home.effectOnlySprite);
+  home.btnPlusColorNormal = t.OneColor("HomeScreenScript.btnPlusColorNormal");
+  home.btnPlusColorWhileNewConfig = t.OneColor("HomeScreenScript.btnPlusColorWhileNewConfig");
+  home.btnPlusColorWhileUpdate = t.OneColor("HomeScreenScript.btnPlusColorWhileUpdate");
+  home.fullSoundSprite = t.String("HomeScreenScript.fullSoundSprite");
+  home.effectOnlySprite = t.String("HomeScreenScript.effectOnlySprite");
   home.BindLayout(*homeRoot);
   screens[S::HOME] = &homeObject;
 
@@ -135,7 +133,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (!gameObject) return (ui / "game.toml").string() + ": the overlay needs a GameScreen node";
   gameObject->SetActive(false);
   gameScreen = &gameObject->AddComponent<game::GameScreenScript>();
-  gameScreen->saveOptionAvailability = t.Int("GameScreenScript.saveOptionAvailability", 12);
+  gameScreen->saveOptionAvailability = t.Int("GameScreenScript.saveOptionAvailability", 0, 600);
   gameScreen->BindLayout(*overlay);
   screens[S::GAME] = gameObject;
   if (engine::GameObject* picture = overlay->FindChild("imgRadarCamObj"))
@@ -144,15 +142,18 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     if (auto* rect = radarFrame->GetComponent<engine::RectTransform>()) {
       auto& radarUi = radarFrame->AddComponent<game::RadarUI>();
       radarUi.imgRadar1 = rect;
-      radarUi.MoveDuration = t.Float("RadarUI.MoveDuration", 0.5f);
-      radarFrame->AddComponent<RadarUiHeights>(radarUi, *rect).hideLift = t.Float("RadarUI.hideLift", 420);
+      radarUi.MoveDuration = t.Float("RadarUI.MoveDuration", 0, 10);
+      radarFrame->AddComponent<RadarUiHeights>(radarUi, *rect).hideLift =
+          t.Float("RadarUI.hideLift", 0, 16384);
     }
   }
 
   // HUD widgets, each bound to its own part of the overlay.
+  // A HUD part missing from the layout is broken content like any other.
+  std::string missingPart;
   const auto part = [&](const char* name) -> engine::GameObject* {
     engine::GameObject* object = overlay->FindChild(name);
-    if (!object) spdlog::error("{}: no node {}; the HUD goes without it", (ui / "game.toml").string(), name);
+    if (!object && missingPart.empty()) missingPart = name;
     return object;
   };
   if (auto* o = part("objScore")) o->AddComponent<game::ScoreFillScript>().BindLayout(*o);
@@ -160,31 +161,31 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto* o = part("ComboTexts")) {
     auto& combo = o->AddComponent<game::ComboScoreTextScript>();
     combo.mainCamera = mainCamera;
-    combo.offset = t.Vec3("ComboScoreTextScript.offset", combo.offset);
+    combo.offset = t.Vec3("ComboScoreTextScript.offset");
     combo.BindLayout(*o);
   }
   if (auto* o = part("LevelName")) {
     auto& caption = o->AddComponent<game::LevelNameScript>();
-    caption.fadeInDuration = t.Float("LevelNameScript.fadeInDuration", caption.fadeInDuration);
-    caption.fadeOutDuration = t.Float("LevelNameScript.fadeOutDuration", caption.fadeOutDuration);
-    caption.fadeInAlpha = t.Float("LevelNameScript.fadeInAlpha", caption.fadeInAlpha);
-    caption.fadeOutAlpha = t.Float("LevelNameScript.fadeOutAlpha", caption.fadeOutAlpha);
-    caption.showLevelAfterSecs = t.Float("LevelNameScript.showLevelAfterSecs", caption.showLevelAfterSecs);
-    caption.showLevelNameForSecs =
-        t.Float("LevelNameScript.showLevelNameForSecs", caption.showLevelNameForSecs);
+    caption.fadeInDuration = t.Float("LevelNameScript.fadeInDuration", 0, 60);
+    caption.fadeOutDuration = t.Float("LevelNameScript.fadeOutDuration", 0, 60);
+    caption.fadeInAlpha = t.Float("LevelNameScript.fadeInAlpha", 0, 1);
+    caption.fadeOutAlpha = t.Float("LevelNameScript.fadeOutAlpha", 0, 1);
+    caption.showLevelAfterSecs = t.Float("LevelNameScript.showLevelAfterSecs", 0, 60);
+    caption.showLevelNameForSecs = t.Float("LevelNameScript.showLevelNameForSecs", 0, 60);
     caption.BindLayout(*o);
   }
   if (auto* bar = part("timerBar")) {
     bar->SetActive(false);
     auto& timer = bar->AddComponent<game::UpdateTimerBar>();
-    timer.offsetPosition = t.Vec3("UpdateTimerBar.offsetPosition", timer.offsetPosition);
-    timer.colorArray = t.Colors("UpdateTimerBar.colorArray", timer.colorArray);
+    timer.offsetPosition = t.Vec3("UpdateTimerBar.offsetPosition");
+    timer.colorArray = t.Colors("UpdateTimerBar.colorArray", 5);
     timer.BindLayout(*bar);
     auto& pool = overlay->AddComponent<game::UIGenerator>();
     pool.mainCanvas = canvas;
     pool.timerDisplayObject = bar;
-    pool.numberOfTimerHUDNeeded = t.Int("UIGenerator.numberOfTimerHUDNeeded", 4);
+    pool.numberOfTimerHUDNeeded = t.Int("UIGenerator.numberOfTimerHUDNeeded", 1, 64);
   }
+  if (!missingPart.empty()) return (ui / "game.toml").string() + ": the overlay needs a " + missingPart + " node";
 
   // Game over.
   FH_LOAD(gameOverObject, "gameover.toml", &canvasObject)
@@ -219,9 +220,9 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
   auto& manager = shell->AddComponent<game::UIManager>();
   manager.allScreens = screens;
-  manager.backgroundColors = t.Colors("UIManager.backgroundColors", {});
-  manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", 160);
-  manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -70);
+  manager.backgroundColors = t.Colors("UIManager.backgroundColors", content->Worlds().size());
+  manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", -16384, 16384);
+  manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -16384, 16384);
   manager.BindLayout(*shell);
   for (engine::GameObject* object : onTop) object->SetParent(&canvasObject, false);
   uiManager = &manager;

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,11 +41,24 @@ struct Layers {
   [[nodiscard]] engine::LayerMask WithEnemies() const noexcept { return Walkable() | engine::LayerMask::Of(enemy); }
 };
 
+// The heights the scene puts things at, which a tower's box must fit between.
+struct ObstacleHeights {
+  float placedAtY = 0;                // where the generator stands environment objects
+  std::vector<float> blockElevations;  // the heights a ground block may be raised to
+  float playerY = 0;                   // where the animal spawns (it moves only sideways)
+  float enemyY = 0;                    // where enemies are placed
+};
+
 class WorldContent {
  public:
   // Builds everything in the scene; an error message names what is wrong in the file.
   [[nodiscard]] static std::variant<WorldContent, std::string> Load(const std::filesystem::path& file,
                                                                     engine::Scene& scene, const Tunables& tunables);
+
+  // Gives every environment object a box over its whole grid cell that the probes
+  // land on: from the lowest block top up to just under the lowest probe origin of its
+  // world. An error when the probes start too low to pass over any tower.
+  [[nodiscard]] std::optional<std::string> FitObstacles(const ObstacleHeights& heights);
 
   [[nodiscard]] std::vector<game::WorldData>& Worlds() noexcept { return worlds; }
   [[nodiscard]] const game::WorldData* Find(std::string_view worldID) const noexcept;

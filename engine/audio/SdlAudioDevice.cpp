@@ -7,23 +7,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+
+#include "engine/platform/QuietStderr.h"
 
 namespace engine {
 
 namespace {
 constexpr int kBufferFrames = 512;  // ~12 ms at 44.1 kHz: a pick-up is heard at once
-}
+
+}  // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    spdlog::warn("No sound: SDL audio could not start ({}); the game plays silently", SDL_GetError());
-    return;
+  std::string problem;
+  {
+    // Sound drivers that find no card write pages of their own messages before SDL
+    // reports the failure; the game says it once in its own words instead.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      problem = SDL_GetError();
+    } else {
+      sdlStarted = true;
+      // No format changes allowed: SDL converts the mono 16-bit stream for the card, so
+      // clips are handed to the mixer as they are, without a converted copy.
+      if (Mix_OpenAudioDevice(AudioClip::sampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0)
+        problem = Mix_GetError();
+    }
   }
-  sdlStarted = true;
-  // No format changes allowed: SDL converts the mono 16-bit stream for the card, so
-  // clips are handed to the mixer as they are, without a converted copy.
-  if (Mix_OpenAudioDevice(AudioClip::sampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0) {
-    spdlog::warn("No sound: the audio device could not open ({}); the game plays silently", Mix_GetError());
+  if (!problem.empty()) {
+    spdlog::warn("No sound device could be opened; the game plays on without sound");
+    spdlog::debug("The sound driver said: {}", problem);
     return;
   }
   Mix_AllocateChannels(channelCount);

@@ -4,8 +4,9 @@
 // under the same key names; left-out fields keep SoundRecipe's defaults. The file's
 // order is kept, since the game indexes its sounds by position.
 //
-// Bad content never stops the game: each problem becomes one message saying what
-// to fix, and the entry it was found in is kept in its place but silent.
+// Bad content never stops the reader: each problem becomes one message saying what
+// to fix, and the entry it was found in is kept in its place but silent. The game
+// refuses to start on such a file (its scene assembly); tools may play on.
 
 #include <filesystem>
 #include <string>

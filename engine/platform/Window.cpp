@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,8 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
+
+#include "engine/platform/QuietStderr.h"
 
 namespace engine {
 
@@ -65,7 +68,20 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
   // count twice; the backend reads each device as itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) Fail("SDL could not start its video");
+  {
+    // Probing for a display that is not there makes the display libraries complain on
+    // stderr; the game's own message below says what matters.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(kSubsystems) != 0) Fail("SDL could not start its video");
+  }
+  // Without a display SDL falls back to drivers that draw nowhere: the game would run
+  // unseen until killed. Those are only used when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver.empty()) && !(asked && driver == asked)) {
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("there is no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -80,8 +96,14 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  windowedWidth = options.width;
+  windowedHeight = options.height;
+  // Made at the screen's size when fullscreen: a desktop without a window manager
+  // ignores the fullscreen request and would leave a phone-sized window in a corner.
+  const auto desktop = fullscreen ? DesktopSize() : std::nullopt;
   window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            options.width, options.height, flags);
+                            desktop ? desktop->first : options.width,
+                            desktop ? desktop->second : options.height, flags);
   if (!window) {
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(kSubsystems);
@@ -101,8 +123,10 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
     spdlog::warn("Vsync is not available: {}", SDL_GetError());
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   RefreshSizes();
-  spdlog::info("Window {}x{} points, {}x{} pixels{}", options.width, options.height, drawableWidth,
-               drawableHeight, fullscreen ? ", fullscreen" : "");
+  int pointsWide = 0, pointsHigh = 0;
+  SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+  spdlog::info("Window {}x{} points, {}x{} pixels{}", pointsWide, pointsHigh, drawableWidth, drawableHeight,
+               fullscreen ? ", fullscreen" : "");
 }
 
 Window::~Window() {
@@ -148,11 +172,26 @@ WindowEvents Window::PumpEvents(Input& input) {
 
 void Window::Present() { SDL_GL_SwapWindow(window); }
 
+std::optional<std::pair<int, int>> Window::DesktopSize() const {
+  const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return std::nullopt;
+  return std::pair{mode.w, mode.h};
+}
+
 void Window::SetFullscreen(bool value) {
+  // The size is set as well as the mode, for desktops without a window manager (see the
+  // constructor); leaving fullscreen gives the window back its own size.
+  if (value) {
+    SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    if (const auto desktop = DesktopSize()) SDL_SetWindowSize(window, desktop->first, desktop->second);
+  }
   if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     spdlog::warn("Could not {} fullscreen: {}", value ? "enter" : "leave", SDL_GetError());
+    if (value) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
     return;
   }
+  if (!value) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
   fullscreen = value;
   RefreshSizes();
 }

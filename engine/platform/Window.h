@@ -28,7 +28,7 @@ struct WindowOptions {
 
 class Window {
  public:
-  // Throws std::runtime_error with SDL's reason if no window or GL 3.3 core context can
+  // Throws std::runtime_error with the reason if no window or GL 3.3 core context can
   // be had (no display, or a driver that is too old).
   explicit Window(const WindowOptions& options = {});
   ~Window();
@@ -54,6 +54,8 @@ class Window {
 
  private:
   void RefreshSizes();
+  // The size of the display the window is on (the first before it exists), in points.
+  [[nodiscard]] std::optional<std::pair<int, int>> DesktopSize() const;
 
   SDL_Window* window = nullptr;
   void* context = nullptr;  // SDL_GLContext
@@ -62,6 +64,8 @@ class Window {
   int drawableHeight = 0;
   float dpi = 96;
   bool fullscreen = false;
+  int windowedWidth = 0;  // the size to go back to when leaving fullscreen
+  int windowedHeight = 0;
   bool focused = true;
   bool screenSent = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
-// The game's one source of randomness. Every draw in the game comes from the
-// instance the scene owns, so a seed and an input script replay a run exactly.
-// The generator and the mapping to ranges are our own (xoshiro128**), so the
-// sequence is the same on every compiler and standard library.
+// A seeded source of randomness. The scene owns two: the game's, from which every draw
+// that can change the course of a run comes, so a seed and an input script replay a run
+// exactly; and the effects' (shake, weather, particles, windmills), which only changes
+// the looks, so a run plays the same with effects drawn or not. The generator and the
+// mapping to ranges are our own (xoshiro128**), so the sequence is the same on every
+// compiler and standard library.
 
 #include <cstdint>
 
@@ -22,6 +24,9 @@ class Random {
   [[nodiscard]] float Value() noexcept;
   // The raw 32-bit output.
   [[nodiscard]] std::uint32_t NextU32() noexcept;
+
+  // Two generators are equal when they will draw the same sequence from here on.
+  [[nodiscard]] friend bool operator==(const Random&, const Random&) noexcept = default;
 
  private:
   std::uint32_t state[4] = {};

@@ -90,8 +90,9 @@ class Scene {
   [[nodiscard]] Time& GetTime() noexcept { return time; }
   [[nodiscard]] const Time& GetTime() const noexcept { return time; }
   [[nodiscard]] Random& GetRandom() noexcept { return random; }
-  // Randomness for looks only (particles): its own stream, seeded from the scene's
-  // seed, so effects never change the course of a game, drawn or not.
+  // Randomness for looks only (camera shake, sun and thunder, weather and particle
+  // placement, windmills): its own stream, seeded from the scene's seed, so effects
+  // never change the course of a game, drawn or not.
   [[nodiscard]] Random& GetEffectsRandom() noexcept { return effectsRandom; }
   // Whether effects that only make pictures (particles) run at all. Headless runs turn
   // them off: nothing draws them, and the game plays the same without them.

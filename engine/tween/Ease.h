@@ -4,6 +4,8 @@
 // well-known set of curves rather than a private copy of our own to keep right.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -50,5 +52,9 @@ enum class Ease : std::uint8_t {
 // every curve (some Penner formulas miss their end points by a hair, e.g. InExpo(0) is
 // 2^-10), so a tween that ends lands on its end value; Back and Elastic leave 0..1 in between.
 [[nodiscard]] float EaseValue(Ease ease, float t) noexcept;
+
+// The easing a data file names by its enumerator ("OutBack", "InCubic", "Default"), or
+// nothing for a name that is none of them.
+[[nodiscard]] std::optional<Ease> EaseNamed(std::string_view name) noexcept;
 
 }  // namespace engine

@@ -45,8 +45,9 @@ void main() {
 )";
 
 // Kinds: 0 a plain rectangle (rounded when it has a radius), 1 a signed-distance cell
-// of the atlas (text, pictures), 2 a colour picture (a render target). Derivatives are
-// taken outside the branches, where every pixel of a quad computes them.
+// of the atlas (text, pictures; the radius slot lowers the edge, which grows the shape
+// into a text's outline), 2 a colour picture (a render target). Derivatives are taken
+// outside the branches, where every pixel of a quad computes them.
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 in vec2 vUv;
@@ -70,13 +71,20 @@ void main() {
     float coverage = radius > 0.0 ? clamp(0.5 - corner / cornerWidth, 0.0, 1.0) : 1.0;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
   } else if (vShape.w < 1.5) {
-    float coverage = smoothstep(0.5 - distanceWidth, 0.5 + distanceWidth, distance);
+    float edge = 0.5 - radius;
+    float coverage = smoothstep(edge - distanceWidth, edge + distanceWidth, distance);
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
   } else {
     fragColor = texture(uPicture, vUv) * vColor;
   }
 }
 )";
+
+// How far an outline lowers a glyph's edge in the distance field: the cells fall from
+// the edge (128 of 255) to 0 over kGlyphPadding atlas pixels.
+static_assert(Label::kMaxOutlineWidth * UiAtlas::kGlyphPixelsPerEm < UiAtlas::kGlyphPadding,
+              "an outline must stay inside the glyph cells' distance field");
+constexpr float kEdgeDropPerEm = UiAtlas::kGlyphPixelsPerEm / UiAtlas::kGlyphPadding * (128.0f / 255.0f);
 
 std::uint8_t Channel(float v) noexcept {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -272,24 +280,37 @@ void GlUiRenderer::AddLabel(const Label& label, const UiPlacement& placement, fl
   Quad q;
   q.toPixels = UiAffine{pixelsPerUnit, 0, 0, pixelsPerUnit, 0, 0} * placement.toCanvas;
   q.kind = 1;
-  q.color[0] = Channel(label.color.r), q.color[1] = Channel(label.color.g);
-  q.color[2] = Channel(label.color.b), q.color[3] = Channel(label.color.a);
   Use(0);
   const std::size_t before = vertices.size();
   const float size = label.fontSize;
-  for (const PlacedGlyph& g : glyphs) {
-    const UiAtlas::Entry* e = atlas->Glyph(g.face, g.codepoint);
-    if (!e) continue;
-    q.rect = {rect.x + g.pen.x + e->left * size, rect.y + g.pen.y + (e->top - e->height) * size,
-              e->width * size, e->height * size};
-    q.u0 = e->u0, q.u1 = e->u1, q.v0 = e->v1, q.v1 = e->v0;
-    Emit(q, 0, 0);
-    Emit(q, 1, 0);
-    Emit(q, 1, 1);
-    Emit(q, 0, 0);
-    Emit(q, 1, 1);
-    Emit(q, 0, 1);
+  const auto emitGlyphs = [&] {
+    for (const PlacedGlyph& g : glyphs) {
+      const UiAtlas::Entry* e = atlas->Glyph(g.face, g.codepoint);
+      if (!e) continue;
+      q.rect = {rect.x + g.pen.x + e->left * size, rect.y + g.pen.y + (e->top - e->height) * size,
+                e->width * size, e->height * size};
+      q.u0 = e->u0, q.u1 = e->u1, q.v0 = e->v1, q.v1 = e->v0;
+      Emit(q, 0, 0);
+      Emit(q, 1, 0);
+      Emit(q, 1, 1);
+      Emit(q, 0, 0);
+      Emit(q, 1, 1);
+      Emit(q, 0, 1);
+    }
+  };
+  // Every rim first, then every letter: a rim never covers the letter beside it.
+  const float outlineAlpha = label.outlineColor.a * label.color.a;
+  if (outlineAlpha > 0 && label.outlineWidth > 0) {
+    const Color& c = label.outlineColor;
+    q.color[0] = Channel(c.r), q.color[1] = Channel(c.g), q.color[2] = Channel(c.b);
+    q.color[3] = Channel(outlineAlpha);
+    q.radius = std::min(label.outlineWidth, Label::kMaxOutlineWidth) * kEdgeDropPerEm;
+    emitGlyphs();
   }
+  q.color[0] = Channel(label.color.r), q.color[1] = Channel(label.color.g);
+  q.color[2] = Channel(label.color.b), q.color[3] = Channel(label.color.a);
+  q.radius = 0;
+  emitGlyphs();
   batches.back().count += static_cast<int>(vertices.size() - before);
 }
 

@@ -2,7 +2,9 @@
 // A text on the UI: DejaVu Sans, Sans Bold or Sans Mono at a size in canvas units,
 // aligned in its RectTransform. Rich text: "<b>...</b>" switches to bold, "\n" breaks
 // the line; other tags are shown as written. Long lines wrap at the rectangle's width
-// when wrap is set. The colour's alpha fades the whole text.
+// when wrap is set. The colour's alpha fades the whole text. An outline (a rim of
+// outlineColor around every glyph, outlineWidth ems wide) keeps a pale text readable
+// over light ground; it fades with the text.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +30,12 @@ class Label final : public Cloneable<Label> {
   TextAlign align = TextAlign::Center;
   TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
   bool wrap = true;
+  Color outlineColor{0, 0, 0, 0};  // transparent: no outline
+  float outlineWidth = 0.08f;      // ems; the glyph cells hold at most kMaxOutlineWidth
+
+  // The glyph cells' distance field reaches this far past an edge, so a wider rim
+  // would be cut square at the cell's border.
+  static constexpr float kMaxOutlineWidth = 0.12f;
 
   void SetText(std::string value) { text = std::move(value); }
   void SetAlpha(float alpha) noexcept { color.a = alpha; }

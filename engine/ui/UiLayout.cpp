@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -64,10 +65,11 @@ class LayoutReader {
   }
 
   std::optional<float> Number(std::string_view path, const toml::node& node) {
-    if (auto v = node.value<double>(); v && (node.is_integer() || node.is_floating_point())) {
+    // Canvas units and angles: nan, infinities and overflowing sizes would lay nothing out.
+    if (auto v = node.value<double>(); v && (node.is_integer() || node.is_floating_point()) && std::abs(*v) <= 1e6) {
       return static_cast<float>(*v);
     }
-    Fail(path, "expected a number");
+    Fail(path, "expected a number from -1000000 to 1000000");
     return std::nullopt;
   }
   std::optional<bool> Bool(std::string_view path, const toml::node& node) {
@@ -86,8 +88,9 @@ class LayoutReader {
       Fail(path, "expected 2 numbers");
       return std::nullopt;
     }
-    return Vec2{static_cast<float>((*array)[0].value<double>().value_or(0)),
-                static_cast<float>((*array)[1].value<double>().value_or(0))};
+    const auto x = Number(path, *array->get(0)), y = Number(path, *array->get(1));
+    if (!x || !y) return std::nullopt;
+    return Vec2{*x, *y};
   }
   std::optional<Color> ColorValue(std::string_view path, const toml::node& node) {
     const auto* s = node.as_string();
@@ -172,8 +175,21 @@ void ApplyLabel(LayoutReader& in, std::string_view path, const toml::table& tabl
       if (auto a = in.Enum(key, node, kVerticalAligns)) label.verticalAlign = *a;
     } else if (k == "wrap") {
       if (auto b = in.Bool(key, node)) label.wrap = *b;
+    } else if (k == "outline") {
+      if (auto c = in.ColorValue(key, node)) label.outlineColor = *c;
+    } else if (k == "outlineWidth") {
+      if (auto v = in.Number(key, node)) {
+        if (*v <= 0 || *v > Label::kMaxOutlineWidth) {
+          std::ostringstream what;
+          what << "expected a width in ems above 0 and at most " << Label::kMaxOutlineWidth;
+          in.Fail(key, what.str());
+        }
+        label.outlineWidth = *v;
+      }
     } else {
-      in.Fail(key, "unknown key (label keys: text, font, size, color, align, valign, wrap)");
+      in.Fail(
+          key,
+          "unknown key (label keys: text, font, size, color, align, valign, wrap, outline, outlineWidth)");
     }
   }
 }
@@ -234,8 +250,7 @@ void ApplyValues(LayoutReader& in, std::string_view path, const toml::table& tab
       if (auto v = in.Pair(key, node)) draft.rect.sizeDelta = *v;
     } else if (k == "scale") {
       if (node.is_number()) {
-        const float s = static_cast<float>(node.value<double>().value_or(1));
-        draft.scale = {s, s, 1};
+        if (auto s = in.Number(key, node)) draft.scale = {*s, *s, 1};
       } else if (auto v = in.Pair(key, node)) {
         draft.scale = {v->x, v->y, 1};
       }

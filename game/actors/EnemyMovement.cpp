@@ -39,16 +39,22 @@ void EnemyMovement::FixedUpdate() {
     Step();
     return;
   }
-  if (availableDirections.empty()) {
-    // Walled in on every side: one last step on the old heading, then it stands
-    // still until the next build destroys it.
-    Step();
-    SetEnabled(false);
-    return;
+  // A drawn way whose own probe sees no ground or a tower is dropped and another drawn.
+  const int oldDirection = currentDirection;
+  while (!availableDirections.empty()) {
+    const int pick = GetScene().GetRandom().Range(0, static_cast<int>(availableDirections.size()));
+    currentDirection = availableDirections[static_cast<std::size_t>(pick)];
+    if (!physics || CheckWayAhead(*physics, GetTransform().Position(), Probes(), currentDirection,
+                                  availableDirections)) {
+      Step();
+      return;
+    }
   }
-  const int pick = GetScene().GetRandom().Range(0, static_cast<int>(availableDirections.size()));
-  currentDirection = availableDirections[static_cast<std::size_t>(pick)];
+  // Walled in on every side: one last step on the old heading, then it stands
+  // still until the next build destroys it.
+  currentDirection = oldDirection;
   Step();
+  SetEnabled(false);
 }
 
 bool EnemyMovement::IsOpen(int direction) const noexcept { return game::IsOpen(availableDirections, direction); }
@@ -59,11 +65,14 @@ void EnemyMovement::Step() {
   t.SetEulerAngles({0, static_cast<float>(currentDirection), 0});
 }
 
+GridProbeSettings EnemyMovement::Probes() const noexcept {
+  return {rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
+}
+
 void EnemyMovement::PrepareRays() {
   if (!physics) return;
   // Enemies do not look for the player: its own probes find them.
-  const GridProbeSettings probes{rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
-  ProbeGrid(*physics, GetTransform().Position(), probes, currentDirection, availableDirections,
+  ProbeGrid(*physics, GetTransform().Position(), Probes(), currentDirection, availableDirections,
             [](const engine::RaycastHit&) {});
 }
 

@@ -17,6 +17,8 @@ class Physics;
 
 namespace game {
 
+struct GridProbeSettings;
+
 class EnemyMovement final : public engine::Cloneable<EnemyMovement> {
  public:
   // Editor-set, per enemy template (data/tunables.toml, table EnemyMovement).
@@ -42,6 +44,7 @@ class EnemyMovement final : public engine::Cloneable<EnemyMovement> {
 
  private:
   void PrepareRays();
+  [[nodiscard]] GridProbeSettings Probes() const noexcept;
   void Step();
 
   std::vector<int> availableDirections;

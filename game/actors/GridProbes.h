@@ -4,7 +4,8 @@
 // direction. The rule both follow: a probe that hits anything opens its direction
 // while it is not the way of travel; the probe of the way of travel closes it when
 // it finds no ground or an obstacle (layer 11). Directions stay in the list in the
-// order they were opened.
+// order they were opened. A new way of travel is checked by its own probe before
+// the first step on it.
 
 #include <algorithm>
 #include <array>
@@ -34,14 +35,34 @@ struct GridProbeSettings {
   return std::find(open.begin(), open.end(), direction) != open.end();
 }
 
+// The probe of one direction, from `position`.
+[[nodiscard]] inline std::optional<engine::RaycastHit> ProbeOne(engine::Physics& physics, engine::Vec3 position,
+                                                               const GridProbeSettings& s, int direction) {
+  const engine::Vec3 origin =
+      position + Directions::Heading(direction) * s.rayDistance + engine::Vec3{0, s.rayCenterPoint, 0};
+  return physics.Raycast(origin, {0, -1, 0}, s.rayLegth, s.mask);
+}
+
+// The closing rule of a pass for the way of travel alone: whether `direction` stays
+// open. An actor runs it when it takes a new way, before its first step: a side probe
+// that met a tower left that way open, and a step taken blind before the next pass
+// would carry the actor onto the tower's cell.
+inline bool CheckWayAhead(engine::Physics& physics, engine::Vec3 position, const GridProbeSettings& s,
+                          int direction, std::vector<int>& open) {
+  if (!IsOpen(open, direction)) return false;
+  const std::optional<engine::RaycastHit> hit = ProbeOne(physics, position, s, direction);
+  if (hit && hit->gameObject->Layer() != kObstacleLayer) return true;
+  std::erase(open, direction);
+  return false;
+}
+
 // One pass of the four probes from `position`; `onHit` sees every hit in probe
 // order, before the directions are updated for it.
 template <class OnHit>
 void ProbeGrid(engine::Physics& physics, engine::Vec3 position, const GridProbeSettings& s, int currentDirection,
                std::vector<int>& open, OnHit&& onHit) {
   for (const int d : kProbeOrder) {
-    const engine::Vec3 origin = position + Directions::Heading(d) * s.rayDistance + engine::Vec3{0, s.rayCenterPoint, 0};
-    const std::optional<engine::RaycastHit> hit = physics.Raycast(origin, {0, -1, 0}, s.rayLegth, s.mask);
+    const std::optional<engine::RaycastHit> hit = ProbeOne(physics, position, s, d);
     if (hit) {
       onHit(*hit);
       if (!IsOpen(open, d)) open.push_back(d);

@@ -3,6 +3,7 @@
 #include "game/actors/GridProbes.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
@@ -18,6 +19,7 @@ void PlayerMovement::OnEnable() {
   touchDirection = -1;
   currentDirection = -1;
   isFreeze = true;
+  isTakenOffField = false;
   // Each activation (a spawn, a revival) starts untouchable until the spawner
   // says otherwise.
   rayLayerMask = inVulnerableRayLayerMask;
@@ -28,6 +30,7 @@ void PlayerMovement::OnEnable() {
   isAlreadyRegistered = true;
   eventManager->RegisterListener<&PlayerMovement::GetTouchInput>(this);
   eventManager->RegisterListener<&PlayerMovement::UpdateLayerMak>(this);
+  eventManager->RegisterListener<&PlayerMovement::OnDeActivatePlayer>(this);
 }
 
 void PlayerMovement::Start() {
@@ -42,6 +45,7 @@ void PlayerMovement::OnDestroy() {
   if (!isAlreadyRegistered || !eventManager) return;
   eventManager->UnRegisterListener<&PlayerMovement::GetTouchInput>(this);
   eventManager->UnRegisterListener<&PlayerMovement::UpdateLayerMak>(this);
+  eventManager->UnRegisterListener<&PlayerMovement::OnDeActivatePlayer>(this);
 }
 
 void PlayerMovement::GetTouchInput(const TouchRegistered& record) { touchDirection = record.touchDirection; }
@@ -49,6 +53,8 @@ void PlayerMovement::GetTouchInput(const TouchRegistered& record) { touchDirecti
 void PlayerMovement::UpdateLayerMak(const UpdateLayerMask& record) {
   rayLayerMask = engine::LayerMask(static_cast<std::uint32_t>(record.LayerMask));
 }
+
+void PlayerMovement::OnDeActivatePlayer(const DeActivatePlayer&) { isTakenOffField = true; }
 
 void PlayerMovement::Update() {
   using Touch = Constants::TouchDirections;
@@ -79,7 +85,10 @@ void PlayerMovement::FixedUpdate() {
   if (tempTime > callEveryXSec) {
     tempTime = 0;
     PrepareRays();
+  } else if (currentDirection != checkedDirection && physics) {
+    CheckWayAhead(*physics, GetTransform().Position(), Probes(), currentDirection, availableDirections);
   }
+  checkedDirection = currentDirection;
   if (IsOpen(currentDirection)) {
     ProceedWithCurrentDirection();
   } else {
@@ -96,13 +105,23 @@ void PlayerMovement::ProceedWithCurrentDirection() {
   t.SetEulerAngles({0, static_cast<float>(currentDirection), 0});
 }
 
+GridProbeSettings PlayerMovement::Probes() const noexcept {
+  return {rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
+}
+
 void PlayerMovement::PrepareRays() {
   if (!physics) return;
-  const GridProbeSettings probes{rayLegth, rayCenterPoint, rayDistance, rayLayerMask};
-  ProbeGrid(*physics, GetTransform().Position(), probes, currentDirection, availableDirections,
-            [this](const engine::RaycastHit& hit) {
-              // Every probe of the pass that touches an enemy is a hit of its own.
-              if (hit.gameObject->CompareTag("Enemy")) HitByEnemy();
+  // One enemy's sphere reaches several probes at once: it is one contact, one hit.
+  // Two enemies arriving in the same pass are two hits, unless the first ended the run.
+  std::array<const engine::GameObject*, kProbeOrder.size()> hitBy{};
+  std::size_t hits = 0;
+  ProbeGrid(*physics, GetTransform().Position(), Probes(), currentDirection, availableDirections,
+            [&](const engine::RaycastHit& hit) {
+              if (!hit.gameObject->CompareTag("Enemy") || isTakenOffField) return;
+              const auto counted = hitBy.begin() + static_cast<std::ptrdiff_t>(hits);
+              if (std::find(hitBy.begin(), counted, hit.gameObject) != counted) return;
+              hitBy[hits++] = hit.gameObject;
+              HitByEnemy();
             });
 }
 

@@ -4,7 +4,9 @@
 // ends. Four short downward probes, one just ahead in each direction, keep the
 // open directions: a probe that finds ground opens its direction, a probe in the
 // direction of travel that finds no ground or an obstacle (layer 11) closes it and
-// the animal stops. A probe that touches an object tagged "Enemy" is a hit.
+// the animal stops. A probe that touches an object tagged "Enemy" is a hit: each
+// enemy counts once per pass, however many probes it reaches, and once the run has
+// taken the animal off the field (a game over) nothing more can hit it in that pass.
 // One on every player template; the spawner activates, deactivates and destroys it.
 
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/runtime/Component.h"
 #include "game/core/Directions.h"
 #include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 
 namespace engine {
 class Physics;
@@ -21,6 +24,7 @@ class Physics;
 namespace game {
 
 class EventManager;
+struct GridProbeSettings;
 
 class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
  public:
@@ -49,6 +53,7 @@ class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
 
   void GetTouchInput(const TouchRegistered& record);
   void UpdateLayerMak(const UpdateLayerMask& record);
+  void OnDeActivatePlayer(const DeActivatePlayer& record);
   // Takes the animal off the field and reports the hit.
   void HitByEnemy();
 
@@ -59,16 +64,21 @@ class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
 
  private:
   void PrepareRays();
+  [[nodiscard]] GridProbeSettings Probes() const noexcept;
   void ProceedWithCurrentDirection();
 
   std::vector<int> availableDirections;
   int currentDirection = -1;
+  int checkedDirection = -1;  // the way of travel the probes last looked along
   float currentSpeed = 0;
   float tempTime = 0;
   int touchDirection = -1;
   EventManager* eventManager = nullptr;
   engine::Physics* physics = nullptr;
   bool isAlreadyRegistered = false;
+  // Set when the run takes the animal off the field (game over, end of a preview);
+  // cleared by the next activation.
+  bool isTakenOffField = false;
 };
 
 }  // namespace game

@@ -46,7 +46,7 @@ void ClimateManager::OnEnable() {
   if (!mainDirectionalLight)
     spdlog::warn("ClimateManager has no mainDirectionalLight: the sun keeps its angle");
   if (!thunderLight) spdlog::warn("ClimateManager has no thunderLight: rain comes without lightning");
-  engine::Random& random = GetScene().GetRandom();
+  engine::Random& random = GetScene().GetEffectsRandom();
   nextRainClimateAt = random.Range(rainMinFrequency, rainMaxFrequency);
   nextFogClimateAt = random.Range(fogMinFrequency, fogMaxFrequency);
   isAlreadyRegistered = true;
@@ -90,7 +90,7 @@ void ClimateManager::ClimateSpawn(const PlatFormType& record) {
     isWinterClimate = true;
     eventManager->FireEvent(ShowWinterParticle{.isShow = true});
   }
-  engine::Random& random = GetScene().GetRandom();
+  engine::Random& random = GetScene().GetEffectsRandom();
   if (!Lists(rainUnsupportedWorlds, w)) {
     ++currentRainIndex;
     // Nothing is raining now (stopped above): this only restarts the restoring tween if
@@ -163,7 +163,7 @@ void ClimateManager::StopRain() {
 
 void ClimateManager::TurnSun() {
   if (mainLightRotations.empty()) return;
-  const int a = GetScene().GetRandom().Range(0, static_cast<int>(mainLightRotations.size()));
+  const int a = GetScene().GetEffectsRandom().Range(0, static_cast<int>(mainLightRotations.size()));
   if (!mainDirectionalLight) return;
   engine::Transform& sun = mainDirectionalLight->GetTransform();
   sunTurn.Kill();
@@ -198,7 +198,7 @@ engine::Routine ClimateManager::Thunder() {
 
 void ClimateManager::ThunderFlash() {
   if (!thunderLight) return;
-  engine::Random& random = GetScene().GetRandom();
+  engine::Random& random = GetScene().GetEffectsRandom();
   const float r1 = random.Range(thunderMinIntensity, thunderMaxIntensity);
   const float r2 = random.Range(thunderMinIntensity, thunderMaxIntensity);
   const float r3 = random.Range(thunderMinIntensity, thunderMaxIntensity);

@@ -22,6 +22,19 @@ constexpr const char* kLayoutFile = "data/ui/game.toml";
 // How far a text rises, in canvas units (reference pixels of the 1080-wide overlay).
 constexpr float kRise = 30.0f;
 
+// A pick-up at the grid's edge projects near the window's edge: the text is moved in
+// just far enough that its whole rectangle, risen, stays on the canvas (a canvas
+// smaller than the text keeps its bottom-left corner on it).
+void KeepOnCanvas(engine::RectTransform& rect, engine::Vec2 canvasSize) {
+  const engine::UiRect r = rect.CanvasRect();
+  engine::Vec2 shift{0, 0};
+  if (r.x + r.width > canvasSize.x) shift.x = canvasSize.x - (r.x + r.width);
+  if (r.x + shift.x < 0) shift.x = -r.x;
+  if (r.y + r.height + kRise > canvasSize.y) shift.y = canvasSize.y - (r.y + r.height + kRise);
+  if (r.y + shift.y < 0) shift.y = -r.y;
+  if (shift.x != 0 || shift.y != 0) rect.SetCanvasPosition(rect.CanvasPosition() + shift);
+}
+
 }  // namespace
 
 void ComboScoreTextScript::BindLayout(engine::GameObject& root) {
@@ -84,8 +97,10 @@ void ComboScoreTextScript::Animate(engine::Label& label, engine::Vec3 worldPosit
   tweens->KillByTarget(label.GetGameObject().Liveness());
   if (mainCamera) {
     const engine::Vec3 pixels = mainCamera->WorldToScreenPoint(worldPosition + offset);
-    if (engine::Canvas* canvas = engine::FindCanvas(label.GetGameObject()))
+    if (engine::Canvas* canvas = engine::FindCanvas(label.GetGameObject())) {
       rect->SetCanvasPosition(canvas->ScreenToCanvas({pixels.x, pixels.y}));
+      KeepOnCanvas(*rect, canvas->Size());
+    }
   }
   engine::Tweens& t = *tweens;
   engine::Label* text = &label;

@@ -30,6 +30,8 @@ void LevelNameScript::OnEnable() {
 
 void LevelNameScript::UpdateLevelName(const ShowLevelName& record) {
   if (!txtHealthValue) return;
+  captionSequence.Kill();
+  captionFadeOut.Kill();
   txtHealthValue->SetText(record.isLevelName ? "Area " + std::to_string(record.level) : record.title);
   if (!tweens) return;
   engine::Tweens& t = *tweens;
@@ -38,15 +40,18 @@ void LevelNameScript::UpdateLevelName(const ShowLevelName& record) {
   const float fadeOutTo = fadeOutAlpha;
   const float fadeOutFor = fadeOutDuration;
   // The first area's caption comes as the run starts, with nothing else to wait for.
-  t.Sequence()
-      .AppendInterval(record.level == 1 ? 1.0f : showLevelAfterSecs)
-      .Append(engine::TweenAlpha(t, *label, fadeInAlpha, fadeInDuration))
-      .AppendInterval(showLevelNameForSecs)
-      .SetTarget(label->GetGameObject().Liveness())
-      .OnComplete([&t, label, isLevelName, fadeOutTo, fadeOutFor] {
-        // A title stays up until the next caption replaces it.
-        if (isLevelName) engine::TweenAlpha(t, *label, fadeOutTo, fadeOutFor);
-      });
+  const engine::LivenessPtr self = Liveness();
+  captionSequence =
+      t.Sequence()
+          .AppendInterval(record.level == 1 ? 1.0f : showLevelAfterSecs)
+          .Append(engine::TweenAlpha(t, *label, fadeInAlpha, fadeInDuration))
+          .AppendInterval(showLevelNameForSecs)
+          .SetTarget(label->GetGameObject().Liveness())
+          .OnComplete([this, self, &t, label, isLevelName, fadeOutTo, fadeOutFor] {
+            // A title stays up until the next caption replaces it.
+            if (isLevelName && self->alive)
+              captionFadeOut = engine::TweenAlpha(t, *label, fadeOutTo, fadeOutFor);
+          });
 }
 
 }  // namespace game

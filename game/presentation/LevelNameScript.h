@@ -3,9 +3,12 @@
 // a while and fades out) or the game's title behind the home screen (it fades in and
 // stays until the next caption). Lives on the caption's object for the app's lifetime
 // and listens to ShowLevelName on the UI bus. A caption that arrives while another
-// shows takes over the text at once; the fades of both run and the later one wins.
+// shows takes over at once: the text, and the fades (the earlier caption's stop where
+// they are, so its fade-out cannot hide the later text).
 
 #include "engine/runtime/Component.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenSequence.h"
 #include "game/core/UIEventsRun.h"
 
 namespace engine {
@@ -41,6 +44,8 @@ class LevelNameScript final : public engine::Component {
   UIEventManager* uiEventManager = nullptr;
   engine::Tweens* tweens = nullptr;
   bool isAlreadyRegistered = false;
+  engine::TweenSequence captionSequence;  // the latest caption's wait, fade-in and hold
+  engine::Tween captionFadeOut;           // and an area caption's fade-out after it
 };
 
 }  // namespace game

@@ -139,9 +139,11 @@ void ParticleManager::LeafParticle(const ShowGlowParticle& r) {
   activeLeafParticles.clear();
   if (!r.isShow || !leafParticle) return;
   const engine::Vec3 origin = leafParticle->GetTransform().LocalPosition();
+  // One emitter every second column, each a random 0-2 rows in: cells, then world units.
   for (int i = 0; i < currentGridX; i += 2) {
     const engine::Vec3 at =
-        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetRandom().Range(0, 3))};
+        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetEffectsRandom().Range(0, 3))} *
+                     cellSpacing;
     activeLeafParticles.push_back(&scene.Instantiate(*leafParticle, at, engine::Quat::Identity()));
   }
 }
@@ -155,17 +157,17 @@ void ParticleManager::SandStormParticle(const ShowSandStormParticle& r) {
   activeSandStormParticle = activeSandStorm2Particle = nullptr;
   if (!r.isShow) return;
 
-  engine::Random& random = scene.GetRandom();
+  engine::Random& random = scene.GetEffectsRandom();
   const float farthest = static_cast<float>(currentGridX) * 0.5f;
   if (sandStormParticle1) {
-    const float x = random.Range(0.5f, farthest);
-    const auto z = static_cast<float>(random.Range(0, 6));
+    const float x = random.Range(0.5f, farthest) * cellSpacing;
+    const auto z = static_cast<float>(random.Range(0, 6)) * cellSpacing;
     activeSandStormParticle =
         &scene.Instantiate(*sandStormParticle1, {x, kSandStormHeight, z}, engine::Quat::Identity());
   }
   if (sandStormParticle2) {
-    const float x = random.Range(0.5f, farthest);
-    const auto z = static_cast<float>(random.Range(1, 5));
+    const float x = random.Range(0.5f, farthest) * cellSpacing;
+    const auto z = static_cast<float>(random.Range(1, 5)) * cellSpacing;
     activeSandStorm2Particle =
         &scene.Instantiate(*sandStormParticle2, {x, kSandStormHeight, z}, engine::Quat::Euler(-90, 0, 0));
   }
@@ -185,10 +187,10 @@ engine::Routine ParticleManager::RepeatSandStorm(bool first, float period) {
 
 void ParticleManager::MoveSandStorm(engine::GameObject* instance, bool turn) {
   if (!instance) return;
-  engine::Random& random = GetScene().GetRandom();
+  engine::Random& random = GetScene().GetEffectsRandom();
   instance->SetActive(false);
-  const float x = random.Range(0.5f, static_cast<float>(currentGridX) * 0.5f);
-  const auto z = static_cast<float>(random.Range(0, 6));
+  const float x = random.Range(0.5f, static_cast<float>(currentGridX) * 0.5f) * cellSpacing;
+  const auto z = static_cast<float>(random.Range(0, 6)) * cellSpacing;
   engine::Transform& t = instance->GetTransform();
   t.SetPosition({x, kSandStormHeight, z});
   if (turn) t.SetEulerAngles({0, static_cast<float>(random.Range(0, 360)), 0});

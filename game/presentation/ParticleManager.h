@@ -48,6 +48,10 @@ class ParticleManager final : public engine::Component {
   float playerDeathParticleY = 1.5f;
   float playerDeathParticleDuration = 2;  // seconds
   float collectableParticleDuration = 1.5f;
+  // World units from one grid column (and row) to the next: the glow emitters and the
+  // sandstorms are laid out in cells and placed at cell * cellSpacing. Scene assembly
+  // gives it the ground block's spacing.
+  float cellSpacing = 2;
 
   // Registers the handlers on the first activation; they stay for the component's life.
   void OnEnable() override;

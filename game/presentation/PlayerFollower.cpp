@@ -1,5 +1,8 @@
 #include "game/presentation/PlayerFollower.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Routine.h"
@@ -22,11 +25,53 @@ void PlayerFollower::OnEnable() {
     eventManager->RegisterListener<&PlayerFollower::FOVChangerOnCollectable5Change>(this);
     eventManager->RegisterListener<&PlayerFollower::OnPlayerSpawned>(this);
     eventManager->RegisterListener<&PlayerFollower::ShakeCamera>(this);
+    eventManager->RegisterListener<&PlayerFollower::OnPlatFormType>(this);
   }
   player = dummyPlayerPlaceHolder;
 }
 
+double PlayerFollower::CameraOffsetX() const noexcept {
+  return mainCamera ? mainCamera->GetTransform().Position().x - GetTransform().Position().x : 0;
+}
+
+double PlayerFollower::HalfViewWidthAt(engine::Vec3 point, double fieldOfView) const noexcept {
+  if (!mainCamera) return 0;
+  const engine::Transform& eye = mainCamera->GetTransform();
+  // The rig's height and depth at rest, so a shake or a pan never moves the bands.
+  const engine::Vec3 fromRig = eye.Position() - GetTransform().Position();
+  const engine::Vec3 from{point.x, cameraOriginalPosition.y + fromRig.y,
+                          cameraOriginalPosition.z + fromRig.z};
+  const double depth = eye.Forward().Dot(point - from);
+  const double tanHalf = std::tan(fieldOfView * 0.5 * engine::kDegToRad);
+  return std::max(0.0, depth * tanHalf * static_cast<double>(mainCamera->Aspect()));
+}
+
 PlayerFollower::Band PlayerFollower::FramingFor(double playerX) const noexcept {
+  if (KnowsTheGrid()) {
+    const double b = blockSize;
+    const double leftEdge = gridOrigin.x - b * 0.5;
+    const double rightEdge = gridOrigin.x + (gridX - 0.5) * b;
+    // The narrowest part of the picture an animal can stand in: the top of an animal on
+    // the front edge of the first row, closest to the camera.
+    const double half =
+        HalfViewWidthAt({0, framedTopY, static_cast<float>(gridOrigin.z - b * 0.5)}, normalFoV);
+    const double offset = CameraOffsetX();
+    const auto rig = [&](double cameraX) { return static_cast<float>(cameraX - offset); };
+    if (rightEdge - leftEdge + 2.0 * framingMargin <= 2.0 * half)
+      return {rig((leftEdge + rightEdge) * 0.5), engine::Ease::Linear};
+    // Stops from the one that shows the left edge (with the margin) to the one that
+    // shows the right; spaced so that each band lies within half the room the view has
+    // beyond an animal's cell, the other half being for the animal's lead while a pan runs.
+    const double first = leftEdge - framingMargin + half;
+    const double last = rightEdge + framingMargin - half;
+    const double room = half - b * 0.5 - framingMargin;
+    const int steps = room > 0 ? std::max(1, static_cast<int>(std::ceil((last - first) / room))) : gridX;
+    const double spacing = (last - first) / steps;
+    // Band i starts strictly beyond the midpoint between stops i - 1 and i.
+    const double past = (playerX - first) / spacing - 0.5;
+    const int stop = std::clamp(static_cast<int>(std::ceil(past)), 0, steps);
+    return {rig(first + stop * spacing), engine::Ease::Linear};
+  }
   // Thresholds and targets of the original table, stretched to this world's blocks.
   const double k = bandScale;
   const auto scaled = [&](float v) { return static_cast<float>(v * k); };
@@ -50,6 +95,52 @@ void PlayerFollower::FixedUpdate() {
       .OnComplete([this] { MovePlayer = true; });
 }
 
+void PlayerFollower::LateUpdate() {
+  // After the tweens of this frame: when the animal outruns the stepped framing, the
+  // picture's side pushes the rig along rather than letting the animal leave it. The
+  // placeholder behind the home screen is only framed by the stops: its closer view
+  // shows the grid centred.
+  if (isLevelBeaten || !player || player == dummyPlayerPlaceHolder || !player->ActiveInHierarchy() ||
+      !KnowsTheGrid())
+    return;
+  const engine::Vec3 at = player->GetTransform().Position();
+  // The picture as it is now: the home screen's closer view widens to the normal one
+  // over the first second of a run.
+  const double half = HalfViewWidthAt({at.x, framedTopY, static_cast<float>(at.z - blockSize * 0.5)},
+                                      mainCamera->fieldOfView);
+  const double keep = blockSize * 0.5 + framingMargin;
+  if (half <= keep) return;
+  const double offset = CameraOffsetX();
+  engine::Vec3 rigAt = GetTransform().Position();
+  const double cameraX = rigAt.x + offset;
+  const double pushed = std::clamp(cameraX, at.x + keep - half, at.x - keep + half);
+  if (pushed == cameraX) return;
+  rigAt.x = static_cast<float>(pushed - offset);
+  GetTransform().SetPosition(rigAt);
+}
+
+float PlayerFollower::RightFarEnd() const noexcept {
+  if (!KnowsTheGrid()) return cameraRightFarEnd;
+  // The widest the grid shows is its far edge on the ground.
+  const float farZ = gridOrigin.z + (static_cast<float>(gridRows) - 0.5f) * blockSize;
+  const double half = HalfViewWidthAt({0, gridOrigin.y, farZ}, normalFoV);
+  const double rightEdge = gridOrigin.x + (gridX - 0.5) * blockSize;
+  return static_cast<float>(rightEdge + half + sweepOutMargin - CameraOffsetX());
+}
+
+float PlayerFollower::LeftFarEnd(float reentry) const noexcept {
+  if (!KnowsTheGrid()) return cameraLeftFarEnd;
+  // Every grid starts at the same column, whatever width the next build has. Where the
+  // old field's left edge just leaves the picture, less a margin m that is the lead's
+  // share of the whole way back (m = lead * (way + m)).
+  const float farZ = gridOrigin.z + (static_cast<float>(gridRows) - 0.5f) * blockSize;
+  const double half = HalfViewWidthAt({0, gridOrigin.y, farZ}, normalFoV);
+  const double hidden = gridOrigin.x - blockSize * 0.5 - half - CameraOffsetX();
+  const double lead = std::clamp(static_cast<double>(sweepInLead), 0.0, 0.9);
+  const double margin = lead / (1 - lead) * std::max(0.0, reentry - hidden);
+  return static_cast<float>(hidden - margin);
+}
+
 void PlayerFollower::LevelChangeCameraMovement(const TargetScoreIsAchieved&) {
   isLevelBeaten = true;
   player = dummyPlayerPlaceHolder;
@@ -60,15 +151,30 @@ engine::Routine PlayerFollower::SweepAfterDelay() {
   co_await engine::WaitForSeconds{moveCameraDelayAfterLevelComplete};
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) co_return;
-  engine::TweenPositionX(*tweens, GetTransform(), cameraRightFarEnd, cameraSmoothing)
+  engine::TweenPositionX(*tweens, GetTransform(), RightFarEnd(), cameraSmoothing)
       .SetEase(easeType)
-      .OnComplete([this, tweens] {
+      .OnComplete([this] {
         // Off to the side while the world is rebuilt one step wider; back in from the left.
-        GetTransform().SetPosition({cameraLeftFarEnd, cameraOriginalPosition.y, cameraOriginalPosition.z});
-        engine::TweenPositionX(*tweens, GetTransform(), cameraOriginalPosition.x + 1, cameraSmoothing)
-            .OnComplete([this] { isLevelBeaten = false; });
+        ReenterUntil(GetScene().GetTime().Now() + cameraSmoothing);
       });
   if (eventManager) eventManager->FireEvent(NewAreaReached{});
+}
+
+void PlayerFollower::ReenterUntil(double endsAt) {
+  auto* tweens = GetScene().Find<engine::Tweens>();
+  if (!tweens) return;
+  // To the stop that frames the followed object (the table's: next to its home stop).
+  const float to = KnowsTheGrid() && player ? FramingFor(player->GetTransform().Position().x).rigX
+                                            : cameraOriginalPosition.x + 1;
+  const bool restart = reentry.IsActive();
+  reentry.Kill();
+  if (!restart)
+    GetTransform().SetPosition({LeftFarEnd(to), cameraOriginalPosition.y, cameraOriginalPosition.z});
+  reentryEndsAt = endsAt;
+  const auto seconds = static_cast<float>(std::max(0.0, endsAt - GetScene().GetTime().Now()));
+  reentry = engine::TweenPositionX(*tweens, GetTransform(), to, seconds).OnComplete([this] {
+    isLevelBeaten = false;
+  });
 }
 
 void PlayerFollower::ZoomFieldOfView() {
@@ -92,10 +198,17 @@ void PlayerFollower::FOVChangerOnCollectable5Change(const Collectable5Collected&
 
 void PlayerFollower::OnPlayerSpawned(const PlayerSpawned& record) { player = record.player; }
 
+void PlayerFollower::OnPlatFormType(const PlatFormType& record) {
+  gridX = record.platFormTypeGridX;
+  // The world is rebuilt while the rig comes back: it comes back to this grid's stop.
+  if (isLevelBeaten && reentry.IsActive()) ReenterUntil(reentryEndsAt);
+}
+
 void PlayerFollower::ShakeCamera(const EnemyHit&) {
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
-  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90, GetScene().GetRandom());
+  engine::ShakePosition(*tweens, GetTransform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90,
+                        GetScene().GetEffectsRandom());
 }
 
 }  // namespace game

@@ -5,13 +5,19 @@
 // while the world is rebuilt after an area. It lives on the rig object of the game
 // scene and moves only that object's transform (world x; the shake moves all axes).
 //
-// The framing table is in the game's original block size (0.7 units a column); this
-// world's blocks are larger, so `bandScale` stretches the table's thresholds and
-// targets to this world (1 keeps them exactly as written).
+// Once it knows the grid on show (a block size, and a width from PlatFormType) the
+// framing is derived from the grid and the main camera's view: a grid that fits the
+// picture is held centred; a wider one gets evenly spaced stops from its left edge to
+// its right, each framing its band with room to spare, and the picture's side pushes
+// the rig along when the animal outruns a pan. The sweep's far ends are then just past
+// where the grid leaves the picture, so the old field slides out and the new one in.
+// Without a grid it falls back to the table in the game's original block size (0.7
+// units a column), stretched by `bandScale` (1 keeps it exactly as written).
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameEvents.h"
 
 namespace engine {
@@ -40,8 +46,25 @@ class PlayerFollower final : public engine::Component {
   int elevatedFoV = 90;
   float bandScale = 1;  // see the class comment
 
+  // The grid the framing is derived from (blockSize 0: the table). Given by scene
+  // assembly from the world generator; the width comes with every build.
+  float blockSize = 0;      // world units a column (and a row)
+  engine::Vec3 gridOrigin;  // centre of the block at column 0, row 0
+  int gridRows = 12;        // rows of every column
+  int gridX = 0;            // columns of the world on show
+  // Editor-set: ground kept between the animal's cell and the picture's side; the
+  // highest point of an animal that must stay in view; ground between the grid and the
+  // picture's edge where the sweep leaves (small: the old field goes out just as the
+  // rig gets there); and the share of its way back the view may cover before the world
+  // is rebuilt without reaching the old field (the re-entry starts that much further out).
+  float framingMargin = 1;
+  float framedTopY = 2.5f;
+  float sweepOutMargin = 2;
+  float sweepInLead = 0.15f;
+
   void OnEnable() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
 
   // Handlers.
   void LevelChangeCameraMovement(const TargetScoreIsAchieved& record);
@@ -51,22 +74,41 @@ class PlayerFollower final : public engine::Component {
   void FOVChangerOnCollectable4Change(const Collectable4Collected& record);
   void FOVChangerOnCollectable5Change(const Collectable5Collected& record);
   void OnPlayerSpawned(const PlayerSpawned& record);
+  void OnPlatFormType(const PlatFormType& record);
   void ShakeCamera(const EnemyHit& record);
 
-  // The rig x and easing that the framing table gives for a followed x (before scaling
-  // by bandScale, the comparison is exact and strict, in double precision).
+  // The rig x and easing that frame a followed x (the thresholds are strict, compared
+  // in double precision; the table's exactly as written before scaling by bandScale).
   struct Band {
     float rigX;
     engine::Ease ease;
   };
   [[nodiscard]] Band FramingFor(double playerX) const noexcept;
+  // True when the framing is derived from the grid and the view rather than the table.
+  [[nodiscard]] bool KnowsTheGrid() const noexcept { return blockSize > 0 && gridX > 0 && mainCamera; }
+  // The rig x at which the sweep leaves to the right, and re-enters from the left on its
+  // way to the rig x `reentry`.
+  [[nodiscard]] float RightFarEnd() const noexcept;
+  [[nodiscard]] float LeftFarEnd(float reentry) const noexcept;
 
  private:
   void ZoomFieldOfView();
+  // Half the picture's width, in world units, at the depth of a point in front of the
+  // camera, with the camera where the rig's home height and depth put it, at a field
+  // of view in degrees.
+  [[nodiscard]] double HalfViewWidthAt(engine::Vec3 point, double fieldOfView) const noexcept;
+  // World x of the main camera less the rig's.
+  [[nodiscard]] double CameraOffsetX() const noexcept;
   engine::Routine SweepAfterDelay();
+
+  // Starts (or restarts, for a world rebuilt meanwhile) the sweep's way back in, to end
+  // at game time endsAt.
+  void ReenterUntil(double endsAt);
 
   EventManager* eventManager = nullptr;
   bool isAlreadyRegistered = false;
+  engine::Tween reentry;     // the sweep's way back in, while it runs
+  double reentryEndsAt = 0;  // game time
 };
 
 }  // namespace game

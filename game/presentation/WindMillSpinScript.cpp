@@ -5,7 +5,7 @@
 
 namespace game {
 
-void WindMillSpinScript::OnEnable() { spinSpeed = GetScene().GetRandom().Range(20, 50); }
+void WindMillSpinScript::OnEnable() { spinSpeed = GetScene().GetEffectsRandom().Range(20, 50); }
 
 void WindMillSpinScript::Update() {
   const float degrees = GetScene().GetTime().DeltaTime() * static_cast<float>(spinSpeed);

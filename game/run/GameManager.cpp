@@ -61,9 +61,7 @@ void GameManager::OnEnable() {
   eventManager->RegisterListener<&GameManager::SaveValuesToDisk>(this);
   eventManager->RegisterListener<&GameManager::OrderToBuildWorld>(this);
   eventManager->RegisterListener<&GameManager::UpdateUnlockedWorldList>(this);
-  uiEventManager->RegisterListener<&GameManager::UserGoingToHome>(this);
   uiEventManager->RegisterListener<&GameManager::GameLoadedWithPlayLaterData>(this);
-  uiEventManager->RegisterListener<&GameManager::OnBackFromPreview>(this);
   uiEventManager->RegisterListener<&GameManager::OnScoreAndLevelFromServer>(this);
   eventManager->RegisterListener<&GameManager::OnReadyToReGenerateWorld>(this);
 
@@ -76,6 +74,11 @@ void GameManager::OnEnable() {
 
 void GameManager::Start() {
   worldScoreList.assign(Constants::WorldDetails::scoreList.begin(), Constants::WorldDetails::scoreList.end());
+  // Heard after the screen shell: built while the game screen still showed, the world
+  // on show would be announced with an "Area N" caption over the home screen.
+  if (!eventManager || !uiEventManager) return;
+  uiEventManager->RegisterListener<&GameManager::UserGoingToHome>(this);
+  uiEventManager->RegisterListener<&GameManager::OnBackFromPreview>(this);
 }
 
 // ---- Rules ----------------------------------------------------------------
@@ -156,7 +159,8 @@ void GameManager::RecordComboScore(engine::Vec3 position) {
 
 engine::Routine GameManager::ComboTimer() {
   co_await engine::WaitForSeconds{comboPeriod};
-  // A reset does not stop this: a chain running at game over pays into the new run.
+  // A game over does not stop this: a chain running then pays into the reset run
+  // (a return home does stop it).
   comboTimer = {};
   bonusScore = SaturatingAdd(bonusScore, comboScore);
   if (comboScore > 0) {
@@ -194,10 +198,14 @@ void GameManager::IsGridBeaten() {
 }
 
 void GameManager::PlayerHitByEnemy(const EnemyHit&) {
+  // A run that has ended takes no more hits: a late one would cost the next run's
+  // health and bring the animal back behind the game over or home screen.
+  if (isRunEnded) return;
   health -= 1;
   UiUpdatedStaticValues::currentHealth = health;
   UiUpdatedStaticValues::attempts += 1;
   if (health <= 0) {
+    isRunEnded = true;
     eventManager->FireEvent(UpdateHealth{.health = 0, .fillAmount = 0});
     SaveScore();
     ResetValues(true);
@@ -314,6 +322,7 @@ void GameManager::SetValuesFromDisk(bool load) {
 }
 
 void GameManager::GameLoadedWithPlayLaterData(const StartGameOrLoadGame& record) {
+  isRunEnded = false;
   if (record.isLoadGame) {
     // The run was taken from the save when its world was put on show; the file
     // goes now, so a crash from here on leaves no stale save behind.
@@ -386,6 +395,11 @@ void GameManager::ResetValues(bool isGameOver) {
 }
 
 void GameManager::GoingHome() {
+  isRunEnded = true;
+  // A chain still counting belongs to the run being left: paid later, it would land
+  // in the run on show (the saved one, or a fresh one).
+  if (comboTimer) StopCoroutine(comboTimer);
+  comboScore = 0;
   isLoadGame = playLaterData.has_value();
   ResetValues(false);
 }

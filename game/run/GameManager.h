@@ -38,6 +38,10 @@ class GameManager final : public engine::Component {
   bool eraseScoreData = false;      // delete the best score (and what was uploaded) when the scene starts
 
   void OnEnable() override;
+  // Also registers the two handlers that rebuild the world on show (going home,
+  // leaving the worlds preview): on the first frame, after every screen, so that the
+  // screen shell has left the game screen and the world manager has gone back to
+  // previews before that build runs.
   void Start() override;
 
   // Handlers, one per record heard.
@@ -127,6 +131,8 @@ class GameManager final : public engine::Component {
 
   std::optional<PlayLaterData> playLaterData;
   bool isLoadGame = true;
+  // From a game over or a return home until the next start: hits are not counted.
+  bool isRunEnded = false;
   std::vector<int> worldScoreList;
 };
 

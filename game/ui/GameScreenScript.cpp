@@ -48,6 +48,7 @@ void SetScale(engine::Transform* transform, engine::Vec3 scale) {
 void GameScreenScript::BindLayout(engine::GameObject& root) {
   const engine::LayoutParts parts{root, "GameScreenScript", kLayoutFile};
   imgMute = parts.Get<engine::Image>("imgMute");
+  if (imgMute) muteIconAlpha = imgMute->color.a;
   imgRadarOutline = parts.Get<engine::Image>("imgRadarOutline");
   imgRadarCamObj = parts.Object("imgRadarCamObj");
   btnPauseObj = parts.Object("btnPauseObj");
@@ -62,6 +63,7 @@ void GameScreenScript::BindLayout(engine::GameObject& root) {
   btnSaveGame = parts.TransformOf("btnSaveGame");
   btnScreenShot = parts.TransformOf("btnScreenShot");
   objControlInfo = parts.TransformOf("objControlInfo");
+  objPaused = parts.Object("objPaused");
   objScore = parts.TransformOf("objScore");
   objHealth = parts.Get<engine::RectTransform>("objHealth");
 
@@ -197,7 +199,9 @@ void GameScreenScript::BtnPauseClicked() {
   SetActiveOf(imgRadarOutline, false);
   SetActive(btnResumeObj, true);
   SetActive(btnHomeObj, false);
+  SetActive(objPaused, true);
   SaveOptionVisibility(false);
+  FitSoundToggleBacking();
   GetScene().GetTime().SetTimeScale(0);
 }
 
@@ -208,6 +212,8 @@ void GameScreenScript::BtnResumeClicked() {
   SetActiveOf(imgRadarOutline, true);
   SetActive(btnResumeObj, false);
   SetActive(btnHomeObj, true);
+  SetActive(objPaused, false);
+  FitSoundToggleBacking();
   // The save button stays away until the next grid change or the next opening.
   GetScene().GetTime().SetTimeScale(1);
 }
@@ -242,21 +248,37 @@ void GameScreenScript::MuteSettings() {
     UiUpdatedStaticValues::isMute = true;
     SetActiveOf(imgMute, false);
     StoreMute(true);
+    FitSoundToggleBacking();
     return;
   }
   SetActiveOf(imgMute, true);
   if (imgMute) imgMute->picture = UiUpdatedStaticValues::isMute ? effectOnlySprite : fullSoundSprite;
+  FitSoundToggleBacking();
+}
+
+// The disc under the toggle belongs to it: hidden with it (paused, or every sound
+// switched off remotely), it would read as an empty slot in the row. A toggle left
+// without a picture draws nothing either, though it still takes a press.
+void GameScreenScript::FitSoundToggleBacking() {
+  if (!imgMute) return;
+  const bool hasPicture = !imgMute->picture.empty();
+  imgMute->color.a = hasPicture ? muteIconAlpha : 0.0f;
+  if (!imgSound) return;
+  if (auto* disc = imgSound->GetGameObject().GetComponent<engine::Image>())
+    disc->SetEnabled(imgMute->GetGameObject().ActiveSelf() && hasPicture);
 }
 
 void GameScreenScript::BtnMuteClicked() {
   if (imgMute) imgMute->picture.clear();
   if (ConfigStates::muteAllSounds) {
     StoreMute(true);
+    FitSoundToggleBacking();
     return;
   }
   const bool muted = !UiUpdatedStaticValues::isMute;
   UiUpdatedStaticValues::isMute = muted;
   if (imgMute) imgMute->picture = muted ? effectOnlySprite : fullSoundSprite;
+  FitSoundToggleBacking();
   StoreMute(muted);
   Constants::MyFireBaseLogger::Fire("sound_mute", Constants::MyFireBaseLogger::MUTE_CLICKED,
                                     muted ? "status : muted" : "status : un_muted");

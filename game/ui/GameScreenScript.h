@@ -49,6 +49,7 @@ class GameScreenScript final : public engine::Component {
   engine::Transform* btnSaveGame = nullptr;
   engine::Transform* btnScreenShot = nullptr;
   engine::Transform* objControlInfo = nullptr;  // shown during the first area only
+  engine::GameObject* objPaused = nullptr;      // the dim and "Paused" over the world while paused
   engine::Transform* objScore = nullptr;
   engine::RectTransform* objHealth = nullptr;
   // Seconds the save button stays offered after the screen opens or the grid changes.
@@ -88,6 +89,7 @@ class GameScreenScript final : public engine::Component {
   engine::Routine HideSaveGameOptionAfterXSec();
   engine::Routine ReEnableOptions();
   void MuteSettings();
+  void FitSoundToggleBacking();
   void StartAnimation(float delay);
   void StartAnimation2();
   void StoreMute(bool muted);
@@ -96,6 +98,7 @@ class GameScreenScript final : public engine::Component {
   EventManager* eventManager = nullptr;
   engine::Tweens* tweens = nullptr;
   int gridX = 0;
+  float muteIconAlpha = 1;  // the toggle's own, restored when it has a picture again
   float deltaTime = 0;  // smoothed real frame time, seconds
   int currentFPS = 0;
   bool isTakeScreenShot = false;

@@ -64,9 +64,7 @@ void UIManager::OnEnable() {
   // The home screen is shown before the game-event handlers exist: its activation may
   // already fire orders (a forced update sends it on to the plus screen).
   screenStack.push_back(S::HOME);
-  SetScreenActive(S::HOME, true);
-  activeScreenID = S::HOME;
-  Shared::currentScreenID = S::HOME;
+  ActivateScreen(S::HOME);
   if (isAlreadyRegistered) return;
   eventManager = EventManager::GetEventManager();
   if (eventManager) {
@@ -87,15 +85,14 @@ void UIManager::ShowScreen(const ShowNewScreen& record) {
   if (pendingGoHome) StopCoroutine(pendingGoHome);
   SetScreenActive(activeScreenID, false);
   screenStack.push_back(record.newScreenID);
+  const int leaving = Shared::currentScreenID;
   // The new screen becomes active (and prepares itself) before anything is sent to it.
-  SetScreenActive(record.newScreenID, true);
+  // If it has already moved on to another screen, that screen's order has done the rest.
+  if (!ActivateScreen(record.newScreenID)) return;
   if (record.newScreenID == S::DIALOG && uiEventManager) {
-    // The shared id still names the screen being left here.
-    uiEventManager->FireEvent(PrepareDialogScreen{.dialogData = record.dData,
-                                                  .isFromGameOver = Shared::currentScreenID == S::GAMEOVER});
+    uiEventManager->FireEvent(
+        PrepareDialogScreen{.dialogData = record.dData, .isFromGameOver = leaving == S::GAMEOVER});
   }
-  activeScreenID = record.newScreenID;
-  Shared::currentScreenID = record.newScreenID;
   MoveScoreAndHealthBar(record.newScreenID != S::GAME);
   // FIXME: the screenshot bar is not built yet; it is to be hidden here unless the new
   // screen is HOME.
@@ -112,9 +109,7 @@ void UIManager::GoToPreviousScreen(const GoBack& record) {
       it != screenStack.end())
     screenStack.erase(it);
   if (screenStack.empty()) screenStack.push_back(S::HOME);
-  SetScreenActive(previous, true);
-  activeScreenID = previous;
-  Shared::currentScreenID = previous;
+  ActivateScreen(previous);
   // FIXME: the screenshot bar is not built yet; it is to be hidden here unless
   // `previous` is HOME. The score and health bars stay where they are.
 }
@@ -139,9 +134,7 @@ engine::Routine UIManager::GoHomeAfterDelay(float seconds) {
 }
 
 void UIManager::FinishGoHome() {
-  SetScreenActive(S::HOME, true);
-  activeScreenID = S::HOME;
-  Shared::currentScreenID = S::HOME;
+  if (!ActivateScreen(S::HOME)) return;
   MoveScoreAndHealthBar(true);
   // FIXME: the screenshot bar is not built yet; it is to be shown here as for the home screen.
 }
@@ -281,6 +274,16 @@ void UIManager::OnPostProcessingEffectChange(const PostProcessingEffectChange& r
   // The game's default easing: the tint drifts rather than bounces.
   engine::TweenColor(*tweens, *backgroundImage, backgroundColors[static_cast<std::size_t>(record.worldIndex)],
                      2.0f);
+}
+
+bool UIManager::ActivateScreen(int screenID) {
+  // Recorded first: a screen that switches screens from its own activation (home on a
+  // forced update) must find itself recorded as the one to leave, or it stays shown
+  // beside the next one.
+  activeScreenID = screenID;
+  Shared::currentScreenID = screenID;
+  SetScreenActive(screenID, true);
+  return activeScreenID == screenID;
 }
 
 void UIManager::SetScreenActive(int screenID, bool active) {

@@ -110,6 +110,9 @@ class UIManager final : public engine::Component {
   void OnPostProcessingEffectChange(const PostProcessingEffectChange& record);
 
   void SetScreenActive(int screenID, bool active);
+  // Makes this the active screen and shows it; false when its activation switched on
+  // to another screen.
+  bool ActivateScreen(int screenID);
   void FinishGoHome();
   engine::Routine GoHomeAfterDelay(float seconds);
   void PlayAlert(engine::RectTransform* banner, engine::Label* text, std::string_view message,

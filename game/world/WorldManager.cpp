@@ -42,6 +42,7 @@ void WorldManager::OnEnable() {
   uiEventManager->RegisterListener<&WorldManager::ShowPreviewWorlds>(this);
   uiEventManager->RegisterListener<&WorldManager::OnBackFromPreview>(this);
   uiEventManager->RegisterListener<&WorldManager::OnGameOver>(this);
+  uiEventManager->RegisterListener<&WorldManager::OnGoToHome>(this);
 }
 
 // ---- Catalogue look-ups -----------------------------------------------------
@@ -187,6 +188,14 @@ void WorldManager::OnBackFromPreview(const BackFromPreview&) {
 void WorldManager::OnGameOver(const GameOverUI&) {
   eventManager->FireEvent(DeActivatePlayer{});
   isPreviewMode = true;
+}
+
+void WorldManager::OnGoToHome(const GoToHome&) {
+  // Heard before the run rebuilds the world on show, so that build is a preview too.
+  isPreviewMode = true;
+  // The manager's only routines are next-area builds waiting out their delay; one
+  // built now would replace the home world with a world for play and an animal.
+  StopAllCoroutines();
 }
 
 // ---- Helpers ----------------------------------------------------------------

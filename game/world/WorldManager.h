@@ -4,7 +4,8 @@
 // next area's world after a completed area, and previews for the worlds screen. It
 // is the only producer of ReadyToReGenerateWorld. One lives in the game scene; it
 // also places the underwater world's special piece and takes the player off the
-// field when a game ends or a preview is left.
+// field when a game ends or a preview is left. Outside play (after a game over,
+// going home or leaving a preview) every build it orders is a preview.
 
 #include <span>
 #include <string>
@@ -53,6 +54,9 @@ class WorldManager final : public engine::Component {
   void ShowPreviewWorlds(const ShowPreviewWorld& record);
   void OnBackFromPreview(const BackFromPreview& record);
   void OnGameOver(const GameOverUI& record);
+  // Going home ends play: back to previews, and a next area's build still waiting
+  // is dropped, so the world on show (the saved run's, if any) stays.
+  void OnGoToHome(const GoToHome& record);
 
   // The ids eligible at this best score, from the last catalogue world to the
   // first; "x1" is always there, last.

@@ -60,6 +60,38 @@ TEST(Headless, TheSameSeedAndScriptGiveTheSameTrace) {
   EXPECT_EQ(a.trace, b.trace);
 }
 
+TEST(Headless, TheWeatherNeverChangesTheGame) {
+  // The same bot's game under the usual weather and under rain and fog at every build
+  // (thunder flashing all along): apart from the weather's own records the traces agree,
+  // so nothing the looks draw comes from the game's random numbers.
+  Game game;
+  const std::vector<std::string> args = {"--autoplay", "--seconds", "60", "--seed", "4"};
+  std::vector<std::string> stormy = args;
+  for (const char* set : {"ClimateManager.rainMinFrequency=1", "ClimateManager.rainMaxFrequency=2",
+                          "ClimateManager.fogMinFrequency=1", "ClimateManager.fogMaxFrequency=2"})
+    stormy.insert(stormy.end(), {"--set", set});
+  const auto usual = game.Play("", args);
+  const auto storm = game.Play("", stormy);
+  ASSERT_EQ(usual.exitCode, 0) << usual.stderrText;
+  ASSERT_EQ(storm.exitCode, 0) << storm.stderrText;
+  const auto withoutWeather = [](const scenario::Run& run) {
+    std::vector<nlohmann::json> kept;
+    for (nlohmann::json line : run.trace) {
+      const std::string event = line.value("event", "");
+      if (event.starts_with("Show") && event.ends_with("Particle")) continue;
+      // Where a countdown bar is drawn on screen follows the camera, shake and all.
+      if (event == "AttachTimerBartoWorld") line["fields"].erase("position");
+      kept.push_back(std::move(line));
+    }
+    return kept;
+  };
+  EXPECT_GT(storm.Events("ShowRainParticle").size(), usual.Events("ShowRainParticle").size()) << "it rained more";
+  EXPECT_GE(usual.Events("TargetScoreIsAchieved").size(), 1u) << "areas were completed, so worlds were rebuilt";
+  const auto a = withoutWeather(usual), b = withoutWeather(storm);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "first difference at trace line " << i;
+}
+
 TEST(Headless, BadInputIsAClearErrorWithExitCode2) {
   struct Case {
     std::string script;
@@ -73,6 +105,7 @@ TEST(Headless, BadInputIsAClearErrorWithExitCode2) {
       {"0 swipe 1 2 3\n", {}, "line 1: expected swipe X0 Y0 X1 Y1"},
       {"0 fire game NoSuchRecord\n", {}, "line 1: no event record named 'NoSuchRecord'"},
       {"0 fire ui UpdateScore score=1\n", {}, "UpdateScore travels on the game bus"},
+      {"", {"--set", "PlayerFollower.easeType=Wobbly"}, "PlayerFollower.easeType \"Wobbly\" is not an easing"},
       {"0 fire game UpdateScore goals=1\n", {}, "unknown field 'goals' of UpdateScore"},
       {"0 fire game UpdateScore score=many\n", {}, "'many' is not an int for score"},
       {"0.1 fire game SpawnPlayer player=Nobody\n", {"--seconds", "1"}, "no active scene object named 'Nobody'"},

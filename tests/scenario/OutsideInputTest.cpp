@@ -38,10 +38,10 @@ TEST(OutsideInput, AScriptThatCannotBeReadIsAnErrorWithExitCode2) {
   EXPECT_TRUE(StderrHas(unclosed, "line 2: a quote is opened and never closed")) << unclosed.stderrText;
 }
 
-TEST(OutsideInput, ATraceThatCannotBeWrittenWholeIsAnErrorWithExitCode3) {
+TEST(OutsideInput, ATraceThatCannotBeWrittenWholeIsAnErrorWithExitCode4) {
   Game game;
   const scenario::Run run = game.Play("0.5 quit\n", {"--trace", "/dev/full"});
-  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.exitCode, 4);
   EXPECT_TRUE(StderrHas(run, "the trace file /dev/full could not be written whole")) << run.stderrText;
 }
 

@@ -87,6 +87,8 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   std::ofstream(scriptFile) << script;
   std::vector<std::string> argv = {std::string(FH_BINARY_DIR) + "/app/fernhollow",
                                    headless ? "--headless" : "--windowed"};
+  // A window is windowed unless the test asks for the other kind.
+  if (std::find(args.begin(), args.end(), "--fullscreen") != args.end()) argv.erase(argv.begin() + 1);
   // A test may give its own data folder, script or trace; the run's own are the default.
   const std::pair<const char*, std::string> defaults[] = {
       {"--data-dir", (folder / "data").string()}, {"--script", scriptFile.string()}, {"--trace", traceFile.string()}};
@@ -98,7 +100,7 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   Run run;
   // Windowed runs are leak-checked too: what the system's GL and D-Bus libraries keep
   // for the life of the process is suppressed by library name in the program itself.
-  std::vector<std::string> env;
+  std::vector<std::string> env = environment;
   run.exitCode = Spawn(argv, errFile, env);
   run.stderrText = ReadAll(errFile);
   std::istringstream lines(ReadAll(traceFile));

@@ -31,6 +31,9 @@ class Game {
 
   [[nodiscard]] const std::filesystem::path& DataFolder() const noexcept { return folder; }
 
+  // "NAME=value" entries the runs get before the inherited environment.
+  std::vector<std::string> environment;
+
  private:
   Run Launch(const std::string& script, std::vector<std::string> args, bool headless);
 

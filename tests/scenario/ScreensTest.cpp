@@ -152,6 +152,22 @@ TEST(Screens, AnAlertArrivingWhileOneShowsIsDropped) {
   EXPECT_EQ(Lines(run, "read "), (std::vector<std::string>{"txtAlertMessage: first", "txtAlertMessage: third"}));
 }
 
+// Pausing a run says so on screen: "Paused" over the dimmed world until the resume.
+TEST(Screens, PauseShowsPausedUntilTheResume) {
+  Game game;
+  const scenario::Run run = game.Play("2.5 press BtnStartGameClicked\n"
+                                      "3.0 read txtPaused\n"
+                                      "4.0 press BtnPauseClicked\n"
+                                      "4.5 read txtPaused\n"
+                                      "5.0 press BtnResumeClicked\n"
+                                      "5.5 read txtPaused\n"
+                                      "6.0 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Lines(run, "read "),
+            (std::vector<std::string>{"txtPaused: no label of that name on screen", "txtPaused: Paused",
+                                      "txtPaused: no label of that name on screen"}));
+}
+
 TEST(Screens, TheGameScreensButtonsSendTheirUsageReports) {
   Game game;
   const scenario::Run run = game.Play("2.5 press BtnStartGameClicked\n"

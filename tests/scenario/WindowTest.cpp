@@ -15,6 +15,7 @@ namespace {
 struct Picture {
   int width = 0, height = 0;
   std::set<unsigned> colours;  // distinct colours, coarsely binned
+  std::set<unsigned> rightHalfColours;  // the same, of the right half only
 };
 
 Picture Load(const std::filesystem::path& file) {
@@ -24,7 +25,9 @@ Picture Load(const std::filesystem::path& file) {
   if (!pixels) return p;
   for (int i = 0; i < p.width * p.height; ++i) {
     const unsigned char* c = pixels + i * 3;
-    p.colours.insert((c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+    const unsigned binned = (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4);
+    p.colours.insert(binned);
+    if (i % p.width >= p.width / 2) p.rightHalfColours.insert(binned);
   }
   stbi_image_free(pixels);
   return p;
@@ -37,7 +40,7 @@ TEST(Window, TheBotPlaysInAWindowAndScreenshotsShowTheWorld) {
   const auto run = game.PlayWindowed("3.5 shot " + shot.string() + "\n",
                                      {"--autoplay", "--seconds", "4", "--world", "x8", "--width", "10", "--size",
                                       "270x480"});
-  if (run.exitCode == 1 && run.stderrText.find("cannot open a window") != std::string::npos)
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_FALSE(run.Events("SpawnPlayer").empty()) << "the bot started a run";
@@ -56,7 +59,7 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
   const auto run = game.PlayWindowed("2.4 shot " + home.string() + "\n2.6 tap 135 225\n3.8 shot " +
                                          play.string() + "\n4.0 state\n",
                                      {"--seconds", "4.2", "--size", "270x480"});
-  if (run.exitCode == 1 && run.stderrText.find("cannot open a window") != std::string::npos)
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.Events("StartGameOrLoadGame").size(), 1u) << "the click started a run";
@@ -64,6 +67,48 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
     ASSERT_GT(picture.width, 0);
     EXPECT_GT(picture.colours.size(), 20u) << "a blank or flat picture";
   }
+}
+
+TEST(Window, WithoutADisplayTheGameSaysSoAndExits) {
+  scenario::Game game;
+  // Empty names come first in the environment, so they hide the test's own display.
+  game.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+  const auto run = game.PlayWindowed("", {"--seconds", "30"});
+  EXPECT_EQ(run.exitCode, 3) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("cannot open a window: there is no display"), std::string::npos)
+      << run.stderrText;
+}
+
+TEST(Window, FullscreenFillsTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto shot = game.DataFolder() / "full.png";
+  // Xvfb has no window manager to act on a fullscreen request: a window made at the
+  // asked size would stay in a corner with the rest of the screen blank.
+  const auto run = game.PlayWindowed("1.5 shot " + shot.string() + "\n", {"--seconds", "1.7", "--fullscreen", "--size", "270x480"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const Picture picture = Load(shot);
+  ASSERT_GT(picture.width, 270) << "the screen is larger than the asked window";
+  EXPECT_GT(picture.rightHalfColours.size(), 20u) << "the right half of the screen is blank";
+}
+
+TEST(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  // A sound card by a name no machine has: the driver fails as on a machine with none.
+  game.environment = {"SDL_AUDIODRIVER=alsa", "AUDIODEV=fernhollow-no-such-card"};
+  const auto run = game.PlayWindowed("", {"--seconds", "1", "--size", "270x480"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const std::string said = "No sound device could be opened; the game plays on without sound";
+  const std::size_t first = run.stderrText.find(said);
+  ASSERT_NE(first, std::string::npos) << run.stderrText;
+  EXPECT_EQ(run.stderrText.find(said, first + 1), std::string::npos) << "said more than once";
+  EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << "the driver's own messages: " << run.stderrText;
+  EXPECT_FALSE(run.Events("AllMainObjectsAreReady").empty()) << "the game played on";
 }
 
 }  // namespace

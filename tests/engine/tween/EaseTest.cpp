@@ -52,5 +52,13 @@ TEST(Ease, KnownValues) {
   }
 }
 
+TEST(Ease, DataFilesNameEasingsByTheirEnumerators) {
+  EXPECT_EQ(EaseNamed("OutBack"), Ease::OutBack);
+  EXPECT_EQ(EaseNamed("InOutBounce"), Ease::InOutBounce);
+  EXPECT_EQ(EaseNamed("Default"), Ease::Default);
+  for (const char* wrong : {"outback", "Out Back", "", "OutBack "})
+    EXPECT_EQ(EaseNamed(wrong), std::nullopt) << wrong;
+}
+
 }  // namespace
 }  // namespace engine

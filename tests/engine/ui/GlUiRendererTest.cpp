@@ -134,6 +134,42 @@ TEST_F(GlUiRendererTest, LabelsDrawInsideTheirRectangleAndBoldIsHeavier) {
   EXPECT_EQ(renderer.DrawCalls(), 1);
 }
 
+// A green text with a red rim: the rim rings the letters (red just outside the green),
+// stays out of the letters themselves, and fades with the text.
+TEST_F(GlUiRendererTest, OutlineRingsTheLettersAndFadesWithTheText) {
+  GlUiRenderer renderer(kPictures);
+  const auto draw = [&](float outlineWidth, float alpha) {
+    Scene scene;
+    GameObject& canvas = MakeScaledCanvas(scene);
+    // Canvas (200..880, 800..1000): window (50..220, 200..250).
+    auto& label = test::MakeBox(scene, canvas, "Text", {200, 800, 680, 200}).AddComponent<Label>();
+    label.text = "<b>HH</b>";
+    label.fontSize = 160;
+    label.color = {0, 1, 0, alpha};
+    label.outlineColor = {1, 0, 0, outlineWidth > 0 ? 1.0f : 0.0f};
+    label.outlineWidth = outlineWidth;
+    return Draw(renderer, scene);
+  };
+  const Bitmap plain = draw(0, 1);
+  const Bitmap rimmed = draw(0.1f, 1);
+  const Bitmap faded = draw(0.1f, 0);
+  const int greenPlain = CountLit(plain, 0, 0, kWidth, kHeight, 1);
+  const int greenRimmed = CountLit(rimmed, 0, 0, kWidth, kHeight, 1);
+  const int red = CountLit(rimmed, 0, 0, kWidth, kHeight, 0);
+  EXPECT_EQ(CountLit(plain, 0, 0, kWidth, kHeight, 0), 0);
+  EXPECT_NEAR(greenRimmed, greenPlain, greenPlain * 0.05) << "the rim must not cover the letters";
+  EXPECT_GT(red, greenPlain / 4) << "no rim around the letters";
+  // Along the middle row of the first H, red comes just before the first green.
+  const int y = 225;
+  int firstGreen = -1;
+  for (int x = 0; x < kWidth && firstGreen < 0; ++x)
+    if (Pixel(rimmed, x, y)[1] > 100) firstGreen = x;
+  ASSERT_GT(firstGreen, 3);
+  EXPECT_GT(Pixel(rimmed, firstGreen - 2, y)[0], 100);
+  EXPECT_EQ(CountLit(faded, 0, 0, kWidth, kHeight, 0), 0) << "a faded-out text left its rim";
+  EXPECT_EQ(renderer.DrawCalls(), 0);
+}
+
 TEST_F(GlUiRendererTest, SampleScreenBatchesIntoOneCallAndIsSavedForAPerson) {
   GlUiRenderer renderer(kPictures);
   Scene scene;

@@ -33,6 +33,10 @@ TEST(UiLayout, BuildsTheExampleTreeWithItsValuesAndStyles) {
   EXPECT_FLOAT_EQ(background.height, 1920);
   EXPECT_FALSE(result.root->FindChild("Background")->GetComponent<Image>()->raycastTarget);
 
+  const Label& title = *result.root->FindChild("Title")->GetComponent<Label>();
+  EXPECT_EQ(title.outlineColor, (Color{0x10 / 255.0f, 0x24 / 255.0f, 0x3A / 255.0f, 0xB3 / 255.0f}));
+  EXPECT_FLOAT_EQ(title.outlineWidth, 0.06f);
+
   const GameObject* best = result.root->FindChild("Panel/txtBest");
   ASSERT_TRUE(best);
   const Label& bestLabel = *best->GetComponent<Label>();
@@ -94,6 +98,8 @@ TEST(UiLayout, AMistakeNamesTheFileAndTheKeyAndBuildsNothing) {
        "ui/test.toml: styles.s.label.size: expected a number"},
       {"fill out of range", "root = 'A'\n[nodes.A]\nimage = { fillAmount = 2 }\n",
        "ui/test.toml: nodes.A.image.fillAmount: expected a number from 0 to 1"},
+      {"outline wider than the glyph cells", "root = 'A'\n[nodes.A]\nlabel = { outlineWidth = 0.5 }\n",
+       "ui/test.toml: nodes.A.label.outlineWidth: expected a width in ems above 0 and at most 0.12"},
       {"not TOML", "root = \n", "ui/test.toml:1:"},
   };
   for (const Case& c : cases) {

@@ -79,12 +79,12 @@ struct PlayerScene : ::testing::Test {
     Steps(1);
   }
   engine::Vec3 Position() { return spawner->ActivePlayer()->GetTransform().Position(); }
-  engine::GameObject& Enemy(engine::Vec3 at) {
+  engine::GameObject& Enemy(engine::Vec3 at, float radius = 0.4f) {
     engine::GameObject& e = scene.CreateObject("Fox");
     e.SetTag("Enemy");
     e.SetLayer(kEnemy);
     e.GetTransform().SetPosition(at);
-    e.AddComponent<engine::SphereCollider>().SetRadius(0.4f);
+    e.AddComponent<engine::SphereCollider>().SetRadius(radius);
     return e;
   }
 };
@@ -146,6 +146,24 @@ TEST_F(PlayerScene, EveryProbeThatTouchesAnEnemyIsAHitButOnlyWhenVulnerable) {
   EXPECT_EQ(masks.back(), static_cast<std::int32_t>(kVulnerable.Bits()));
   EXPECT_EQ(hits, 2) << "two probes of one pass, two hits";
   EXPECT_FALSE(spawner->ActivePlayer()->ActiveSelf()) << "a hit takes the animal off the field";
+}
+
+TEST_F(PlayerScene, OneEnemyReachingSeveralProbesIsOneHit) {
+  Spawn();
+  Enemy({4.5f, -0.2f, 4.5f}, 0.9f);  // an enemy's size in the game: under the front and right probes
+  Steps(6 * 50);
+  EXPECT_EQ(hits, 1);
+}
+
+TEST_F(PlayerScene, AHitThatEndsTheRunEndsThePass) {
+  // The run answers the first hit by taking the animal off the field, as at a game over.
+  bus->RegisterListener<game::EnemyHit>(
+      this, nullptr, [this](const game::EnemyHit&) { bus->FireEvent(game::DeActivatePlayer{}); });
+  Spawn();
+  Enemy({4, 0.3f, 4.7f});
+  Enemy({4.7f, 0.3f, 4});
+  Steps(6 * 50);
+  EXPECT_EQ(hits, 1) << "the second enemy finds no run to hit";
 }
 
 TEST_F(PlayerScene, ARevivalComesAfterOneAndAHalfSecondsAtTheSpawnPoint) {

@@ -10,6 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEvents.h"
+#include "game/core/WorldData.h"
 #include "game/presentation/CameraHolderScript.h"
 #include "game/presentation/PlayerFollower.h"
 
@@ -131,6 +132,30 @@ TEST(PlayerFollower, AreaChangeSweepsRightThenReentersFromTheLeft) {
   EXPECT_NEAR(rig.Rig().x, 3.5f, 0.05f) << "framing resumed with the new animal";
 }
 
+TEST(PlayerFollower, TheWayBackInEndsAtTheStopOfTheWorldRebuiltMeanwhile) {
+  RigScene rig;
+  rig.camera->SetPixelSize(1920, 1080);
+  rig.follower->blockSize = 2;
+  game::WorldData world;
+  const auto build = [&](int width) {
+    rig.bus->FireEvent(game::PlatFormType{.WorldData = &world, .platFormTypeGridX = width});
+  };
+  build(20);
+  const float wideStop = rig.follower->FramingFor(0).rigX;
+  build(6);
+  const float narrowStop = rig.follower->FramingFor(0).rigX;
+  ASSERT_GT(std::abs(wideStop - narrowStop), 1) << "a grid that fits is centred, a wide one is not";
+
+  rig.bus->FireEvent(game::TargetScoreIsAchieved{});
+  rig.Run(3.1f);  // the delay, the way out, and a moment of the way back
+  EXPECT_TRUE(rig.follower->isLevelBeaten);
+  EXPECT_LT(rig.Rig().x, narrowStop - 10) << "coming back from the left";
+  build(20);  // the next area's world, wider
+  rig.Run(2.0f);
+  EXPECT_FALSE(rig.follower->isLevelBeaten) << "the way back keeps its time";
+  EXPECT_NEAR(rig.Rig().x, wideStop, 0.05f);
+}
+
 TEST(PlayerFollower, PickUpZoomsOutAndBackAndShakeEndsWhereItStarted) {
   RigScene rig;
   rig.bus->FireEvent(game::Collectable3Collected{});
@@ -146,6 +171,15 @@ TEST(PlayerFollower, PickUpZoomsOutAndBackAndShakeEndsWhereItStarted) {
   EXPECT_GT((rig.Rig() - before).Length(), 0.01f);
   rig.Run(0.4f);
   EXPECT_NEAR((rig.Rig() - before).Length(), 0, 1e-4f);
+}
+
+TEST(PlayerFollower, TheShakeDrawsOnlyFromTheEffectsStream) {
+  RigScene rig;
+  const engine::Random effectsBefore = rig.scene.GetEffectsRandom();
+  rig.bus->FireEvent(game::EnemyHit{});
+  rig.Run(0.6f);
+  EXPECT_TRUE(rig.scene.GetRandom() == engine::Random{3}) << "the game's stream is untouched";
+  EXPECT_FALSE(rig.scene.GetEffectsRandom() == effectsBefore) << "the shake drew";
 }
 
 TEST(CameraHolderScript, GameOverViewTurnsAwayAndBack) {

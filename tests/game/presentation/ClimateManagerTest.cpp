@@ -232,4 +232,14 @@ TEST(ClimateManager, ABrowserPreviewIsNotUndoneByTheTurnOfTheBuildBefore) {
   EXPECT_NEAR(s.SunAngles().y, 0, 1e-3f);
 }
 
+TEST(ClimateManager, WeatherDrawsOnlyFromTheEffectsStream) {
+  // Rain every build, so the frequency draws, the sun's angle and thunder all draw.
+  ClimateScene s(1, 2, 1, 2);
+  const engine::Random effectsBefore = s.scene.GetEffectsRandom();
+  for (const char* world : {"a", "g", "dry", "s", "a"}) s.Build(world);
+  s.Run(3.5f);  // the first thunder flash
+  EXPECT_TRUE(s.scene.GetRandom() == engine::Random{3}) << "the game's stream is untouched";
+  EXPECT_FALSE(s.scene.GetEffectsRandom() == effectsBefore) << "the effects drew";
+}
+
 }  // namespace

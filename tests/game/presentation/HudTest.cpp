@@ -134,6 +134,23 @@ TEST(ScoreFillScript, UpdatesWithinHalfASecondPunchOnce) {
   EXPECT_FALSE(score.bar->canAnimate) << "an idle label punches again";
 }
 
+// The number swings within 0.7..1.3 of its size: never so big that it leaves its bar,
+// never through zero (which would show it mirrored).
+TEST(ScoreFillScript, PunchKeepsTheNumberInsideItsBar) {
+  HudScene s;
+  ScoreBar score(s);
+  s.bus->FireEvent(game::UpdateScore{.score = 10});
+  float smallest = 1, biggest = 1;
+  for (int frame = 0; frame < 30; ++frame) {
+    s.Run(kFrame);
+    smallest = std::min(smallest, ScaleX(*score.bar->txtScore));
+    biggest = std::max(biggest, ScaleX(*score.bar->txtScore));
+  }
+  EXPECT_GT(biggest, 1.2f) << "the number punches";
+  EXPECT_LE(biggest, 1.3f + 1e-4f);
+  EXPECT_GE(smallest, 0.65f);
+}
+
 TEST(HealthFillScript, GlidesTheFillOverTwoSecondsAndPunchesTheNumber) {
   HudScene s;
   engine::GameObject& root = s.MakeElement("objHealth");
@@ -160,6 +177,7 @@ struct ComboTexts {
     engine::GameObject& cameraObject = s.scene.CreateObject("Main Camera");
     cameraObject.GetTransform().SetPosition({0, 0, -10});
     camera = &cameraObject.AddComponent<engine::Camera>();
+    camera->SetPixelSize(540, 960);  // the window the canvas is laid out for, as the renderer tells it
     engine::GameObject& root = s.MakeElement("Combo");
     for (const char* name : {"scoreText", "score2Text", "score3Text", "score5Text"})
       s.MakeLabel(name, &root).SetAlpha(0);
@@ -233,6 +251,40 @@ TEST(ComboScoreTextScript, TextRisesFromThePickUpAndSinksWhileFading) {
   EXPECT_NEAR(label.Alpha(), 0.0f, 1e-5f);
 }
 
+// A gain at the edge of the view ("+1 Hp" of a heart in the grid's last column) is
+// moved in until its whole label, risen, is on the canvas; one in the middle stays put.
+TEST(ComboScoreTextScript, AGainAtTheEdgeOfTheViewStaysWhollyOnTheCanvas) {
+  const engine::Vec3 places[] = {{-30, 0, 0}, {30, 0, 0}, {0, 30, 0}, {0, -30, 0}, {30, 30, 0}, {1, 0, 2}};
+  int stayedPut = 0;
+  for (const engine::Vec3& pos : places) {
+    SCOPED_TRACE("at " + std::to_string(pos.x) + ", " + std::to_string(pos.y));
+    HudScene s;
+    ComboTexts combo(s);
+    engine::Label& label = *combo.texts->score5Text;
+    label.GetGameObject().GetComponent<engine::RectTransform>()->sizeDelta = {420, 100};
+    s.bus->FireEvent(game::SetComboScoreToUI{.comboScore = 1, .type = 5, .pos = pos});
+    const engine::Vec2 size = s.canvas->Size();
+    const engine::Vec2 start = combo.StartFor(s, pos);
+    const bool inside = start.x >= 210 && start.x <= size.x - 210 && start.y >= 50 && start.y <= size.y - 80;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int frame = 0; frame < 40; ++frame) {
+      const engine::UiRect r = label.GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect();
+      EXPECT_GE(r.x, -1e-3f);
+      EXPECT_LE(r.x + r.width, size.x + 1e-3f);
+      lowest = std::min(lowest, r.y);
+      highest = std::max(highest, r.y + r.height);
+      s.Run(kFrame);
+    }
+    EXPECT_GE(lowest, -1e-3f);
+    EXPECT_LE(highest, size.y + 1e-3f);
+    if (inside) {
+      ++stayedPut;
+      EXPECT_FLOAT_EQ(CanvasPositionOf(label).x, start.x);
+    }
+  }
+  EXPECT_EQ(stayedPut, 1) << "only the gain in the middle of the view is where it was picked up";
+}
+
 TEST(ComboScoreTextScript, ASecondGainOfTheSameKindRestartsAtTheNewPlace) {
   HudScene s;
   ComboTexts combo(s);
@@ -298,6 +350,25 @@ TEST(LevelNameScript, CaptionTextAndFadeTimings) {
       EXPECT_NEAR(caption.txtHealthValue->Alpha(), point.alpha, 1e-4f) << "at " << point.at << " s";
     }
   }
+}
+
+TEST(LevelNameScript, ALaterCaptionStopsTheFadesOfTheOneItReplaces) {
+  HudScene s;
+  engine::GameObject& root = s.MakeElement("Caption");
+  s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
+  auto& caption = root.AddComponent<game::LevelNameScript>();
+  caption.BindLayout(root);
+  caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
+  caption.showLevelAfterSecs = 3.0f;
+  caption.showLevelNameForSecs = 1.0f;
+  // An area's caption, then the home title a second later (going home as the area
+  // begins): the area's fade-out would end after the title has faded in.
+  s.ui->FireEvent(game::ShowLevelName{.level = 4, .isLevelName = true});
+  s.Run(1.0f);
+  s.ui->FireEvent(game::ShowLevelName{.title = "Fernhollow", .isLevelName = false});
+  s.Run(8.0f);
+  EXPECT_EQ(caption.txtHealthValue->text, "Fernhollow");
+  EXPECT_NEAR(caption.txtHealthValue->Alpha(), 1.0f, 1e-4f) << "the title stays shown";
 }
 
 // A pool of countdown bars on the overlay and timed collectables to serve.

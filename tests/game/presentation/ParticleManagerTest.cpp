@@ -104,8 +104,11 @@ TEST(ParticleManager, EachWorldGivesTheDeathAndLeafEffectsItsMaterialsAndX4Keeps
   }
 }
 
+// Columns are 2 units apart (the ground block's spacing): the emitters sit on every
+// second column, 4 units apart, so the last one stands over the grid's last two columns.
 TEST(ParticleManager, AGlowWorldGetsOneLeafEmitterPerTwoColumns) {
   EffectsScene s;
+  ASSERT_EQ(s.manager->cellSpacing, 2.0f);
   s.Build("x1", 12);
   s.bus->FireEvent(game::ShowGlowParticle{.isShow = true});
   s.Run(0.02f);
@@ -114,11 +117,12 @@ TEST(ParticleManager, AGlowWorldGetsOneLeafEmitterPerTwoColumns) {
   ASSERT_EQ(s.manager->ActiveLeafParticles(), leaves);
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     const engine::Vec3 at = leaves[i]->GetTransform().Position();
-    EXPECT_FLOAT_EQ(at.x, 1.0f + 2.0f * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(at.x, 1.0f + 4.0f * static_cast<float>(i));
     EXPECT_FLOAT_EQ(at.y, 0.5f);
     const float dz = at.z - 2;
-    EXPECT_TRUE(dz == 0 || dz == 1 || dz == 2) << dz;
+    EXPECT_TRUE(dz == 0 || dz == 2 || dz == 4) << dz;
   }
+  EXPECT_GE(leaves.back()->GetTransform().Position().x - 1, (12 - 2) * 2.0f) << "the far columns get no glow";
   s.bus->FireEvent(game::ShowGlowParticle{.isShow = false});
   EXPECT_TRUE(s.manager->ActiveLeafParticles().empty());
   s.Run(0.02f);
@@ -219,13 +223,14 @@ TEST(ParticleManager, SandstormsStartInsideTheGridMoveAfterASecondAndStopWhenHid
   ASSERT_EQ(s.Instances("sand2").size(), 1u);
   engine::Transform& first = s.Instances("sand1")[0]->GetTransform();
   engine::Transform& second = s.Instances("sand2")[0]->GetTransform();
+  // Half a cell to half the grid's width, a whole number of 2-unit rows in.
   const auto inside = [](engine::Vec3 p, float zMin, float zMax) {
-    EXPECT_GE(p.x, 0.5f);
-    EXPECT_LE(p.x, 5.0f);
+    EXPECT_GE(p.x, 1.0f);
+    EXPECT_LE(p.x, 10.0f);
     EXPECT_EQ(p.y, 2.0f);
-    EXPECT_GE(p.z, zMin);
-    EXPECT_LE(p.z, zMax);
-    EXPECT_EQ(p.z, std::floor(p.z));
+    EXPECT_GE(p.z, zMin * 2);
+    EXPECT_LE(p.z, zMax * 2);
+    EXPECT_EQ(p.z / 2, std::floor(p.z / 2));
   };
   inside(first.Position(), 0, 5);
   inside(second.Position(), 1, 4);
@@ -263,6 +268,18 @@ TEST(WindMillSpinScript, TurnsAboutItsOwnZAxisAtItsDrawnSpeed) {
   EXPECT_NEAR(t.Forward().x, 1, 1e-4f);
   const float turned = std::atan2(-t.Right().y, t.Up().y) * engine::kRadToDeg;
   EXPECT_NEAR(std::abs(turned), static_cast<float>(spin.spinSpeed), 0.05f);
+}
+
+TEST(ParticleManager, LeavesSandstormsAndWindmillsDrawOnlyFromTheEffectsStream) {
+  EffectsScene s;
+  const engine::Random effectsBefore = s.scene.GetEffectsRandom();
+  s.Build("x1", 12);
+  s.bus->FireEvent(game::ShowGlowParticle{.isShow = true});
+  s.bus->FireEvent(game::ShowSandStormParticle{.isShow = true});
+  s.scene.CreateObject("Windmill").AddComponent<game::WindMillSpinScript>();
+  s.Run(1.5f);  // the storms' first move
+  EXPECT_TRUE(s.scene.GetRandom() == engine::Random{5}) << "the game's stream is untouched";
+  EXPECT_FALSE(s.scene.GetEffectsRandom() == effectsBefore) << "the effects drew";
 }
 
 }  // namespace

@@ -121,4 +121,40 @@ TEST_F(GameManagerLifecycle, ScoresNearTheIntLimitSaturateInsteadOfWrapping) {
   for (const auto& update : seen.Get<game::UpdateScore>()) EXPECT_GE(update.score, 0);
 }
 
+TEST_F(GameManagerLifecycle, AfterAGameOverOrGoingHomeHitsCostNothingUntilANewRunStarts) {
+  Start(1, 5);
+  const auto& over = seen.Get<game::GameOverUI>();
+  const auto& revivals = seen.Get<game::ContinuePlaying>();
+  bus->FireEvent(game::EnemyHit{});
+  ASSERT_EQ(over.size(), 1u);
+  // Later probes of the same contact, or a stray enemy, find the run already over.
+  bus->FireEvent(game::EnemyHit{});
+  bus->FireEvent(game::EnemyHit{});
+  EXPECT_EQ(over.size(), 1u);
+  EXPECT_TRUE(revivals.empty());
+  EXPECT_EQ(gm->Health(), 1) << "the reset run keeps its health";
+
+  // A new run counts hits again; going home ends it like a game over.
+  ui->FireEvent(game::StartGameOrLoadGame{.isLoadGame = false, .isGameOver = true});
+  bus->FireEvent(game::EnemyHit{});
+  EXPECT_EQ(over.size(), 2u);
+  ui->FireEvent(game::StartGameOrLoadGame{.isLoadGame = false, .isGameOver = true});
+  ui->FireEvent(game::GoToHome{});
+  bus->FireEvent(game::EnemyHit{});
+  EXPECT_EQ(over.size(), 2u);
+  EXPECT_EQ(gm->Health(), 1);
+}
+
+TEST_F(GameManagerLifecycle, GoingHomeStopsTheComboItWasCounting) {
+  Start();
+  Collect();
+  Collect();
+  Collect();  // +10 waiting to be paid
+  ui->FireEvent(game::GoToHome{});
+  seen.Clear();
+  Wait(2.0f);
+  EXPECT_EQ(gm->BonusScore(), 0);
+  EXPECT_TRUE(seen.Get<game::UpdateScoreUI>().empty()) << "nothing is paid after home";
+}
+
 }  // namespace

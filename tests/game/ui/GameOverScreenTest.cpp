@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
+#include "engine/ui/UiFonts.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiTextLayout.h"
 #include "game/core/Constants.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEvents.h"
@@ -261,6 +267,69 @@ TEST(GameOverScreenSript, ScoreRoundsToHundredsWithHalvesToEven) {
                                        {1350, 1400}, {1351, 1400}, {99999, 100000}, {-150, -200}};
   for (const auto& [score, rounded] : cases)
     EXPECT_EQ(game::GameOverScreenSript::RoundToHundredsHalfEven(score), rounded) << score;
+}
+
+// Where something is drawn, as the box round its (possibly turned) rectangle, canvas units.
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  [[nodiscard]] bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The shipped game over screen under the shell's alert banners at the three window
+// shapes the game is played at: the heading clears a fully grown banner, each new-best
+// ribbon keeps off every number and every caption's words, and holds its own words.
+TEST(GameOverScreenSript, NothingOverlapsAtEveryWindowShape) {
+  const engine::UiFonts fonts;
+  ASSERT_TRUE(fonts.HasFace(engine::FontFace::Sans) && fonts.HasFace(engine::FontFace::SansBold));
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    engine::Scene scene;
+    engine::GameObject& canvasObject = scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::RectTransform>();
+    canvas.fitWholeReference = true;  // as data/tunables.toml sets it
+    canvas.SetScreenSize(width, height);
+    for (const char* file : {FH_SOURCE_DIR "/data/ui/shell.toml", FH_SOURCE_DIR "/data/ui/gameover.toml"})
+      ASSERT_EQ(engine::LoadLayout(scene, file, &canvasObject).error, "");
+    for (const char* banner : {"btnAlert", "btnGreenAlert"}) {
+      engine::GameObject& object = *canvasObject.FindChild(std::string("Shell/") + banner);
+      object.SetActive(true);
+      object.GetComponent<engine::RectTransform>()->sizeDelta.y = 70;  // grown
+    }
+    std::map<std::string, Box> boxes;
+    std::map<std::string, const engine::Label*> labels;
+    engine::WalkCanvas(canvas, [&](engine::GameObject& object, const engine::UiPlacement& p) {
+      const engine::UiRect& r = p.rect;
+      Box box{1e9f, 1e9f, -1e9f, -1e9f};
+      for (const engine::Vec2 corner :
+           {engine::Vec2{r.x, r.y}, engine::Vec2{r.x + r.width, r.y}, engine::Vec2{r.x, r.y + r.height},
+            engine::Vec2{r.x + r.width, r.y + r.height}}) {
+        const engine::Vec2 at = p.toCanvas.Apply(corner);
+        box = {std::min(box.x0, at.x), std::min(box.y0, at.y), std::max(box.x1, at.x),
+               std::max(box.y1, at.y)};
+      }
+      boxes[object.Name()] = box;
+      if (const auto* label = object.GetComponent<engine::Label>()) labels[object.Name()] = label;
+    });
+    // Captions are left-aligned: their words end where the measured text does.
+    std::vector<std::pair<std::string, Box>> keepClear;
+    for (const char* caption : {"txtSubH1", "txtSubH3", "txtSubH5", "txtSubH7"}) {
+      Box words = boxes.at(caption);
+      words.x1 = words.x0 + engine::MeasureText(fonts, *labels.at(caption)).x;
+      keepClear.emplace_back(caption, words);
+    }
+    for (const char* pill : {"txtSubH2", "txtSubH4", "txtSubH6", "txtSubH8"})
+      keepClear.emplace_back(pill, boxes.at(pill));
+    for (const char* badge : {"btnNewBest", "btnNewBestArea"}) {
+      for (const auto& [name, box] : keepClear)
+        EXPECT_FALSE(boxes.at(badge).Overlaps(box)) << badge << " covers " << name;
+      const engine::Label& words = *labels.at(badge);
+      EXPECT_LE(engine::MeasureText(fonts, words).x, 300 - 24)
+          << badge << ": \"" << words.text << "\" does not fit";
+    }
+    for (const char* banner : {"btnAlert", "btnGreenAlert"})
+      EXPECT_FALSE(boxes.at(banner).Overlaps(boxes.at("txtHeading"))) << banner << " covers the heading";
+  }
 }
 
 }  // namespace

@@ -39,8 +39,11 @@ constexpr float kFrame = 0.02f;
 constexpr const char* kLayout = R"(
 root = "GameScreen"
 [nodes.GameScreen]
-children = ["btnPauseObj", "btnResumeObj", "btnHomeObj", "btnSaveObj", "imgSound", "btnScreenShot",
+children = ["objPaused", "btnPauseObj", "btnResumeObj", "btnHomeObj", "btnSaveObj", "imgSound", "btnScreenShot",
             "imgTopDownBG", "imgTopDown", "objControlInfo", "objScore", "objHealth"]
+[nodes.objPaused]
+active = false
+image = { raycast = false }
 [nodes.btnPauseObj]
 children = ["imgPause"]
 [nodes.imgPause]
@@ -61,6 +64,7 @@ children = ["btnSaveGame"]
 image = {}
 button = "BtnSaveClicked"
 [nodes.imgSound]
+image = { raycast = false }
 children = ["imgMute"]
 [nodes.imgMute]
 image = {}
@@ -255,6 +259,34 @@ TEST(GameScreenScript, PauseAndResumeSwapTheControlsAndTheTimeScale) {
   EXPECT_EQ(s.scene.GetTime().TimeScale(), 1.0f);
 }
 
+// Paused, the world is dimmed under the controls; the sound toggle's disc is shown only
+// with a toggle that shows a picture, so no empty slot is left in the row.
+TEST(GameScreenScript, PauseDimsTheWorldAndTheSoundDiscGoesWithItsToggle) {
+  struct Case {
+    bool muteAllSounds;
+    bool discWhileRunning;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.muteAllSounds ? "every sound off remotely" : "sound available");
+    GameScreenScene s;
+    game::ConfigStates::muteAllSounds = c.muteAllSounds;
+    const auto disc = [&] { return s.root->FindChild("imgSound")->GetComponent<engine::Image>()->Enabled(); };
+    const auto iconShows = [&] { return s.screen->imgMute->color.a > 0; };
+    s.Open();
+    s.Run(1.2f);
+    EXPECT_FALSE(s.Active("objPaused"));
+    EXPECT_EQ(disc(), c.discWhileRunning);
+    s.Press("BtnPauseClicked");
+    EXPECT_TRUE(s.Active("objPaused"));
+    EXPECT_FALSE(disc());
+    s.Press("BtnResumeClicked");
+    EXPECT_FALSE(s.Active("objPaused"));
+    // After a resume the blank toggle is back (it still takes a press) but draws nothing.
+    EXPECT_EQ(disc(), c.discWhileRunning);
+    EXPECT_EQ(iconShows(), c.discWhileRunning);
+  }
+}
+
 TEST(GameScreenScript, SaveOfferEndsOnItsGameTimeTimerAndComesBackWithAGridChange) {
   GameScreenScene s;  // offered for 5 s
   s.Open();
@@ -440,8 +472,12 @@ TEST(GameScreenScript, TheGameLayoutServesTheScreenAndEveryHudWidget) {
   EXPECT_NE(screen.imgMute, nullptr);
   EXPECT_NE(screen.imgRadarOutline, nullptr);
   for (const auto* object :
-       {screen.imgRadarCamObj, screen.btnPauseObj, screen.btnResumeObj, screen.btnHomeObj, screen.btnSaveObj})
+       {screen.imgRadarCamObj, screen.btnPauseObj, screen.btnResumeObj, screen.btnHomeObj, screen.btnSaveObj,
+        screen.objPaused})
     EXPECT_NE(object, nullptr);
+  EXPECT_FALSE(screen.objPaused && screen.objPaused->ActiveSelf()) << "the dim waits for a pause";
+  EXPECT_TRUE(screen.imgSound && screen.imgSound->GetGameObject().GetComponent<engine::Image>())
+      << "the sound toggle's disc";
   for (const auto* transform :
        {screen.imgTopDown, screen.imgTopDownBG, screen.imgPause, screen.imgSound, screen.imgHome,
         screen.btnSaveGame, screen.btnScreenShot, screen.objControlInfo, screen.objScore})

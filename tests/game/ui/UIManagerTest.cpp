@@ -104,6 +104,27 @@ class ShellScene {
   }
 };
 
+// A screen that moves straight on to another one as it is shown, as home does on a
+// forced update.
+class MovesOnWhenShown final : public engine::Component {
+ public:
+  int nextScreenID = 0;
+  void OnEnable() override {
+    game::UIEventManager::GetUIEventManager()->FireEvent(game::ShowNewScreen{.newScreenID = nextScreenID});
+  }
+};
+
+TEST(UIManager, AScreenThatMovesOnFromItsOwnActivationLeavesOneScreenShown) {
+  ShellScene shell;
+  shell.screens[S::WORLDS]->AddComponent<MovesOnWhenShown>().nextScreenID = S::PLUS;
+  shell.Show(S::HOME, S::WORLDS);
+  EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::PLUS});
+  EXPECT_EQ(shell.manager->ActiveScreenID(), S::PLUS);
+  EXPECT_EQ(Shared::currentScreenID, S::PLUS);
+  shell.Show(S::PLUS, S::ABOUT);
+  EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::ABOUT});
+}
+
 TEST(UIManager, ShowsHomeFirstStacksEveryScreenAndGoesBackToThePreviousOne) {
   ShellScene shell;
   EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::HOME});

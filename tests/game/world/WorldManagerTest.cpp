@@ -139,6 +139,24 @@ TEST(WorldManager, APreviewAtAWidthTheGameDoesNotBuildIsRefused) {
   EXPECT_EQ(s.seen.Get<game::ReadyToReGenerateWorld>().size(), 1u);
 }
 
+TEST(WorldManager, GoingHomeDuringTheWaitDropsTheNextAreaAndShowsTheHomeWorldAsAPreview) {
+  WorldScene s;
+  game::UnlockedWorldsTable table;
+  table["x3"] = {12};
+  s.bus->FireEvent(
+      game::TargetScoreIsAchieved{.currentScore = 50, .highScore = 10, .unlockedWorldsAndGridX = &table});
+  s.Frames(10);
+  s.ui->FireEvent(game::GoToHome{});
+  // The run then puts its saved world on show.
+  s.bus->FireEvent(game::DiskDataFetchOperationCompleted{.lastPlayedGridX = 16, .lastPlayedWorldID = "x7"});
+  s.Frames(100);
+  auto& builds = s.seen.Get<game::ReadyToReGenerateWorld>();
+  ASSERT_EQ(builds.size(), 1u);
+  EXPECT_EQ(builds[0].worldData, &s.World("x7"));
+  EXPECT_TRUE(builds[0].isPreviewMode);
+  EXPECT_TRUE(s.seen.Get<game::SpawnPlayer>().empty());
+}
+
 TEST(WorldManager, PreviewsBuildWithoutPlayerAndLeavingOneTakesThePlayerOff) {
   WorldScene s;
   s.manager->isPreviewMode = false;
