@@ -18,6 +18,7 @@
 #include "Trace.h"
 #include "Tunables.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "game/core/EventManager.h"
 #include "game/core/RecordRegistry.h"
@@ -38,6 +39,7 @@
 #include "engine/render/VoxelModel.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
+#include "game/persistence/DataManager.h"
 #include "game/run/GameManager.h"
 
 namespace app {
@@ -47,10 +49,15 @@ namespace {
 // The exit code of a windowed run that could not open its window (README, Exit codes).
 constexpr int kNoWindowExit = 3;
 
-int Fail(const std::string& message) {
-  std::cerr << "fernhollow: " << message << "\n";
-  return 2;
+// Messages may quote a script's line or a file's name: their control characters are
+// written out so they cannot drive the terminal.
+int Fail(const std::string& message, int code = 2) {
+  std::cerr << "fernhollow: " << engine::EscapeControlCharacters(message) << "\n";
+  return code;
 }
+
+// A file the run was asked to write (--trace) could not be written whole.
+constexpr int kExitOutputLost = 4;
 
 // Checks every `fire` line against the records before anything runs, so a typo
 // fails at once rather than minutes into a run.
@@ -257,7 +264,19 @@ int Main(int argc, const char* const* argv) {
 
   const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir);
   if (!folder.Ok()) return Fail(folder.error);
-  engine::InitLog({.folder = folder.path, .level = engine::ParseLogLevel(options.logLevel).level});
+  // A read-only data folder is no reason not to play: nothing is kept, and that is said.
+  engine::InitLog({.folder = folder.writable ? folder.path : std::filesystem::path(),
+                   .level = engine::ParseLogLevel(options.logLevel).level});
+  if (!folder.writable) {
+    spdlog::warn("The data folder '{}' cannot be written: the game plays, but saves, settings and the log are "
+                 "not kept",
+                 folder.path.string());
+  } else {
+    // What a save or a settings change killed mid-write left behind.
+    engine::RemoveStaleTemporaries(folder.path);
+    game::DataManager::SetPersistentDataPath(folder.path);
+    game::DataManager::RemoveLeftoversOfKilledSaves();
+  }
 
   auto loaded = Tunables::Load(options.content / "tunables.toml");
   if (auto* error = std::get_if<std::string>(&loaded)) return Fail(*error);
@@ -267,10 +286,9 @@ int Main(int argc, const char* const* argv) {
 
   Script script;
   if (options.script) {
-    std::ifstream in(*options.script, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsedScript = ParseScript(text.str());
+    const engine::FileBytes text = engine::ReadWholeFile(*options.script);
+    if (!text.bytes) return Fail(options.script->string() + ": cannot be read (" + text.problem + ")");
+    auto parsedScript = ParseScript(*text.bytes);
     if (auto* error = std::get_if<std::string>(&parsedScript)) return Fail(options.script->string() + ": " + *error);
     script = std::get<Script>(std::move(parsedScript));
     if (auto problem = CheckFireActions(script)) return Fail(options.script->string() + ": " + *problem);
@@ -301,6 +319,13 @@ int Main(int argc, const char* const* argv) {
       analytics->SetObserver([t = trace.get()](std::string_view name, std::string_view key, std::string_view value) {
         t->OnAnalytics(name, key, value);
       });
+  }
+
+  // Told once, in the game's own banner: a best score or a saved run would be lost.
+  if (!game::DataManager::CanKeepProgress()) {
+    spdlog::warn("The save folder '{}' cannot be written: progress will not be kept", game::DataManager::scorePath());
+    if (game::UIEventManager* ui = game::UIEventManager::GetUIEventManager())
+      ui->FireEvent(game::ShowGameMessage{.messageToDisplay = "Progress cannot be kept on this device"});
   }
 
   ScriptPlayer player(std::move(script), game.Input(), time,
@@ -339,7 +364,8 @@ int Main(int argc, const char* const* argv) {
   spdlog::info("Stopped after {} frames and {:.2f} s of game time", time.FrameCount(), time.Now());
   if (trace) {
     if (game::EmbeddedAnalyticsClient* analytics = game.Analytics()) analytics->SetObserver(nullptr);
-    trace->Detach();
+    if (!trace->Finish())
+      return Fail("the trace file " + options.trace->string() + " could not be written whole", kExitOutputLost);
   }
   return player.Error() ? 2 : code;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
 #include "game/core/WorldDetails.h"
 #include "game/presentation/ClimateManager.h"
@@ -205,9 +206,11 @@ std::optional<std::string> ReadWorlds(const toml::table& root, const char* key, 
 
 std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesystem::path& file,
                                                                engine::Scene& scene) {
+  const engine::FileBytes text = engine::ReadWholeFile(file);  // capped: content is a few kilobytes
+  if (!text.bytes) return file.string() + ": cannot be read (" + text.problem + ")";
   toml::table root;
   try {
-    root = toml::parse_file(file.string());
+    root = toml::parse(*text.bytes, file.string());
   } catch (const toml::parse_error& e) {
     return file.string() + ": " + std::string(e.description()) + " at line " +
            std::to_string(e.source().begin.line);

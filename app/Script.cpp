@@ -82,18 +82,23 @@ std::variant<Script, std::string> ParseScript(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
-    // A '#' outside quotes starts a comment.
+    // A '#' outside quotes starts a comment; inside quotes \" is a quote, not the end.
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '"') quoted = !quoted;
-      if (line[i] == '#' && !quoted) {
+      if (quoted && line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+        ++i;
+      } else if (line[i] == '"') {
+        quoted = !quoted;
+      } else if (line[i] == '#' && !quoted) {
         line = line.substr(0, i);
         break;
       }
     }
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    // Read as it stands, the line would run its last word to the end of the line.
+    if (quoted) return where + "a quote is opened and never closed";
     std::vector<std::string> words = SplitWords(line);
     if (words.empty()) continue;
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
     if (words.size() < 2) return where + "expected <seconds> <action> [args]";
     if (!IsNumber(words[0])) return where + "'" + words[0] + "' is not a time in seconds";
     double time = 0;

@@ -61,6 +61,13 @@ void Trace::Detach() {
   out.flush();
 }
 
+bool Trace::Finish() {
+  Detach();
+  if (!out.is_open()) return static_cast<bool>(out);
+  out.close();
+  return static_cast<bool>(out);
+}
+
 nlohmann::ordered_json Trace::Head() const {
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   // Microseconds are plenty and keep sums of frame times from printing 17 digits.
@@ -95,7 +102,7 @@ void Trace::OnFire(const std::type_info& type, const game::UIEventInfo& record, 
 
 void Trace::OnLog(std::string_view level, std::string_view message) {
   auto line = Head();
-  line["log"] = std::string(message);
+  line["log"] = engine::EscapeControlCharacters(message);  // as the log file has it
   line["level"] = std::string(level);
   Write(line);
 }

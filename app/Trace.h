@@ -29,6 +29,9 @@ class Trace final : public game::FireObserver {
   Trace& operator=(const Trace&) = delete;
 
   [[nodiscard]] bool Ok() const noexcept { return static_cast<bool>(out); }
+  // Detaches, writes out what is buffered and closes the file. False if any line could
+  // not be written (a full disk): the trace is cut and must not pass for a whole one.
+  [[nodiscard]] bool Finish();
 
   // Installs this trace as the buses' observer and as a log sink.
   void Attach();

@@ -6,13 +6,12 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "engine/audio/SoundSynthesizer.h"
+#include "engine/runtime/FileRead.h"
 
 namespace engine {
 
@@ -232,13 +231,12 @@ SoundRecipeList SoundRecipes::Parse(std::string_view tomlText, std::string_view 
 
 SoundRecipeList SoundRecipes::Load(const std::filesystem::path& file) {
   SoundRecipeList list;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    list.errors.push_back(fmt::format("{}: cannot be read; the game plays without sound", file.string()));
+  const FileBytes read = ReadWholeFile(file);
+  if (!read.bytes) {
+    list.errors.push_back(
+        fmt::format("{}: cannot be read ({}); the game plays without sound", file.string(), read.problem));
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    list = Parse(text.str(), file.string());
+    list = Parse(*read.bytes, file.string());
   }
   for (const std::string& error : list.errors) spdlog::error("{}", error);
   return list;

@@ -35,13 +35,10 @@ DataFolder::Result DataFolder::Resolve(std::optional<std::filesystem::path> comm
                      "' for the game's files: it cannot be created as a folder (a file in the way, or "
                      "no permission)"};
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    return {.path = {},
-            .error = "Cannot use '" + folder.string() + "' for the game's files: it is not writable"};
-  }
+  const bool writable = ::access(folder.c_str(), W_OK | X_OK) == 0;
   // A file name may come with a trailing separator that would leave filename() empty.
   if (!folder.has_filename()) folder = folder.parent_path();
-  return {.path = folder, .error = {}};
+  return {.path = folder, .error = {}, .writable = writable};
 }
 
 }  // namespace engine

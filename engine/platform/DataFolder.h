@@ -11,16 +11,20 @@ namespace engine {
 class DataFolder {
  public:
   struct Result {
-    std::filesystem::path path;  // absolute, existing and writable when Ok()
+    std::filesystem::path path;  // absolute and existing when Ok()
     std::string error;           // what is wrong, ready to show the player
+    // False for a folder that exists but cannot be written (a read-only disk): the game
+    // plays on with nothing kept, and says so.
+    bool writable = true;
     [[nodiscard]] bool Ok() const noexcept { return error.empty(); }
   };
 
   // The folder given on the command line (--data-dir DIR) if any, made absolute and created
   // with its parents; otherwise the per-user folder of the system. On Linux that is
   // $XDG_DATA_HOME/fernhollow/fernhollow, by default ~/.local/share/fernhollow/fernhollow
-  // (created, private to the user). A folder that cannot be made or written is an error,
-  // not a crash: the caller reports it and stops.
+  // (created, private to the user). A folder that cannot be made is an error, not a
+  // crash: the caller reports it and stops. One that exists but cannot be written is
+  // not an error: `writable` says so.
   [[nodiscard]] static Result Resolve(std::optional<std::filesystem::path> commandLine);
 };
 

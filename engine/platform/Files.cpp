@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 // FIXME: POSIX only (open/fsync/rename); a Windows build needs FlushFileBuffers and
@@ -26,6 +27,8 @@ class FileDescriptor {
     if (fd >= 0) ::close(fd);
   }
   [[nodiscard]] int Get() const noexcept { return fd; }
+  // Hands the descriptor over: it is no longer closed here.
+  void Release() noexcept { fd = -1; }
   // Closes now and reports the result: a delayed write error can surface only here.
   int Close() noexcept {
     const int result = ::close(fd);
@@ -52,26 +55,46 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  // O_NONBLOCK so that a FIFO in the way cannot hang the game at open; it is refused below.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+std::optional<std::string> ReadFile(const std::filesystem::path& path) { return ReadWholeFile(path).bytes; }
 
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+OpenedFile OpenDataFileForWriting(const std::filesystem::path& path, WriteMode mode) {
+  const int append = mode == WriteMode::Append ? O_APPEND : 0;
+  // Not O_TRUNC: the file is emptied only once it is known to be a regular file.
+  FileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | append, 0644));
+  if (file.Get() < 0) {
+    if (errno == ELOOP) return {.fd = -1, .problem = "it is a symbolic link"};
+    if (errno == ENXIO) return {.fd = -1, .problem = "it is not a regular file"};  // a FIFO with no reader
+    return {.fd = -1, .problem = ErrnoText(errno)};
   }
-  return bytes;
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return {.fd = -1, .problem = ErrnoText(errno)};
+  if (!S_ISREG(info.st_mode)) return {.fd = -1, .problem = "it is not a regular file"};
+  if (mode == WriteMode::Truncate && ::ftruncate(file.Get(), 0) != 0) return {.fd = -1, .problem = ErrnoText(errno)};
+  // Writes to a regular file never wait anyway, but the descriptor should say what it is.
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  const int fd = file.Get();
+  file.Release();
+  return {.fd = fd, .problem = {}};
+}
+
+int WriteAllTo(int fd, std::string_view bytes) { return WriteAll(fd, bytes); }
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // ".<file>.tmp-XXXXXX", as WriteFileAtomically names them.
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || name.size() - mark != 11) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -95,7 +118,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   };
   // mkostemp makes the file private (0600); a replaced file keeps its own permissions.
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
   if (::fchmod(file.Get(), mode) != 0) return failAndRemoveTemp("cannot set permissions", errno);
   if (const int err = WriteAll(file.Get(), bytes); err != 0) return failAndRemoveTemp("write failed", err);
   if (::fsync(file.Get()) != 0) return failAndRemoveTemp("flush to disk failed", errno);

@@ -8,11 +8,32 @@
 #include <string>
 #include <string_view>
 
+#include "engine/runtime/FileRead.h"
+
 namespace engine {
 
-// The file's bytes exactly as stored; nullopt if it is missing or cannot be read
-// (a folder, no permission). Silent: whether a missing file is an error is the caller's call.
+// The file's bytes exactly as stored; nullopt if it is missing, cannot be read (a folder,
+// no permission) or is larger than kMaxFileBytes. Silent: whether a missing file is an
+// error is the caller's call.
 [[nodiscard]] std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// Opens a file of the data folder for writing, creating it (mode 0644) if needed, and
+// either empties it or appends to it. A symbolic link, a FIFO, a device or a folder in
+// its place is refused without being touched: the open neither follows the link nor
+// waits for a reader. On success `fd` is a blocking descriptor the caller closes.
+struct OpenedFile {
+  int fd = -1;
+  std::string problem;  // why not, when fd is -1
+};
+enum class WriteMode { Truncate, Append };
+[[nodiscard]] OpenedFile OpenDataFileForWriting(const std::filesystem::path& path, WriteMode mode);
+
+// Writes everything, riding out short writes and interrupted calls. Returns 0 or an errno.
+int WriteAllTo(int fd, std::string_view bytes);
+
+// Removes the temporary files that WriteFileAtomically leaves in `folder` when the game
+// is killed mid-write. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk, renames it
 // over `path` and flushes the folder, so the new content survives a power cut once this

@@ -1,18 +1,67 @@
 #include "engine/platform/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
 #include <vector>
+
+#include "engine/platform/Files.h"
 
 namespace engine {
 namespace {
 
-// %^ %$ colour the level on a terminal only; the file gets plain text.
-constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e %^[%l]%$ %v";
+// %^ %$ colour the level on a terminal only; the file gets plain text. %* is the
+// message with its control characters escaped.
+constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e %^[%l]%$ %*";
+
+class EscapedMessage final : public spdlog::custom_flag_formatter {
+ public:
+  void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+    const std::string text = EscapeControlCharacters(std::string_view(msg.payload.data(), msg.payload.size()));
+    dest.append(text.data(), text.data() + text.size());
+  }
+  [[nodiscard]] std::unique_ptr<custom_flag_formatter> clone() const override {
+    return std::make_unique<EscapedMessage>();
+  }
+};
+
+// The log file, opened by the game itself so that a link or a FIFO in its place is
+// refused rather than followed or waited on. A write that fails (a full disk) is said
+// once on stderr; the lines go on reaching the terminal.
+class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  LogFileSink(int fd, std::filesystem::path path) : fd(fd), path(std::move(path)) {}
+  LogFileSink(const LogFileSink&) = delete;
+  LogFileSink& operator=(const LogFileSink&) = delete;
+  ~LogFileSink() override { ::close(fd); }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    const int err = WriteAllTo(fd, std::string_view(line.data(), line.size()));
+    if (err == 0 || failureSaid) return;
+    failureSaid = true;
+    const std::string text = EscapeControlCharacters(path.string());
+    std::fprintf(stderr, "fernhollow: the log file '%s' cannot be written (%s); log lines go to the terminal only\n",
+                 text.c_str(), std::error_code(err, std::generic_category()).message().c_str());
+  }
+  void flush_() override {}
+
+ private:
+  int fd;
+  std::filesystem::path path;
+  bool failureSaid = false;
+};
+
 
 struct LevelName {
   std::string_view name;
@@ -36,6 +85,41 @@ spdlog::level::level_enum ToSpdlog(LogLevel level) {
 
 }  // namespace
 
+std::string EscapeControlCharacters(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      const auto next = static_cast<unsigned char>(text[++i]);
+      out += "\\u00";
+      out += kHex[next >> 4];
+      out += kHex[next & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<spdlog::formatter> MakeEscapingFormatter(const std::string& pattern) {
+  auto formatter = std::make_unique<spdlog::pattern_formatter>();
+  formatter->add_flag<EscapedMessage>('*').set_pattern(pattern);
+  return formatter;
+}
+
 ParsedLogLevel ParseLogLevel(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -56,17 +140,18 @@ bool InitLog(const LogOptions& options) {
   std::string fileProblem;
   const std::filesystem::path file = options.folder.empty() ? "" : options.folder / kLogFileName;
   if (!file.empty()) {
-    try {
-      auto fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), /*truncate=*/true);
+    const OpenedFile opened = OpenDataFileForWriting(file, WriteMode::Truncate);
+    if (opened.fd >= 0) {
+      auto fileSink = std::make_shared<LogFileSink>(opened.fd, file);
       fileSink->set_level(level);
       sinks.push_back(std::move(fileSink));
-    } catch (const spdlog::spdlog_ex& error) {
-      fileProblem = error.what();
+    } else {
+      fileProblem = opened.problem;
     }
   }
 
   auto logger = std::make_shared<spdlog::logger>("", sinks.begin(), sinks.end());
-  logger->set_pattern(kPattern);
+  logger->set_formatter(MakeEscapingFormatter(kPattern));
   // The logger passes on what its most talkative sink wants; each sink filters the rest.
   logger->set_level(level);
   // Every line goes to the disk at once: the log matters most right before a crash, and

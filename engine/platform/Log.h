@@ -38,9 +38,21 @@ struct LogOptions {
 };
 
 // Makes spdlog's default logger write to stderr and to the log file. If the file cannot
-// be opened the log goes to stderr alone, after a warning saying why. Returns whether the
-// file is being written.
+// be opened (or a link, a FIFO or a folder is in its place, which is left alone) the log
+// goes to stderr alone, after a warning saying why. A file that stops taking lines (a
+// full disk) is said once on stderr. Every message has its control characters escaped
+// (see EscapeControlCharacters), so text from a file cannot forge lines or drive the
+// terminal. Returns whether the file is being written.
 bool InitLog(const LogOptions& options);
+
+// The text with every control character written out: "\n", "\r", "\t", and "\xNN" for
+// the other C0 bytes and DEL; the C1 controls (U+0080..U+009F) as "\u00NN". Everything
+// else, backslashes and other UTF-8 included, is kept as it is.
+[[nodiscard]] std::string EscapeControlCharacters(std::string_view text);
+
+// A formatter for the given spdlog pattern in which "%*" is the message with its control
+// characters escaped; for loggers of the tools, which have their own patterns.
+[[nodiscard]] std::unique_ptr<spdlog::formatter> MakeEscapingFormatter(const std::string& pattern);
 
 // Adds another destination for the log, keeping its own level and pattern (a trace sink
 // may ask for more detail than the file keeps, in a format of its own). Main thread, after InitLog, before

@@ -251,21 +251,25 @@ bool Settings::Save() {
 }
 
 void Settings::Load() {
-  const std::optional<std::string> bytes = ReadFile(file);
-  if (!bytes) {
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec))
-      spdlog::warn("Settings file '{}' cannot be read; starting with default settings", file.string());
+  // The file lives in the data folder: a link in its place is not followed.
+  const FileBytes read = ReadWholeFile(file, kMaxFileBytes, Links::Refuse);
+  const std::optional<std::string>& bytes = read.bytes;
+  if (!bytes && !read.tooLarge) {
+    if (!read.missing)
+      spdlog::warn("Settings file '{}' cannot be read ({}); starting with default settings", file.string(),
+                   read.problem);
     return;
   }
 
-  std::string problem;
-  try {
-    const toml::table table = toml::parse(*bytes, file.string());
-    problem = ReadValues(table, values);
-  } catch (const toml::parse_error& error) {
-    problem = fmt::format("line {}, column {}: {}", error.source().begin.line, error.source().begin.column,
-                          error.description());
+  std::string problem = read.tooLarge ? read.problem : std::string();
+  if (problem.empty()) {
+    try {
+      const toml::table table = toml::parse(*bytes, file.string());
+      problem = ReadValues(table, values);
+    } catch (const toml::parse_error& error) {
+      problem = fmt::format("line {}, column {}: {}", error.source().begin.line, error.source().begin.column,
+                            error.description());
+    }
   }
   if (problem.empty()) return;
 

@@ -7,12 +7,41 @@
 #include <charconv>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/platform/QuietStderr.h"
 
 namespace engine {
 
 namespace {
+
+// The GL driver the context loads (swrast_dri.so under Xvfb, a *_dri.so on a real GPU)
+// keeps a few allocations for the life of the process and is unloaded when the display
+// closes, before the leak checker runs at exit. Its frames then have no module name
+// ("<unknown module>") and the app's suppression, which names the driver, cannot apply:
+// every windowed run of a sanitizer build would fail. Keeping the driver loaded to the
+// end lets the report name it. Sanitizer builds only; others have no leak checker.
+void KeepGlDriversLoadedForTheLeakChecker() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+          static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+        return 0;
+      },
+      &drivers);
+  // Outside the iteration, which holds the loader's lock. The handle is never closed.
+  for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
@@ -88,6 +117,7 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
     throw std::runtime_error("No OpenGL 3.3 core context: " + reason);
   }
   SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
+  KeepGlDriversLoadedForTheLeakChecker();
   // Adaptive vsync (late frames tear instead of waiting a whole refresh) where offered.
   if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
     spdlog::warn("Vsync is not available: {}", SDL_GetError());

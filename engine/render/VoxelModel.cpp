@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/runtime/FileRead.h"
 
 namespace engine {
 namespace {
@@ -200,14 +200,12 @@ std::optional<VoxelModel> VoxelModel::Parse(std::string_view text, std::string_v
 }
 
 std::optional<VoxelModel> VoxelModel::LoadFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+  const FileBytes read = ReadWholeFile(file);
+  if (!read.bytes) {
+    error = file.string() + ": cannot be read (" + read.problem + ")";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string(), error);
+  return Parse(*read.bytes, file.string(), error);
 }
 
 std::filesystem::path VoxelModel::FileFor(const std::filesystem::path& folder, std::string_view mesh) {

@@ -3,12 +3,12 @@
 #include <toml++/toml.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -395,11 +395,11 @@ LayoutResult LoadLayoutFromText(Scene& scene, std::string_view text, std::string
 }
 
 LayoutResult LoadLayout(Scene& scene, const std::filesystem::path& file, GameObject* parent) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return {nullptr, file.generic_string() + ": cannot be read"};
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return LoadLayoutFromText(scene, bytes.str(), file.generic_string(), parent);
+  const FileBytes read = ReadWholeFile(file);
+  if (!read.bytes) {
+    return {nullptr, file.generic_string() + ": cannot be read" + (read.missing ? "" : " (" + read.problem + ")")};
+  }
+  return LoadLayoutFromText(scene, *read.bytes, file.generic_string(), parent);
 }
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/runtime/FileRead.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiTextLayout.h"
 
@@ -232,11 +232,9 @@ PictureTable ParsePictures(std::string_view text, std::string_view sourceName) {
 }
 
 PictureTable LoadPictures(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return {{}, file.generic_string() + ": cannot be read"};
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return ParsePictures(bytes.str(), file.generic_string());
+  const FileBytes read = ReadWholeFile(file);
+  if (!read.bytes) return {{}, file.generic_string() + ": cannot be read (" + read.problem + ")"};
+  return ParsePictures(*read.bytes, file.generic_string());
 }
 
 float PictureDistance(const PictureDef& picture, Vec2 point) noexcept {

@@ -1,11 +1,13 @@
 #include "game/persistence/DataManager.h"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <exception>
 #include <system_error>
 
 #include "engine/platform/Files.h"
+#include "game/persistence/SaveRecordChecks.h"
 #include "game/persistence/SaveRecordCodec.h"
 
 namespace game {
@@ -71,14 +73,31 @@ bool Save(const Record* record, const SaveFile& f) {
   }
 }
 
+// Where a damaged file is kept: "<name>.bad", or "<name>.bad.2", ".bad.3", ... when older
+// ones are there, so a second damaged file never replaces the first.
+std::optional<fs::path> FreeSetAsideName(const fs::path& path) {
+  constexpr int kMostKept = 100;
+  for (int n = 1; n <= kMostKept; ++n) {
+    fs::path kept = path;
+    kept += DataManager::kSetAsideSuffix;
+    if (n > 1) kept += "." + std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(kept, ec))) return kept;
+  }
+  return std::nullopt;
+}
+
 // Moves an unreadable file out of the way, so the game starts as if nothing were saved
 // and the next save cannot overwrite what someone might still recover. One warning says
 // all of it.
 void SetAside(const fs::path& path, std::string_view what, std::string_view problem) {
-  fs::path kept = path;
-  kept += DataManager::kSetAsideSuffix;
+  const std::optional<fs::path> kept = FreeSetAsideName(path);
   std::error_code ec;
-  fs::rename(path, kept, ec);  // replaces an older .bad: the newest failure is the interesting one
+  if (kept) {
+    fs::rename(path, *kept, ec);
+  } else {
+    ec = std::make_error_code(std::errc::file_exists);
+  }
   if (ec) {
     spdlog::warn(
         "The {} file '{}' cannot be read ({}) and could not be kept aside ({}); carrying on as if "
@@ -86,26 +105,35 @@ void SetAside(const fs::path& path, std::string_view what, std::string_view prob
         what, path.string(), problem, ec.message());
   } else {
     spdlog::warn("The {} file '{}' cannot be read ({}); kept as '{}', carrying on as if nothing were saved",
-                 what, path.string(), problem, kept.string());
+                 what, path.string(), problem, kept->string());
   }
 }
 
-template <class Record>
-std::optional<Record> Load(const SaveFile& f) {
+template <class Record, class... CheckArgs>
+std::optional<Record> Load(const SaveFile& f, CheckArgs... checkArgs) {
   try {
     const fs::path path = f.Path();
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;  // nothing saved yet
-    const std::optional<std::string> bytes = engine::ReadFile(path);
-    if (!bytes) {
-      // Not a readable file (a folder in its place, no permission): nothing to set aside.
-      spdlog::warn("The {} file '{}' cannot be opened; carrying on as if nothing were saved", f.what,
-                   path.string());
+    const engine::FileBytes read = engine::ReadWholeFile(path, engine::kMaxFileBytes, engine::Links::Refuse);
+    if (read.tooLarge) {
+      SetAside(path, f.what, read.problem);
       return std::nullopt;
     }
-    auto record = DecodeSaveRecord<Record>(*bytes);
+    if (!read.bytes) {
+      // Not a readable file (a folder or a link in its place, no permission): nothing to set aside.
+      spdlog::warn("The {} file '{}' cannot be opened ({}); carrying on as if nothing were saved", f.what,
+                   path.string(), read.problem);
+      return std::nullopt;
+    }
+    auto record = DecodeSaveRecord<Record>(*read.bytes);
     if (!record) {
       SetAside(path, f.what, record.error().message);
+      return std::nullopt;
+    }
+    // Well formed but not playable: as damaged as a file that cannot be read.
+    if (auto problem = UnplayableValue(*record, checkArgs...)) {
+      SetAside(path, f.what, *problem);
       return std::nullopt;
     }
     return *std::move(record);
@@ -116,6 +144,22 @@ std::optional<Record> Load(const SaveFile& f) {
 }
 
 }  // namespace
+
+bool DataManager::CanKeepProgress() {
+  std::error_code ec;
+  for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+    const fs::file_status status = fs::status(at, ec);
+    if (fs::exists(status)) return fs::is_directory(status) && ::access(at.c_str(), W_OK | X_OK) == 0;
+    if (at == at.parent_path()) break;
+  }
+  return false;
+}
+
+int DataManager::RemoveLeftoversOfKilledSaves() {
+  const int removed = engine::RemoveStaleTemporaries(folder);
+  if (removed > 0) spdlog::info("Removed {} unfinished save file(s) left by an interrupted save", removed);
+  return removed;
+}
 
 void DataManager::SetPersistentDataPath(std::filesystem::path path) {
   // An empty path would put the folder at the root of the file system.
@@ -147,8 +191,8 @@ std::optional<LeaderBoardData> DataManager::LoadLBDataFromDisk() {
   return Load<LeaderBoardData>(LeaderBoardFile());
 }
 
-std::optional<PlayLaterData> DataManager::LoadPlayLaterDataFromDisk() {
-  return Load<PlayLaterData>(PlayLaterFile());
+std::optional<PlayLaterData> DataManager::LoadPlayLaterDataFromDisk(int maxHealth) {
+  return Load<PlayLaterData>(PlayLaterFile(), maxHealth);
 }
 
 std::optional<MyAllRemoteConfigData> DataManager::LoadRemoteConfigDataFromDisk() {

@@ -9,8 +9,10 @@
 // one. A failed save is logged and reported by the result. A file that exists but cannot
 // be read as its record (damaged, or written by another version) loads as nothing saved,
 // with one warning, and is kept beside as "<name>.bad" so that a later save cannot
-// silently destroy what might still be recovered from it. Main thread only.
+// silently destroy what might still be recovered from it. A record that reads but holds
+// values the game cannot play is damaged too. Main thread only.
 
+#include <climits>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,9 +47,13 @@ class DataManager {
   static bool SaveRemoteConfigDataToDisk(const MyAllRemoteConfigData* data);
 
   // The saved record, or nullopt when nothing (usable) is saved. Never creates the folder.
+  // A file larger than any record, or holding values the game cannot play, counts as
+  // damaged; a symbolic link or a FIFO in a file's place is not followed or opened.
   [[nodiscard]] static std::optional<ScoreData> LoadScoreDataFromDisk();
   [[nodiscard]] static std::optional<LeaderBoardData> LoadLBDataFromDisk();
-  [[nodiscard]] static std::optional<PlayLaterData> LoadPlayLaterDataFromDisk();
+  // A saved game the run could not play (a width the game does not build, a health
+  // outside 1..maxHealth, a negative score) is damaged like a file that cannot be read.
+  [[nodiscard]] static std::optional<PlayLaterData> LoadPlayLaterDataFromDisk(int maxHealth = INT_MAX);
   [[nodiscard]] static std::optional<MyAllRemoteConfigData> LoadRemoteConfigDataFromDisk();
 
   // Where the files are: a file's full path is its folder followed by its file member
@@ -61,7 +67,17 @@ class DataManager {
   [[nodiscard]] static constexpr std::string_view PltrFile() noexcept { return "/sysptr.fox"; }
   [[nodiscard]] static constexpr std::string_view configFile() noexcept { return "/sysrcg.fox"; }
 
-  // The suffix a file that could not be read is kept under ("sysptr.fox.bad").
+  // Whether a save could be written now: the folder exists and is writable, or the
+  // nearest folder above it that exists is (so the save could create it). Creates
+  // nothing. The app asks once at start, to tell the player that progress will not be kept.
+  [[nodiscard]] static bool CanKeepProgress();
+
+  // Removes the temporary files a save killed mid-write leaves in the folder; the app
+  // calls it once at start. Returns how many there were.
+  static int RemoveLeftoversOfKilledSaves();
+
+  // The suffix a file that could not be read is kept under ("sysptr.fox.bad"; when that
+  // is taken, "sysptr.fox.bad.2" and on, so no damaged file replaces another).
   static constexpr std::string_view kSetAsideSuffix = ".bad";
 
  private:

@@ -29,7 +29,8 @@ class PlayLaterData {
   // world was chosen); it reads as empty, and an empty id is written as an empty string.
   std::string lastPlayedWorldID;
   // The normal score at which each timed kind (2, 3, 4, 5) appears next; exactly
-  // kCollectableKinds entries, or the record is refused on save and on load.
+  // kCollectableKinds entries, or the record is refused on save; a file with more loads
+  // with the first four, one with fewer is refused.
   std::vector<int> nextAppearanceOfCollectables;
   // Per world id, per grid width: area completions counted toward that width.
   OrderedMap<std::string, OrderedMap<int, int>> targetScoreReachedPerGrid;

@@ -6,7 +6,8 @@
 //
 // Writing is exact: a file written by the earlier versions, read and written again,
 // gives the same bytes. Reading is strict about what the game relies on (the root class,
-// every member present with its type, four collectable entries, no repeated keys) and
+// every member present with its type, at least four collectable entries of which the
+// first four are kept, no repeated keys) and
 // tolerant of what it does not (the library's version, extra members, bytes after the
 // message, nulls where an empty value means the same).
 

@@ -13,6 +13,7 @@
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/core/WorldData.h"
 #include "game/core/WorldDetails.h"
+#include "game/core/SaturatingMath.h"
 #include "game/persistence/DataManager.h"
 
 namespace game {
@@ -97,14 +98,14 @@ int GameManager::GetNextTargetScore() {
     lo = 15, hi = 21;
   }
   scoreAddedToNextTarget = GetScene().GetRandom().Range(lo, hi);
-  return currentScore + scoreAddedToNextTarget;
+  return SaturatingAdd(currentScore, scoreAddedToNextTarget);
 }
 
 void GameManager::CalculateScore1(const CollectableCollected& record) {
   const int f = fillScore;
   const int t = scoreAddedToNextTarget;
-  currentScore += 1;
-  fillScore += 1;
+  currentScore = SaturatingAdd(currentScore, 1);
+  fillScore = SaturatingAdd(fillScore, 1);
   RecordComboScore(record.position);
   const bool done = IsTargetScoreAchieved();
   eventManager->FireEvent(UpdateScore{.score = TotalScore(),
@@ -115,14 +116,14 @@ void GameManager::CalculateScore1(const CollectableCollected& record) {
 }
 
 void GameManager::CalculateScore2(const Collectable2Collected& record) {
-  bonusScore += 5;
+  bonusScore = SaturatingAdd(bonusScore, 5);
   eventManager->FireEvent(UpdateScore{.score = TotalScore()});
   eventManager->FireEvent(SetComboScoreToUI{.comboScore = 5, .type = 2, .pos = record.position});
   RecordComboScore(record.position);
 }
 
 void GameManager::CalculateScore3(const Collectable3Collected& record) {
-  bonusScore += 10;
+  bonusScore = SaturatingAdd(bonusScore, 10);
   eventManager->FireEvent(UpdateScore{.score = TotalScore()});
   eventManager->FireEvent(SetComboScoreToUI{.comboScore = 10, .type = 3, .pos = record.position});
   RecordComboScore(record.position);
@@ -141,7 +142,7 @@ void GameManager::CalculateScore5(const Collectable5Collected& record) {
         .health = health, .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
   } else {
     // At full health the heal becomes bonus points; the widget still shows "+1 Hp".
-    bonusScore += GetScene().GetRandom().Range(25, 50);
+    bonusScore = SaturatingAdd(bonusScore, GetScene().GetRandom().Range(25, 50));
     eventManager->FireEvent(UpdateScore{.score = TotalScore()});
   }
   eventManager->FireEvent(SetComboScoreToUI{.comboScore = 1, .type = 5, .pos = record.position});
@@ -149,7 +150,7 @@ void GameManager::CalculateScore5(const Collectable5Collected& record) {
 
 void GameManager::RecordComboScore(engine::Vec3 position) {
   if (comboTimer && GetScene().Routines().IsRunning(comboTimer)) {
-    comboScore += 5;
+    comboScore = SaturatingAdd(comboScore, 5);
     eventManager->FireEvent(SetComboScoreToUI{.comboScore = comboScore, .type = 0, .pos = position});
     StopCoroutine(comboTimer);
   }
@@ -161,7 +162,7 @@ engine::Routine GameManager::ComboTimer() {
   // A game over does not stop this: a chain running then pays into the reset run
   // (a return home does stop it).
   comboTimer = {};
-  bonusScore += comboScore;
+  bonusScore = SaturatingAdd(bonusScore, comboScore);
   if (comboScore > 0) {
     eventManager->FireEvent(UpdateScoreUI{
         .score = TotalScore(), .normalScore = currentScore, .bonusScore = bonusScore, .fillAmount = -1});
@@ -192,7 +193,7 @@ void GameManager::IsGridBeaten() {
   }
   eventManager->FireEvent(TargetScoreIsAchieved{
       .currentScore = TotalScore(), .highScore = currentBestScore, .unlockedWorldsAndGridX = &unlockedWorldsAndGridX});
-  currentLevel += 1;
+  currentLevel = SaturatingAdd(currentLevel, 1);
   eventManager->FireEvent(UpdateLevel{.level = currentLevel});
 }
 
@@ -278,7 +279,7 @@ void GameManager::UpdateWidgetsWithNewValues() {
 void GameManager::OrderToBuildWorld(const AllMainObjectsAreReady&) { LoadFromDiskAndBuild(); }
 
 void GameManager::LoadFromDiskAndBuild() {
-  if (isLoadGame) playLaterData = DataManager::LoadPlayLaterDataFromDisk();
+  if (isLoadGame) playLaterData = DataManager::LoadPlayLaterDataFromDisk(maxHealth);
   // Best values already known (from the games service, say) stay; the file only
   // fills those still unknown.
   if (const std::optional<ScoreData> score = DataManager::LoadScoreDataFromDisk()) {
@@ -312,7 +313,7 @@ void GameManager::SetValuesFromDisk(bool load) {
                                                             .lastPlayedWorldID = saved.lastPlayedWorldID});
     UiUpdatedStaticValues::currentHealth = health;
     UiUpdatedStaticValues::isPlayLaterAvailable = true;
-    UiUpdatedStaticValues::playLaterScore = saved.currentScore + saved.bonusScore;
+    UiUpdatedStaticValues::playLaterScore = SaturatingAdd(saved.currentScore, saved.bonusScore);
     UiUpdatedStaticValues::playLaterArea = saved.level;
   } else {
     eventManager->FireEvent(DiskDataFetchOperationCompleted{.highScore = currentBestScore});

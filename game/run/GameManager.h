@@ -14,6 +14,7 @@
 #include "engine/runtime/Routine.h"
 #include "game/core/GameEvents.h"
 #include "game/core/OrderedMap.h"
+#include "game/core/SaturatingMath.h"
 #include "game/core/UIEvents.h"
 #include "game/persistence/PlayLaterData.h"
 
@@ -63,7 +64,7 @@ class GameManager final : public engine::Component {
   // Run state, for the screens' tests and tools; only the handlers change it.
   [[nodiscard]] int CurrentScore() const noexcept { return currentScore; }
   [[nodiscard]] int BonusScore() const noexcept { return bonusScore; }
-  [[nodiscard]] int TotalScore() const noexcept { return currentScore + bonusScore; }
+  [[nodiscard]] int TotalScore() const noexcept { return SaturatingAdd(currentScore, bonusScore); }
   [[nodiscard]] int CurrentLevel() const noexcept { return currentLevel; }
   [[nodiscard]] int Health() const noexcept { return health; }
   [[nodiscard]] int GridX() const noexcept { return gridX; }

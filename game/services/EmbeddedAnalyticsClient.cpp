@@ -1,12 +1,14 @@
 #include "game/services/EmbeddedAnalyticsClient.h"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+
+#include "engine/platform/Files.h"
 
 namespace game {
 
@@ -54,11 +56,18 @@ bool EmbeddedAnalyticsClient::Append(std::string_view name, std::string_view key
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   RotateIfFull();
-  std::ofstream out(FilePath(), std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << text << '\n';
-  out.flush();
-  return static_cast<bool>(out);
+  // Not followed if a link stands in the file's place, not waited on if a FIFO does.
+  const engine::OpenedFile out = engine::OpenDataFileForWriting(FilePath(), engine::WriteMode::Append);
+  if (out.fd < 0) {
+    if (!failureLogged) {
+      spdlog::warn("Analytics: cannot write {} ({}); events are dropped until it can be written",
+                   FilePath().string(), out.problem);
+      failureLogged = true;
+    }
+    return false;
+  }
+  const int err = engine::WriteAllTo(out.fd, text + '\n');
+  return ::close(out.fd) == 0 && err == 0;
 }
 
 void EmbeddedAnalyticsClient::RotateIfFull() {

@@ -77,7 +77,7 @@ void HomeScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnMuteClicked", &HomeScreenScript::BtnMuteClicked},
   };
   for (const auto& [handler, method] : buttons) {
-    if (engine::BindButton(root, handler, [this, method] { (this->*method)(); }) == 0)
+    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
       spdlog::error("HomeScreenScript: no button with handler '{}' in {}", handler, kLayoutFile);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/runtime/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/GridWidths.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/WorldDetails.h"
 
@@ -220,6 +221,14 @@ void WorldManager::FireBuild(const WorldData* world, int width, bool preview) {
   // place. Say which record is missing and leave the current world standing.
   if (!world) {
     spdlog::error("WorldManager: the chosen world has no WorldData record; add one for every eligible id");
+    return;
+  }
+  // Widths come from outside too (a script's preview request): one the game does not
+  // build would leave a field the run cannot progress on, or a build that never ends.
+  if (!IsBuiltGridWidth(width)) {
+    spdlog::error("WorldManager: a world {} blocks wide is not built (the game builds 6, 8, 10, 12, 16, 18 "
+                  "and 20); the world on show stays",
+                  width);
     return;
   }
   eventManager->FireEvent(

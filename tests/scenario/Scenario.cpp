@@ -86,22 +86,21 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   const auto errFile = folder / ("stderr" + std::to_string(n) + ".txt");
   std::ofstream(scriptFile) << script;
   std::vector<std::string> argv = {std::string(FH_BINARY_DIR) + "/app/fernhollow",
-                                   headless ? "--headless" : "--windowed",
-                                   "--data-dir",
-                                   (folder / "data").string(),
-                                   "--script",
-                                   scriptFile.string(),
-                                   "--trace",
-                                   traceFile.string()};
+                                   headless ? "--headless" : "--windowed"};
   // A window is windowed unless the test asks for the other kind.
   if (std::find(args.begin(), args.end(), "--fullscreen") != args.end()) argv.erase(argv.begin() + 1);
+  // A test may give its own data folder, script or trace; the run's own are the default.
+  const std::pair<const char*, std::string> defaults[] = {
+      {"--data-dir", (folder / "data").string()}, {"--script", scriptFile.string()}, {"--trace", traceFile.string()}};
+  for (const auto& [option, value] : defaults) {
+    if (std::find(args.begin(), args.end(), option) != args.end()) continue;
+    argv.insert(argv.end(), {option, value});
+  }
   argv.insert(argv.end(), args.begin(), args.end());
   Run run;
-  // A windowed run loads the system's GL and D-Bus libraries, some of which are
-  // unloaded at exit with allocations the leak checker can no longer name; the
-  // game's own leaks are checked by the headless runs.
+  // Windowed runs are leak-checked too: what the system's GL and D-Bus libraries keep
+  // for the life of the process is suppressed by library name in the program itself.
   std::vector<std::string> env = environment;
-  if (!headless) env.push_back("ASAN_OPTIONS=detect_leaks=0");
   run.exitCode = Spawn(argv, errFile, env);
   run.stderrText = ReadAll(errFile);
   std::istringstream lines(ReadAll(traceFile));

@@ -19,6 +19,7 @@
 
 #include "RecordJson.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
 #include "game/persistence/SaveRecordCodec.h"
 
 namespace {
@@ -29,17 +30,22 @@ using game::savetool::RecordKind;
 constexpr int kFileProblem = 1;
 constexpr int kBadInput = 2;
 
+// One line on stderr. File names and the texts in a record come from outside: their
+// control characters are written out, so they cannot forge lines or drive the terminal.
+void Say(const std::string& message) {
+  std::cerr << "fernhollow-save: " << engine::EscapeControlCharacters(message) << "\n";
+}
+
 // The file's record, or nullopt after one line on stderr saying what is wrong.
 std::optional<SaveRecord> LoadRecord(const std::string& file) {
-  const std::optional<std::string> bytes = engine::ReadFile(file);
-  if (!bytes) {
-    std::cerr << "fernhollow-save: cannot read '" << file << "'\n";
+  const engine::FileBytes read = engine::ReadWholeFile(file);
+  if (!read.bytes) {
+    Say("cannot read '" + file + "' (" + read.problem + ")");
     return std::nullopt;
   }
-  auto record = game::DecodeAnySaveRecord(*bytes);
+  auto record = game::DecodeAnySaveRecord(*read.bytes);
   if (!record) {
-    std::cerr << "fernhollow-save: '" << file << "' is not a readable save file: " << record.error().message
-              << "\n";
+    Say("'" + file + "' is not a readable save file: " + record.error().message);
     return std::nullopt;
   }
   return *std::move(record);
@@ -57,21 +63,31 @@ int Dump(const std::string& file) {
 }
 
 int Write(RecordKind kind, const std::string& file) {
-  const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  // No record needs more than a save file may hold; endless input is refused, not read.
+  std::string input;
+  char buffer[16 * 1024];
+  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+    input.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (input.size() > engine::kMaxFileBytes) {
+      Say("the input is larger than the " + std::to_string(engine::kMaxFileBytes) +
+          " bytes a record may take; nothing written");
+      return kBadInput;
+    }
+  }
   const auto json = nlohmann::ordered_json::parse(input, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) {
-    std::cerr << "fernhollow-save: the input is not valid JSON; nothing written\n";
+    Say("the input is not valid JSON; nothing written");
     return kBadInput;
   }
   const game::savetool::RecordFromJson parsed = game::savetool::FromJson(kind, json);
   if (!parsed.record) {
-    std::cerr << "fernhollow-save: not a " << game::savetool::RecordKindName(kind)
-              << " record: " << parsed.error << "; nothing written\n";
+    Say("not a " + std::string(game::savetool::RecordKindName(kind)) + " record: " + parsed.error +
+        "; nothing written");
     return kBadInput;
   }
   const auto bytes = game::EncodeSaveRecord(*parsed.record);
   if (!bytes) {
-    std::cerr << "fernhollow-save: " << bytes.error().message << "; nothing written\n";
+    Say(bytes.error().message + "; nothing written");
     return kBadInput;
   }
   return engine::WriteFileAtomically(file, *bytes) ? 0 : kFileProblem;  // logs its own failure
@@ -86,12 +102,12 @@ int RoundTrip(const std::string& file, long long count) {
   for (long long i = 0; i < count; ++i) {
     const auto bytes = game::EncodeSaveRecord(*record);
     if (!bytes) {
-      std::cerr << "fernhollow-save: writing failed: " << bytes.error().message << "\n";
+      Say("writing failed: " + bytes.error().message);
       return kFileProblem;
     }
     auto back = game::DecodeAnySaveRecord(*bytes);
     if (!back) {
-      std::cerr << "fernhollow-save: reading back failed: " << back.error().message << "\n";
+      Say("reading back failed: " + back.error().message);
       return kFileProblem;
     }
     bytesPerTrip = bytes->size();
@@ -99,7 +115,7 @@ int RoundTrip(const std::string& file, long long count) {
   }
   const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
   if (!same) {
-    std::cerr << "fernhollow-save: the record read back differs from the one written\n";
+    Say("the record read back differs from the one written");
     return kFileProblem;
   }
   std::cout << count << " round trips of a "
@@ -115,7 +131,7 @@ int RoundTrip(const std::string& file, long long count) {
 int main(int argc, char** argv) {
   // Messages of the library (a failed write) go to stderr, plainly: stdout carries the JSON.
   auto logger = spdlog::stderr_logger_st("fernhollow-save");
-  logger->set_pattern("fernhollow-save: %v");
+  logger->set_formatter(engine::MakeEscapingFormatter("fernhollow-save: %*"));
   spdlog::set_default_logger(logger);
 
   CLI::App app{"Looks into and makes Fernhollow's save files."};
@@ -143,7 +159,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : kBadInput;
   }
-  if (dump->parsed()) return Dump(file);
-  if (write->parsed()) return Write(*game::savetool::ParseRecordKind(kindName), file);
-  return RoundTrip(file, count);
+  try {
+    if (dump->parsed()) return Dump(file);
+    if (write->parsed()) return Write(*game::savetool::ParseRecordKind(kindName), file);
+    return RoundTrip(file, count);
+  } catch (const std::exception& e) {
+    // Out of memory, say: one line and a failure status, never an abort.
+    Say(std::string("stopped: ") + e.what());
+    return kFileProblem;
+  }
 }

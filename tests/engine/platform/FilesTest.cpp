@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -54,6 +55,68 @@ TEST(Files, ReadFileTellsMissingAndFoldersFromEmptyFiles) {
   EXPECT_EQ(ReadFile(dir.path), std::nullopt);
   Put(dir.path / "empty", "");
   EXPECT_EQ(ReadFile(dir.path / "empty"), "");
+}
+
+// Reads are capped and refuse what is not a plain file: a huge (sparse) file, a FIFO
+// with no writer, and, when asked, a symbolic link; each says why, none blocks.
+TEST(Files, ReadWholeFileRefusesWhatIsNotAPlainFileOfAFewMegabytes) {
+  TempFolder dir;
+  Put(dir.path / "small", "12345");
+  std::filesystem::create_symlink(dir.path / "small", dir.path / "link");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0644), 0);
+  Put(dir.path / "huge", "");
+  std::filesystem::resize_file(dir.path / "huge", std::uintmax_t{64} << 30);
+  struct Case {
+    const char* name;
+    std::size_t cap;
+    Links links;
+    bool reads, tooLarge, missing;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"small", 5, Links::Refuse, true, false, false, ""},
+      {"small", 4, Links::Refuse, false, true, false, "more than the 4 bytes"},
+      {"huge", kMaxFileBytes, Links::Follow, false, true, false, "more than"},
+      {"link", 100, Links::Follow, true, false, false, ""},
+      {"link", 100, Links::Refuse, false, false, false, "symbolic link"},
+      {"fifo", 100, Links::Follow, false, false, false, "not a regular file"},
+      {"missing", 100, Links::Follow, false, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " cap " + std::to_string(c.cap));
+    const FileBytes read = ReadWholeFile(dir.path / c.name, c.cap, c.links);
+    EXPECT_EQ(read.bytes.has_value(), c.reads);
+    EXPECT_EQ(read.tooLarge, c.tooLarge);
+    EXPECT_EQ(read.missing, c.missing);
+    EXPECT_THAT(read.problem, HasSubstr(c.problem));
+  }
+  EXPECT_EQ(ReadFile(dir.path / "huge"), std::nullopt);
+}
+
+TEST(Files, OpeningADataFileForWritingLeavesLinksFifosAndFoldersAlone) {
+  TempFolder dir;
+  Put(dir.path / "target", "keep");
+  std::filesystem::create_symlink(dir.path / "target", dir.path / "link");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path / "folder");
+  for (const char* name : {"link", "fifo", "folder"}) {
+    for (const WriteMode mode : {WriteMode::Truncate, WriteMode::Append}) {
+      SCOPED_TRACE(name);
+      const OpenedFile opened = OpenDataFileForWriting(dir.path / name, mode);
+      EXPECT_EQ(opened.fd, -1);
+      EXPECT_FALSE(opened.problem.empty());
+    }
+  }
+  EXPECT_EQ(ReadFile(dir.path / "target"), "keep");
+
+  Put(dir.path / "log", "old lines");
+  for (const auto& [mode, expected] : {std::pair{WriteMode::Append, "old lines+"}, std::pair{WriteMode::Truncate, "+"}}) {
+    const OpenedFile opened = OpenDataFileForWriting(dir.path / "log", mode);
+    ASSERT_GE(opened.fd, 0) << opened.problem;
+    EXPECT_EQ(WriteAllTo(opened.fd, "+"), 0);
+    ::close(opened.fd);
+    EXPECT_EQ(ReadFile(dir.path / "log"), expected);
+  }
 }
 
 // Every way a write can fail must leave what was there, leave no temporary, and say once

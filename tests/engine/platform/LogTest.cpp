@@ -3,6 +3,12 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+
 #include "TestSupport.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -69,6 +75,69 @@ TEST_F(LogTest, AddedSinkGetsDetailTheFileDoesNotKeep) {
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), Not(HasSubstr("fine detail")));
   EXPECT_EQ(trace.str(), "fine detail\n");
   EXPECT_THAT(LogFile(), Not(HasSubstr("fine detail")));
+}
+
+// A link or a FIFO in the log file's place is left alone: the link's target is not
+// overwritten, the FIFO does not hang the start, and the log goes to the terminal.
+TEST_F(LogTest, ALinkOrAFifoInTheLogFilesPlaceIsRefused) {
+  const std::filesystem::path log = dir.path / kLogFileName;
+  const std::filesystem::path target = dir.path / "precious.txt";
+  std::ofstream(target) << "keep me";
+  std::filesystem::create_symlink(target, log);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(InitLog({.folder = dir.path}));
+  spdlog::info("after the link");
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("symbolic link"));
+  EXPECT_EQ(ReadFile(target), "keep me");
+
+  std::filesystem::remove(log);
+  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(InitLog({.folder = dir.path}));  // returns at once, with no reader on the FIFO
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("not a regular file"));
+}
+
+// Text from files reaches the log: a newline or a terminal escape in it must not forge a
+// line or drive the terminal.
+TEST_F(LogTest, ControlCharactersInMessagesAreEscaped) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a\nb", "a\\nb"},
+      {"\r\t", "\\r\\t"},
+      {"\x1b[2J", "\\x1b[2J"},
+      {std::string_view("nul\0!", 5), "nul\\x00!"},
+      {"\x7f", "\\x7f"},
+      {"\xc2\x9b" "31m", "\\u009b31m"},
+      {"caf\xc3\xa9 \\n", "caf\xc3\xa9 \\n"},  // UTF-8 and a typed backslash stay
+  };
+  for (const auto& [raw, escaped] : cases) EXPECT_EQ(EscapeControlCharacters(raw), escaped) << raw;
+
+  ASSERT_TRUE(InitLog({.folder = dir.path, .quiet = true}));
+  spdlog::info("name: {}", "x\n2026-01-01 00:00:00.000 [error] forged");
+  EXPECT_THAT(LogFile(), HasSubstr("[info] name: x\\n2026-01-01"));
+  EXPECT_THAT(LogFile(), Not(HasSubstr("\n2026-01-01")));
+}
+
+// A log file that stops taking lines (here: past the process's file size limit, as on a
+// full disk) is said once on stderr, not once per line and not never.
+TEST_F(LogTest, AFileThatCannotTakeMoreLinesIsSaidOnceOnTheTerminal) {
+  ASSERT_TRUE(InitLog({.folder = dir.path, .quiet = true}));
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 200; ++i) spdlog::info("line {} of a long log", i);
+  const std::string terminal = ::testing::internal::GetCapturedStderr();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  std::size_t said = 0;
+  for (std::size_t at = terminal.find("cannot be written"); at != std::string::npos;
+       at = terminal.find("cannot be written", at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << terminal;
+  EXPECT_THAT(terminal, HasSubstr((dir.path / kLogFileName).string()));
 }
 
 TEST(LogLevels, ParseAcceptsTheSixNamesInAnyCase) {

@@ -179,6 +179,27 @@ TEST(Settings, DamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
   }
 }
 
+// Larger than a settings file can be: damaged, not read into memory.
+TEST(Settings, AHugeFileIsDamagedAndAFileLinkIsNotFollowed) {
+  TempFolder dir;
+  const auto file = dir.path / "settings.toml";
+  std::ofstream(file, std::ios::binary) << "a = 1\n";
+  std::filesystem::resize_file(file, std::uintmax_t{64} << 30);
+  {
+    LogCapture log;
+    Settings settings(file);
+    EXPECT_EQ(log.Lines("warning").size(), 1u) << log.Text();
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "settings.toml.bad"));
+  }
+  const auto elsewhere = dir.path / "elsewhere.toml";
+  std::ofstream(elsewhere, std::ios::binary) << "a = 1\n";
+  std::filesystem::create_symlink(elsewhere, file);
+  LogCapture log;
+  Settings settings(file);
+  EXPECT_FALSE(settings.HasKey("a"));
+  EXPECT_THAT(log.Lines("warning").at(0), HasSubstr("symbolic link"));
+}
+
 TEST(Settings, AFailedWriteKeepsTheValueAndTheNextChangeWritesIt) {
   TempFolder dir;
   const auto file = dir.path / "sub" / "settings.toml";

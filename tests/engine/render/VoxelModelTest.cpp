@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
+#include "../../support/TempFolder.h"
 #include "engine/render/VoxelModel.h"
 
 namespace engine {
@@ -158,6 +161,28 @@ TEST(VoxelModel, EveryShippedModelLoadsWithASensibleSize) {
     EXPECT_LT(std::max(size.x, size.z), 4.5f) << file;
   }
   EXPECT_GE(count, 60);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A content file that is not what it seems: a FIFO (which blocked the read) or a file
+// far larger than any model is refused with its reason, at once.
+TEST(VoxelModelFile, AFifoOrAHugeFileIsRefusedWithoutReadingIt) {
+  test_support::TempFolder dir;
+  const std::filesystem::path fifo = dir.path / "fifo.vox";
+  const std::filesystem::path huge = dir.path / "huge.vox";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::ofstream(huge) << "size 1 1 1\n";
+  std::filesystem::resize_file(huge, std::uintmax_t{64} << 30);
+  for (const auto& [file, reason] : {std::pair{fifo, "not a regular file"}, std::pair{huge, "more than"}}) {
+    std::string error;
+    EXPECT_FALSE(VoxelModel::LoadFile(file, error));
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
 }
 
 }  // namespace

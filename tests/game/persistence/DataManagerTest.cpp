@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "PersistenceTestSupport.h"
@@ -267,6 +270,116 @@ TEST_F(DataManagerTest, AFailedSaveIsLoggedAndTheGameGoesOn) {
   log.Clear();
   EXPECT_FALSE(DataManager::SavePlayLaterDataToDisk(&broken));
   EXPECT_THAT(log.Problems(), SizeIs(1));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Well-formed records the game could not play: each is damaged, kept aside with one
+// warning naming the field, and loads as nothing saved.
+TEST_F(DataManagerTest, RecordsTheGameCannotPlayAreKeptAsideAsDamaged) {
+  struct Case {
+    std::string_view name;
+    std::function<void(PlayLaterData&)> edit;
+    std::string_view field;
+  };
+  const Case cases[] = {
+      {"the widest int as width", [](PlayLaterData& p) { p.lastPlayedGridX = INT_MAX; }, "lastPlayedGridX"},
+      {"width 1", [](PlayLaterData& p) { p.lastPlayedGridX = 1; }, "lastPlayedGridX"},
+      {"width 7", [](PlayLaterData& p) { p.lastPlayedGridX = 7; }, "lastPlayedGridX"},
+      {"width -6", [](PlayLaterData& p) { p.lastPlayedGridX = -6; }, "lastPlayedGridX"},
+      {"the narrowest int as width", [](PlayLaterData& p) { p.lastPlayedGridX = INT_MIN; }, "lastPlayedGridX"},
+      {"health above the maximum", [](PlayLaterData& p) { p.health = 1000; }, "health"},
+      {"no health", [](PlayLaterData& p) { p.health = 0; }, "health"},
+      {"area -1", [](PlayLaterData& p) { p.level = -1; }, "level"},
+      {"a negative score", [](PlayLaterData& p) { p.bonusScore = -5; }, "bonusScore"},
+      {"an area asking for nothing", [](PlayLaterData& p) { p.scoreAddedToNextTarget = 0; }, "scoreAddedToNextTarget"},
+      {"an unlocked width the game does not build",
+       [](PlayLaterData& p) { p.unlockedWorldsAndGridX["x7"].push_back(100000); }, "unlockedWorldsAndGridX"},
+      {"a negative completion count", [](PlayLaterData& p) { p.targetScoreReachedPerGrid["x7"][8] = -1; },
+       "targetScoreReachedPerGrid"},
+  };
+  fs::create_directories(Folder());
+  const fs::path file = File(DataManager::PltrFile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayLaterData run = SampleRun();
+    c.edit(run);
+    const auto bytes = EncodeSaveRecord(run);
+    ASSERT_TRUE(bytes);
+    test::WriteBytes(file, *bytes);
+    log.Clear();
+    EXPECT_FALSE(DataManager::LoadPlayLaterDataFromDisk(5));
+    ASSERT_THAT(log.Problems(), SizeIs(1));
+    EXPECT_THAT(log.Problems()[0], HasSubstr(std::string(c.field)));
+    EXPECT_FALSE(fs::exists(file));
+  }
+  // Every damaged file is still there, none replaced by the next.
+  EXPECT_EQ(FolderListing().size(), std::size(cases));
+  EXPECT_THAT(FolderListing(), ::testing::Contains("sysptr.fox.bad"));
+  EXPECT_THAT(FolderListing(), ::testing::Contains("sysptr.fox.bad.2"));
+
+  // The bounds themselves are playable.
+  PlayLaterData edge = SampleRun();
+  edge.health = 5;
+  edge.level = 1;
+  edge.currentScore = INT_MAX;
+  edge.lastPlayedGridX = 20;
+  ASSERT_TRUE(DataManager::SavePlayLaterDataToDisk(&edge));
+  EXPECT_EQ(DataManager::LoadPlayLaterDataFromDisk(5), edge);
+
+  const ScoreData negative{.highScore = -1, .highLevel = 3};
+  ASSERT_TRUE(DataManager::SaveDataToDisk(&negative));
+  EXPECT_FALSE(DataManager::LoadScoreDataFromDisk());
+  EXPECT_TRUE(fs::exists(File(DataManager::scrFile()).string() + ".bad"));
+}
+
+// Files that are not what they seem: a file too large for any record is damaged; a link
+// or a FIFO in a save file's place is neither followed nor waited on.
+TEST_F(DataManagerTest, FilesThatAreNotWhatTheySeemLoadAsNothingSaved) {
+  fs::create_directories(Folder());
+  const fs::path file = File(DataManager::scrFile());
+  {
+    std::ofstream grow(file, std::ios::binary);
+  }
+  fs::resize_file(file, std::uintmax_t{64} << 30);  // sparse: no disk space used
+  EXPECT_FALSE(DataManager::LoadScoreDataFromDisk());
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(file.string() + ".bad"));
+  fs::remove(file.string() + ".bad");
+
+  const ScoreData elsewhere{.highScore = 7, .highLevel = 2};
+  const fs::path target = data.path / "elsewhere.fox";
+  test::WriteBytes(target, *EncodeSaveRecord(elsewhere));
+  fs::create_symlink(target, file);
+  log.Clear();
+  EXPECT_FALSE(DataManager::LoadScoreDataFromDisk());
+  ASSERT_THAT(log.Problems(), SizeIs(1));
+  EXPECT_THAT(log.Problems()[0], HasSubstr("symbolic link"));
+  // A save replaces the link itself, never its target.
+  ASSERT_TRUE(DataManager::SaveDataToDisk(&elsewhere));
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(test::ReadBytes(target), *EncodeSaveRecord(elsewhere));
+
+  const fs::path fifo = File(DataManager::lbFile());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  log.Clear();
+  EXPECT_FALSE(DataManager::LoadLBDataFromDisk());  // returns at once, no writer needed
+  EXPECT_THAT(log.Problems(), SizeIs(1));
+}
+
+TEST_F(DataManagerTest, TemporariesOfAKilledSaveAreRemovedAtStart) {
+  fs::create_directories(Folder());
+  const ScoreData score{.highScore = 3, .highLevel = 1};
+  ASSERT_TRUE(DataManager::SaveDataToDisk(&score));
+  for (const char* name : {".sysr.fox.tmp-a1B2c3", ".sysptr.fox.tmp-XyZ123"}) test::WriteBytes(Folder() / name, "half");
+  test::WriteBytes(Folder() / "notes.tmp-kept", "not ours");
+  EXPECT_EQ(DataManager::RemoveLeftoversOfKilledSaves(), 2);
+  EXPECT_THAT(FolderListing(), ElementsAre("notes.tmp-kept", "sysr.fox"));
+  EXPECT_EQ(DataManager::LoadScoreDataFromDisk(), score);
 }
 
 }  // namespace

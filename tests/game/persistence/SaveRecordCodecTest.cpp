@@ -200,6 +200,18 @@ TEST(SaveRecordCodec, RefusesFilesTheGameCouldNotUse) {
   EXPECT_THAT(bytes.error().message, HasSubstr("nextAppearanceOfCollectables"));
 }
 
+// The first versions read a longer collectable list by its first four entries.
+TEST(SaveRecordCodec, ALongerCollectableListLoadsWithItsFirstFour) {
+  const std::string bytes = EditedPlayLater([](nrbf::Graph& g, nrbf::ObjectIndex root) {
+    ASSERT_TRUE(g.SetMember(root, "nextAppearanceOfCollectables",
+                            nrbf::MakeIntList(g, std::vector<int>{7, 8, 9, 10, 11, 12})));
+  });
+  const auto record = DecodeSaveRecord<PlayLaterData>(bytes);
+  ASSERT_TRUE(record) << record.error().message;
+  EXPECT_EQ(record->nextAppearanceOfCollectables, (std::vector<int>{7, 8, 9, 10}));
+  EXPECT_EQ(record->level, 4);
+}
+
 TEST(SaveRecordCodec, AClassThatIsNoRecordIsNamed) {
   nrbf::Graph g;
   const auto cls = g.DefineClass({"GameManager", g.AddLibrary(kSaveLibraryName), {}});

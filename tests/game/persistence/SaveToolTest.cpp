@@ -114,11 +114,13 @@ TEST_F(SaveToolTest, AnUnreadableFileIsOneLineAndStatusOne) {
   const Case cases[] = {{"missing", std::nullopt},
                         {"empty", ""},
                         {"truncated", ptr.substr(0, 100)},
-                        {"garbage", "{\"json\": 1}"}};
+                        {"garbage", "{\"json\": 1}"},
+                        {"huge", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = scratch.path / (c.name + ".fox");
     if (c.bytes) test::WriteBytes(file, *c.bytes);
+    if (c.name == "huge") fs::resize_file(file, std::uintmax_t{64} << 30);  // sparse: read whole, it aborted
     for (const std::string command : {"dump ", "roundtrip "}) {
       const test::ProgramRun run = Tool(command + test::Quoted(file) + (command == "dump " ? "" : " 3"));
       EXPECT_EQ(run.status, 1);
@@ -127,6 +129,24 @@ TEST_F(SaveToolTest, AnUnreadableFileIsOneLineAndStatusOne) {
       EXPECT_THAT(run.err, HasSubstr(file.string()));
     }
   }
+}
+
+// A file's name reaches the messages: a newline or a terminal escape in it is written out,
+// so the message stays one line. Input past any record's size is refused, not read whole.
+TEST_F(SaveToolTest, MessagesStayOneLineAndEndlessInputIsRefused) {
+  const fs::path file = scratch.path / "bad\nfernhollow-save: forged\x1b[2J.fox";
+  test::WriteBytes(file, "garbage");
+  const test::ProgramRun dump = Tool("dump " + test::Quoted(file));
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_EQ(std::count(dump.err.begin(), dump.err.end(), '\n'), 1) << dump.err;
+  EXPECT_THAT(dump.err, HasSubstr("bad\\nfernhollow-save: forged\\x1b[2J.fox"));
+
+  // Valid JSON as far as it goes: spaces, past what any record could take.
+  const test::ProgramRun endless =
+      Tool("write score " + test::Quoted(scratch.path / "out.fox"), std::string(std::size_t{5} << 20, ' '));
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_THAT(endless.err, HasSubstr("larger than"));
+  EXPECT_FALSE(fs::exists(scratch.path / "out.fox"));
 }
 
 TEST_F(SaveToolTest, RoundTripRunsOnEveryRecord) {

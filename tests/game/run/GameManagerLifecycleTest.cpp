@@ -1,4 +1,5 @@
 // Start-up from disk, saving, best values and the end of a run.
+#include <climits>
 #include <fstream>
 
 #include "RunFixture.h"
@@ -92,6 +93,32 @@ TEST_F(GameManagerLifecycle, AFailedSaveSaysSoInsteadOfProgressSaved) {
   bus->FireEvent(game::SaveCurrentProgress{});
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Progress could not be saved"}));
   EXPECT_FALSE(game::DataManager::LoadPlayLaterDataFromDisk());
+}
+
+// A saved run at the top of the int range goes on without wrapping: every sum stops
+// at 2^31-1.
+TEST_F(GameManagerLifecycle, ScoresNearTheIntLimitSaturateInsteadOfWrapping) {
+  game::PlayLaterData saved;
+  saved.currentScore = INT_MAX - 1;
+  saved.bonusScore = INT_MAX - 3;
+  saved.nextTargetScore = INT_MAX;
+  saved.scoreAddedToNextTarget = 10;
+  saved.level = INT_MAX;
+  saved.lastPlayedGridX = 6;
+  saved.health = 3;
+  saved.lastPlayedWorldID = "x1";
+  saved.nextAppearanceOfCollectables = {0, 0, 0, 0};
+  ASSERT_TRUE(game::DataManager::SavePlayLaterDataToDisk(&saved));
+  Start();
+  bus->FireEvent(game::AllMainObjectsAreReady{});
+  ASSERT_EQ(gm->CurrentScore(), INT_MAX - 1);
+  for (int i = 0; i < 3; ++i) Collect();
+  bus->FireEvent(game::Collectable3Collected{});
+  EXPECT_EQ(gm->CurrentScore(), INT_MAX);
+  EXPECT_EQ(gm->BonusScore(), INT_MAX);
+  EXPECT_EQ(gm->TotalScore(), INT_MAX);
+  EXPECT_EQ(gm->CurrentLevel(), INT_MAX);
+  for (const auto& update : seen.Get<game::UpdateScore>()) EXPECT_GE(update.score, 0);
 }
 
 TEST_F(GameManagerLifecycle, AfterAGameOverOrGoingHomeHitsCostNothingUntilANewRunStarts) {

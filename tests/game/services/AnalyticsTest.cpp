@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,30 @@ TEST(EmbeddedAnalyticsClient, AFolderThatCannotBeWrittenDropsEventsWithoutThrowi
   EXPECT_NO_THROW(client.LogEvent("plus", "plus_page_clicked", "old_data"));
   EXPECT_NO_THROW(client.LogEvent("plus", "plus_page_clicked", "old_data"));
   EXPECT_EQ(heard, 2);
+}
+
+// A link in the file's place is not followed (its target gets nothing) and a FIFO does
+// not hang the first report; the events are dropped, the game goes on.
+TEST(EmbeddedAnalyticsClient, ALinkOrAFifoInTheFilesPlaceIsNeitherFollowedNorWaitedOn) {
+  TempFolder folder;
+  const fs::path target = folder.path / "elsewhere.txt";
+  std::ofstream(target) << "untouched";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "fifo" : "link");
+    game::EmbeddedAnalyticsClient client(folder.path);
+    fs::remove(client.FilePath());
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(client.FilePath().c_str(), 0644), 0);
+    } else {
+      fs::create_symlink(target, client.FilePath());
+    }
+    int heard = 0;
+    client.SetObserver([&heard](std::string_view, std::string_view, std::string_view) { ++heard; });
+    client.LogEvent("plus", "plus_page_clicked", "old_data");
+    EXPECT_EQ(heard, 1);
+  }
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
 }
 
 TEST(ConfigStates, BuiltInDefaultsAreWhatAFirstLaunchWithoutNetworkSees) {

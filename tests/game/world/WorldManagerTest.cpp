@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "WorldTestScene.h"
 
@@ -123,6 +124,19 @@ TEST(WorldManager, CompletedAreaBuildsFromTheRunsTableAfterTheDelay) {
     EXPECT_EQ(s.seen.Get<game::SpawnPlayer>().size(), c.gameOverDuringWait ? 0u : 1u);
     EXPECT_EQ(s.seen.Get<game::DeActivatePlayer>().size(), c.gameOverDuringWait ? 1u : 0u);
   }
+}
+
+// A preview request is outside input (the worlds screen, or a script): a width the
+// game does not build is refused and the world on show stays.
+TEST(WorldManager, APreviewAtAWidthTheGameDoesNotBuildIsRefused) {
+  WorldScene s;
+  for (const int width : {100000, 7, 1, 0, -6, INT_MIN}) {
+    SCOPED_TRACE(width);
+    s.ui->FireEvent(game::ShowPreviewWorld{.worldID = "x11", .previewGridX = width});
+  }
+  EXPECT_TRUE(s.seen.Get<game::ReadyToReGenerateWorld>().empty());
+  s.ui->FireEvent(game::ShowPreviewWorld{.worldID = "x11", .previewGridX = 20});
+  EXPECT_EQ(s.seen.Get<game::ReadyToReGenerateWorld>().size(), 1u);
 }
 
 TEST(WorldManager, GoingHomeDuringTheWaitDropsTheNextAreaAndShowsTheHomeWorldAsAPreview) {
