@@ -32,10 +32,13 @@
 namespace engine {
 class Camera;
 class Canvas;
+class GameObject;
 class Image;
 class RenderTexture;
 }  // namespace engine
 namespace game {
+class EnemySpawner;
+class GameManager;
 class GameScreenScript;
 class UIManager;
 class PlayerSpawner;
@@ -43,6 +46,8 @@ class WorldGeneratorScript;
 }  // namespace game
 
 namespace app {
+
+class RunLifecycleChecker;
 
 struct GameSceneConfig {
   std::uint64_t seed = 1;
@@ -90,8 +95,40 @@ class GameScene {
   void RunFrame(float unscaledDeltaTime) { scene.RunFrame(unscaledDeltaTime); }
 
  private:
-  // The canvas, the shell and every screen (app/ScreensAssembly.cpp); last in Assemble.
-  [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& tunables);
+  // The steps of Assemble, in its order, each one subsystem's objects. The order fixes
+  // the order of registration on the buses. Defined beside their subsystem's kin:
+  // GameScene.cpp (clock, content), RunAssembly.cpp, ActorsAssembly.cpp,
+  // WorldAssembly.cpp, ViewAssembly.cpp and ScreensAssembly.cpp.
+  void SetClock(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> LoadWorlds(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> LoadSounds();
+  void AddBuses();
+  void AddStatus(const Tunables& t);
+  void AddAudioManager();
+  void AddRun(const Tunables& t);
+  void AddSpawners(const Tunables& t);
+  void AddWorld(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> AddPlayer(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> AddWeather(const Tunables& t);
+  void AddCameraRig(const Tunables& t);
+  void AddRadar(const Tunables& t);
+  void ConnectCountdownBars();
+  void AddInput(const Tunables& t);
+  void AddSoakTools();
+
+  // The canvas, the shell and every screen; last in Assemble, in steps of its own.
+  struct ScreenParts;
+  [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& t);
+  void AddServices();
+  engine::GameObject& AddCanvas(const Tunables& t);
+  // A layout of data/ui under `parent`; null and `problem` set when it cannot be built.
+  engine::GameObject* LoadUi(const char* file, engine::GameObject* parent, std::string& problem);
+  [[nodiscard]] std::optional<std::string> AddHome(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddGameScreen(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
   [[nodiscard]] static std::optional<std::string> TunableProblems(const Tunables& tunables);
 
@@ -118,6 +155,11 @@ class GameScene {
   engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
+  // Handed from one assembly step to the next.
+  game::GameManager* gameManager = nullptr;
+  game::EnemySpawner* enemySpawner = nullptr;
+  std::vector<const std::vector<engine::GameObject*>*> collectablePools;  // every kind's
+  RunLifecycleChecker* lifecycle = nullptr;  // with --check-invariants only
 };
 
 }  // namespace app

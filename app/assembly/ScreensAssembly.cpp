@@ -18,6 +18,7 @@
 #include "game/presentation/HealthFillScript.h"
 #include "game/presentation/LevelNameScript.h"
 #include "game/presentation/RadarUI.h"
+#include "game/presentation/RadarUiHeights.h"
 #include "game/presentation/ScoreFillScript.h"
 #include "game/presentation/UIGenerator.h"
 #include "game/presentation/UpdateTimerBar.h"
@@ -53,37 +54,41 @@ constexpr std::array kPlaceholders = {
 
 }  // namespace
 
-// Keeps the radar picture's two heights right for the canvas the window gives: shown
-// where its layout puts it, hidden above the top edge.
-class RadarUiHeights final : public engine::Component {
- public:
-  RadarUiHeights(game::RadarUI& radar, engine::RectTransform& picture)
-      : radar(radar), picture(picture), layoutPosition(picture.anchoredPosition) {}
-
-  void LateUpdate() override {
-    // The canvas y the picture has at its layout place, from the shift its anchored
-    // position has now (a tween may be moving it).
-    const float shown = picture.CanvasPosition().y + (layoutPosition.y - picture.anchoredPosition.y);
-    radar.MoveTopY = static_cast<int>(shown);
-    radar.MoveBottomY = static_cast<int>(shown + hideLift);
-  }
-
-  float hideLift = 420;  // canvas units: the picture's height and a margin
-
- private:
-  game::RadarUI& radar;
-  engine::RectTransform& picture;
-  engine::Vec2 layoutPosition;
+// What the screens' steps hand on to each other while the canvas fills.
+struct GameScene::ScreenParts {
+  engine::GameObject* canvas = nullptr;
+  engine::GameObject* shell = nullptr;
+  engine::GameObject* overlay = nullptr;  // the game screen and the HUD
+  std::vector<engine::GameObject*> screens = std::vector<engine::GameObject*>(10, nullptr);
 };
 
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
-  const std::filesystem::path ui = config.content / "ui";
+  AddServices();
+  ScreenParts parts;
+  parts.canvas = &AddCanvas(t);
+  // The shell first: its tint lies under every screen. Built inactive; it shows home
+  // when it becomes active, once every screen exists.
+  std::string shellProblem;
+  parts.shell = LoadUi("shell.toml", parts.canvas, shellProblem);
+  if (!parts.shell) return shellProblem;
+  parts.shell->SetActive(false);
+  if (auto problem = AddHome(t, parts)) return problem;
+  if (auto problem = AddGameScreen(t, parts)) return problem;
+  if (auto problem = AddHud(t, parts)) return problem;
+  if (auto problem = AddGameOver(parts)) return problem;
+  if (auto problem = AddPlaceholders(parts)) return problem;
+  return AddShell(t, parts);
+}
+
+void GameScene::AddServices() {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
   analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
   game::Constants::MyFireBaseLogger::SetClient(analytics.get());
   game::UIManager::quitRequested = false;
+}
 
+engine::GameObject& GameScene::AddCanvas(const Tunables& t) {
   engine::GameObject& canvasObject = scene.CreateObject("Canvas");
   canvas = &canvasObject.AddComponent<engine::Canvas>();
   canvas->referenceResolution = {t.Float("Canvas.referenceWidth", 1, 16384),
@@ -91,32 +96,26 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   canvas->matchWidthOrHeight = t.Float("Canvas.matchWidthOrHeight", 0, 1);
   canvas->fitWholeReference = t.Bool("Canvas.fitWholeReference");
   canvas->SetScreenSize(input.Screen().width, input.Screen().height);
+  return canvasObject;
+}
 
-  const auto load = [&](const char* file,
-                        engine::GameObject* parent) -> std::variant<engine::GameObject*, std::string> {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(ui / file, ec)) return (ui / file).string() + ": not a readable file";
-    engine::LayoutResult layout = engine::LoadLayout(scene, ui / file, parent);
-    if (!layout.root) return layout.error;
-    return layout.root;
-  };
-#define FH_LOAD(var, file, parent)                                      \
-  engine::GameObject* var = nullptr;                                    \
-  {                                                                     \
-    auto loaded = load(file, parent);                                   \
-    if (auto* error = std::get_if<std::string>(&loaded)) return *error; \
-    var = std::get<engine::GameObject*>(loaded);                        \
+engine::GameObject* GameScene::LoadUi(const char* file, engine::GameObject* parent, std::string& problem) {
+  const std::filesystem::path path = config.content / "ui" / file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    problem = path.string() + ": not a readable file";
+    return nullptr;
   }
+  engine::LayoutResult layout = engine::LoadLayout(scene, path, parent);
+  if (!layout.root) problem = layout.error;
+  return layout.root;
+}
 
-  // The shell first: its tint lies under every screen. Built inactive; it shows home
-  // when it becomes active, once every screen exists.
-  FH_LOAD(shell, "shell.toml", &canvasObject)
-  shell->SetActive(false);
-  std::vector<engine::GameObject*> screens(10, nullptr);
-
-  // Home.
-  engine::GameObject& homeObject = scene.CreateObject("HomeScreen", &canvasObject, false);
-  FH_LOAD(homeRoot, "home.toml", &homeObject)
+std::optional<std::string> GameScene::AddHome(const Tunables& t, ScreenParts& parts) {
+  engine::GameObject& homeObject = scene.CreateObject("HomeScreen", parts.canvas, false);
+  std::string problem;
+  engine::GameObject* homeRoot = LoadUi("home.toml", &homeObject, problem);
+  if (!homeRoot) return problem;
   auto& home = homeObject.AddComponent<game::HomeScreenScript>();
   home.mainCamera = mainCamera;
   home.btnPlusColorNormal = t.OneColor("HomeScreenScript.btnPlusColorNormal");
@@ -125,31 +124,40 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   home.fullSoundSprite = t.String("HomeScreenScript.fullSoundSprite");
   home.effectOnlySprite = t.String("HomeScreenScript.effectOnlySprite");
   home.BindLayout(*homeRoot);
-  screens[S::HOME] = &homeObject;
+  parts.screens[S::HOME] = &homeObject;
+  return std::nullopt;
+}
 
+std::optional<std::string> GameScene::AddGameScreen(const Tunables& t, ScreenParts& parts) {
   // The in-play overlay: the game screen and the HUD, which stays on every screen.
-  FH_LOAD(overlay, "game.toml", &canvasObject)
-  engine::GameObject* gameObject = overlay->FindChild("GameScreen");
-  if (!gameObject) return (ui / "game.toml").string() + ": the overlay needs a GameScreen node";
+  std::string problem;
+  parts.overlay = LoadUi("game.toml", parts.canvas, problem);
+  if (!parts.overlay) return problem;
+  engine::GameObject* gameObject = parts.overlay->FindChild("GameScreen");
+  if (!gameObject) return (config.content / "ui" / "game.toml").string() + ": the overlay needs a GameScreen node";
   gameObject->SetActive(false);
   gameScreen = &gameObject->AddComponent<game::GameScreenScript>();
   gameScreen->saveOptionAvailability = t.Int("GameScreenScript.saveOptionAvailability", 0, 600);
-  gameScreen->BindLayout(*overlay);
-  screens[S::GAME] = gameObject;
-  if (engine::GameObject* picture = overlay->FindChild("imgRadarCamObj"))
+  gameScreen->BindLayout(*parts.overlay);
+  parts.screens[S::GAME] = gameObject;
+  if (engine::GameObject* picture = parts.overlay->FindChild("imgRadarCamObj"))
     radarImage = picture->GetComponent<engine::Image>();
-  if (engine::GameObject* radarFrame = overlay->FindChild("imgTopDown")) {
+  if (engine::GameObject* radarFrame = parts.overlay->FindChild("imgTopDown")) {
     if (auto* rect = radarFrame->GetComponent<engine::RectTransform>()) {
       auto& radarUi = radarFrame->AddComponent<game::RadarUI>();
       radarUi.imgRadar1 = rect;
       radarUi.MoveDuration = t.Float("RadarUI.MoveDuration", 0, 10);
-      radarFrame->AddComponent<RadarUiHeights>(radarUi, *rect).hideLift =
+      radarFrame->AddComponent<game::RadarUiHeights>(radarUi, *rect).hideLift =
           t.Float("RadarUI.hideLift", 0, 16384);
     }
   }
+  return std::nullopt;
+}
 
+std::optional<std::string> GameScene::AddHud(const Tunables& t, ScreenParts& parts) {
   // HUD widgets, each bound to its own part of the overlay.
   // A HUD part missing from the layout is broken content like any other.
+  engine::GameObject* overlay = parts.overlay;
   std::string missingPart;
   const auto part = [&](const char* name) -> engine::GameObject* {
     engine::GameObject* object = overlay->FindChild(name);
@@ -185,46 +193,58 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
     pool.timerDisplayObject = bar;
     pool.numberOfTimerHUDNeeded = t.Int("UIGenerator.numberOfTimerHUDNeeded", 1, 64);
   }
-  if (!missingPart.empty()) return (ui / "game.toml").string() + ": the overlay needs a " + missingPart + " node";
+  if (!missingPart.empty())
+    return (config.content / "ui" / "game.toml").string() + ": the overlay needs a " + missingPart + " node";
+  return std::nullopt;
+}
 
-  // Game over.
-  FH_LOAD(gameOverObject, "gameover.toml", &canvasObject)
+std::optional<std::string> GameScene::AddGameOver(ScreenParts& parts) {
+  std::string problem;
+  engine::GameObject* gameOverObject = LoadUi("gameover.toml", parts.canvas, problem);
+  if (!gameOverObject) return problem;
   gameOverObject->SetActive(false);
   auto& gameOver = gameOverObject->AddComponent<game::GameOverScreenSript>();
   gameOver.BindLayout(*gameOverObject);
-  screens[S::GAMEOVER] = gameOverObject;
+  parts.screens[S::GAMEOVER] = gameOverObject;
+  return std::nullopt;
+}
 
-  // The screens still to come.
+std::optional<std::string> GameScene::AddPlaceholders(ScreenParts& parts) {
   for (const Placeholder& p : kPlaceholders) {
-    engine::GameObject& object = scene.CreateObject(std::string(p.title) + "Screen", &canvasObject, false);
-    FH_LOAD(root, "placeholder.toml", &object)
+    engine::GameObject& object = scene.CreateObject(std::string(p.title) + "Screen", parts.canvas, false);
+    std::string problem;
+    engine::GameObject* root = LoadUi("placeholder.toml", &object, problem);
+    if (!root) return problem;
     auto& placeholder = object.AddComponent<game::PlaceholderScreenScript>();
     placeholder.title = p.title;
     placeholder.screenID = p.id;
     placeholder.backGoesHome = p.backGoesHome;
     placeholder.BindLayout(*root);
-    screens[p.id] = &object;
+    parts.screens[p.id] = &object;
   }
-#undef FH_LOAD
+  return std::nullopt;
+}
 
+std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& parts) {
   // The shell binds the HUD's bars with its own parts, then the bars and banners move
   // to the end of the canvas so that they draw over every screen.
+  engine::GameObject* shell = parts.shell;
   std::vector<engine::GameObject*> onTop;
   for (const char* name : {"scoreBar", "healthBar"}) {
-    engine::GameObject* bar = overlay->FindChild(name);
-    if (!bar) return (ui / "game.toml").string() + ": the overlay needs a " + name + " node";
+    engine::GameObject* bar = parts.overlay->FindChild(name);
+    if (!bar) return (config.content / "ui" / "game.toml").string() + ": the overlay needs a " + name + " node";
     bar->SetParent(shell, false);
     onTop.push_back(bar);
   }
   for (const char* name : {"btnAlert", "btnGreenAlert"})
     if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
   auto& manager = shell->AddComponent<game::UIManager>();
-  manager.allScreens = screens;
+  manager.allScreens = parts.screens;
   manager.backgroundColors = t.Colors("UIManager.backgroundColors", content->Worlds().size());
   manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", -16384, 16384);
   manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -16384, 16384);
   manager.BindLayout(*shell);
-  for (engine::GameObject* object : onTop) object->SetParent(&canvasObject, false);
+  for (engine::GameObject* object : onTop) object->SetParent(parts.canvas, false);
   uiManager = &manager;
   shell->SetActive(true);
   return std::nullopt;
