@@ -18,8 +18,6 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEventsScreens.h"
 #include "game/persistence/DataManager.h"
@@ -117,14 +115,7 @@ int Main(int argc, const char* const* argv) {
   ScriptPlayer player(std::move(script), game.Input(), time,
                       [&game](const ScriptAction& a) { return FireFromScript(game, a); },
                       [&game] { LogState(game); },
-                      [&scene](const std::string& handler) {
-                        // As a finger would: a frozen or shrunk-away button ignores it.
-                        if (engine::Button* button = engine::FindClickableButton(scene, handler)) {
-                          button->Click();
-                        } else {
-                          spdlog::info("press {}: no clickable button with that handler on screen", handler);
-                        }
-                      },
+                      [&scene](const std::string& handler) { PressFromScript(scene, handler); },
                       [&game](const std::string& name) { LogLabel(game, name); });
   game.AddInputFeeder([&player] { player.Feed(); });
 

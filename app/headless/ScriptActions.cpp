@@ -5,6 +5,8 @@
 #include "app/assembly/GameScene.h"
 #include "app/headless/RecordText.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiButtons.h"
 #include "engine/ui/Label.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
@@ -52,6 +54,14 @@ std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a
     info->FireOn(*bus, *record.UIRecord());
   }
   return std::nullopt;
+}
+
+void PressFromScript(engine::Scene& scene, const std::string& handler) {
+  if (engine::Button* button = engine::FindClickableButton(scene, handler)) {
+    button->Click();
+  } else {
+    spdlog::info("press {}: no clickable button with that handler on screen", handler);
+  }
 }
 
 void LogState(GameScene& game) {

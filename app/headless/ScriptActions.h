@@ -1,12 +1,16 @@
 #pragma once
-// What a script's lines do to the game scene: `fire` sends a record on its bus, `state`
-// logs how the run stands, `read` logs a label's text. The script player calls these;
-// the headless and the windowed runs share them.
+// What a script's lines do to the game scene: `fire` sends a record on its bus, `press`
+// clicks a button, `state` logs how the run stands, `read` logs a label's text. The
+// script player calls these; the headless and the windowed runs share them.
 
 #include <optional>
 #include <string>
 
 #include "app/headless/Script.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace app {
 
@@ -18,6 +22,10 @@ class GameScene;
 
 // Fires a script's record on its bus, naming scene objects as the scene has them now.
 [[nodiscard]] std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a);
+
+// Clicks the clickable button with this handler, as a finger would: a frozen or
+// shrunk-away button ignores it (and the log says none was there).
+void PressFromScript(engine::Scene& scene, const std::string& handler);
 
 // One log line of what a test wants to see: where the animal is and how the run stands.
 void LogState(GameScene& game);
