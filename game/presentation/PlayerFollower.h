@@ -19,7 +19,6 @@
 #include "engine/runtime/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameEvents.h"
 
 namespace engine {
 class Camera;
@@ -27,6 +26,16 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
+
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
+class CollectableCollected;
+class EnemyHit;
+class PlatFormType;
+class PlayerSpawned;
+class TargetScoreIsAchieved;
 
 class EventManager;
 
