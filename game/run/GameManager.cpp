@@ -21,7 +21,7 @@
 #include "game/core/UIEventsScreens.h"
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/core/WorldData.h"
-#include "game/core/WorldDetails.h"
+#include "game/world/WorldDetails.h"
 #include "game/persistence/DataManager.h"
 
 namespace game {

@@ -15,7 +15,7 @@
 #include "game/core/UIEventsScreens.h"
 #include "game/core/UnlockedWorldsTable.h"
 #include "game/core/WorldData.h"
-#include "game/core/WorldDetails.h"
+#include "game/world/WorldDetails.h"
 
 namespace game {
 
