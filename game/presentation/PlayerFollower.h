@@ -12,8 +12,8 @@
 // its right, each framing its band with room to spare, and the picture's side pushes
 // the rig along when the animal outruns a pan. The sweep's far ends are then just past
 // where the grid leaves the picture, so the old field slides out and the new one in.
-// Without a grid it falls back to the table in the game's original block size (0.7
-// units a column), stretched by `bandScale` (1 keeps it exactly as written).
+// Without a grid it falls back to a fixed table written for blocks 0.7 units a column,
+// stretched by `bandScale` (1 keeps it exactly as written).
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
