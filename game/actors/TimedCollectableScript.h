@@ -13,13 +13,17 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEventsCollectables.h"
 
 namespace engine {
 class Physics;
 }
 
 namespace game {
+
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
 
 class EventManager;
 
