@@ -24,7 +24,7 @@ void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject
   // Inactive while its values go in: activation draws the first mark from them.
   engine::GameObject& object =
       scene.CreateObject("Collectable" + std::to_string(Kind) + "Spawner", nullptr, false);
-  auto& spawner = object.AddComponent<game::TimedCollectableSpawner<Kind>>();
+  auto& spawner = object.AddComponent<game::TimedCollectableSpawner>(Kind);
   spawner.carrot = templ;
   spawner.safeNumber = t.Int(table + "safeNumber", 0, 10);
   spawner.elevationY = t.Float(table + "elevationY", -50, 50);

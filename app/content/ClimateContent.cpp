@@ -12,7 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/WorldDetails.h"
+#include "game/world/WorldDetails.h"
 #include "game/presentation/ClimateManager.h"
 #include "game/presentation/ParticleManager.h"
 

@@ -17,7 +17,7 @@
 #include "game/actors/EnemyMovement.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/TimedCollectableScript.h"
-#include "game/core/WorldDetails.h"
+#include "game/world/WorldDetails.h"
 #include "game/presentation/WindMillSpinScript.h"
 
 namespace app {

@@ -16,6 +16,7 @@
 #include "app/content/Tunables.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
+#include "game/core/Constants.h"
 #include "game/core/WorldData.h"
 
 namespace engine {
@@ -25,13 +26,13 @@ class Scene;
 
 namespace app {
 
-// The physics layers of the scene. Obstacles are 11 by the game's rules; the
+// The physics layers of the scene. Obstacles are on the game's obstacle layer; the
 // others only need to differ.
 struct Layers {
   int ground = 8;
   int player = 9;
   int enemy = 10;
-  int obstacle = 11;
+  int obstacle = game::Constants::Layers::OBSTACLE;
   int collectable = 12;
   int nothing = 13;  // no object is on it: a camera that draws only it draws no objects
 

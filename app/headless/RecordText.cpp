@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/GameObject.h"
+#include "game/core/DialogData.h"
+#include "game/core/UnlockedWorldsTable.h"
 #include "game/core/WorldData.h"
 
 namespace app {

@@ -14,7 +14,9 @@
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/Directions.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace app {

@@ -11,14 +11,17 @@
 #include "engine/platform/Input.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEvents.h"
 
 namespace engine {
 class GameObject;
 }
 
 namespace game {
+
+class GameOverUI;
+class PlatFormType;
+class StartOrLoadGameFromGameManager;
+
 class PlayerMovement;
 class PlayerSpawner;
 class WorldGeneratorScript;

@@ -11,6 +11,8 @@
 #include "game/actors/EnemySpawner.h"
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsScore.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/run/GameManager.h"
 #include "game/world/WorldGeneratorScript.h"
 

@@ -6,9 +6,13 @@
 // position. A broken rule is one error line "Invariant broken: ..." in the log.
 
 #include "engine/runtime/Component.h"
-#include "game/core/GameEvents.h"
 
 namespace game {
+
+class EnemiesSpawned;
+class ReadyToSpawnCarrots;
+class UpdateHealth;
+
 class EnemySpawner;
 class GameManager;
 class PlayerSpawner;

@@ -7,7 +7,11 @@
 #include "engine/runtime/GameObject.h"
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
+#include "game/core/UIEventsScreens.h"
 #include "game/ui/UIManager.h"
 
 namespace app {

@@ -9,10 +9,16 @@
 #include <string_view>
 
 #include "engine/runtime/Component.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEvents.h"
 
 namespace game {
+
+class ContinuePlaying;
+class EnemyHit;
+class GameOverUI;
+class GoToHome;
+class SpawnPlayer;
+class StartGameOrLoadGame;
+
 class PlayerSpawner;
 class UIManager;
 }  // namespace game

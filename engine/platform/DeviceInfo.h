@@ -11,7 +11,9 @@ struct DeviceInfo {
   std::string deviceModel;         // the machine's model as its firmware names it, else "Desktop"
   int processorCount = 1;          // logical processors
   int systemMemoryMb = 0;          // 0 if unknown
-  std::string graphicsDeviceName;  // FIXME: empty until a renderer exists to ask the GPU
+  // FIXME: always empty: Query reads the operating system only, and the renderer
+  // does not report its GPU yet.
+  std::string graphicsDeviceName;
 
   // Reads the system now. Works without SDL_Init.
   [[nodiscard]] static DeviceInfo Query();

@@ -8,12 +8,12 @@
 // Per frame: one walk of the scene, one instance buffer upload per camera, one draw
 // call per mesh kind the camera sees opaque, then the transparent pass (see
 // RenderQueue): alpha or additive blending, depth tested but not written, no face
-// culling, one draw call per run of neighbours that look alike. Particles shown in
+// culling, one draw call per run of neighbours that look alike. RenderQueue leaves
+// out what lies outside a camera's view volume or off its layers. Particles shown in
 // their own colour skip the sun; a "quad" batch may round its squares (softness) in
 // the fragment shader. Buffers only grow, so a steady frame allocates nothing.
 //
-// FIXME: there is no frustum culling (a width-20 world is nearly all in view anyway)
-// and no textures; particles of one system are not sorted among themselves.
+// FIXME: no textures; particles of one system are not sorted among themselves.
 
 #include <cstdint>
 #include <string>

@@ -327,21 +327,21 @@ std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Valu
 std::optional<ValuePair> PairOf(const Graph& graph, Value entry) { return PairReader(graph).Read(entry); }
 
 std::optional<ValuePair> PairReader::Read(Value entry) {
-  const ClassObject* pair = graph_.ClassAt(entry);
+  const ClassObject* pair = graph.ClassAt(entry);
   if (pair == nullptr) return std::nullopt;
-  if (pair->classIndex != classIndex_) {
-    const ClassInfo& info = graph_.ClassOf(*pair);
-    classIndex_ = pair->classIndex;
-    keyIndex_ = info.MemberIndex("key");
-    valueIndex_ = info.MemberIndex("value");
+  if (pair->classIndex != classIndex) {
+    const ClassInfo& info = graph.ClassOf(*pair);
+    classIndex = pair->classIndex;
+    keyIndex = info.MemberIndex("key");
+    valueIndex = info.MemberIndex("value");
   }
   const std::size_t size = pair->members.size();
-  if (keyIndex_ < 0 || valueIndex_ < 0 || static_cast<std::size_t>(keyIndex_) >= size ||
-      static_cast<std::size_t>(valueIndex_) >= size) {
+  if (keyIndex < 0 || valueIndex < 0 || static_cast<std::size_t>(keyIndex) >= size ||
+      static_cast<std::size_t>(valueIndex) >= size) {
     return std::nullopt;
   }
-  return ValuePair(pair->members[static_cast<std::size_t>(keyIndex_)],
-                   pair->members[static_cast<std::size_t>(valueIndex_)]);
+  return ValuePair(pair->members[static_cast<std::size_t>(keyIndex)],
+                   pair->members[static_cast<std::size_t>(valueIndex)]);
 }
 
 std::optional<std::vector<ValuePair>> ReadDictionary(const Graph& graph, Value dictionary) {

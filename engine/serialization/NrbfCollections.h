@@ -125,16 +125,16 @@ using ValuePair = std::pair<Value, Value>;
 // finds the key and value members by name once per class instead of once per pair.
 class PairReader {
  public:
-  explicit PairReader(const Graph& graph) noexcept : graph_(graph) {}
+  explicit PairReader(const Graph& graph) noexcept : graph(graph) {}
   [[nodiscard]] std::optional<ValuePair> Read(Value entry);
 
  private:
   static constexpr std::uint32_t kNoClass = 0xFFFFFFFF;
 
-  const Graph& graph_;
-  std::uint32_t classIndex_ = kNoClass;  // the class keyIndex_ and valueIndex_ are for
-  int keyIndex_ = -1;
-  int valueIndex_ = -1;
+  const Graph& graph;
+  std::uint32_t classIndex = kNoClass;  // the class keyIndex and valueIndex are for
+  int keyIndex = -1;
+  int valueIndex = -1;
 };
 // The pairs in stored order, copied out; nullopt if `dictionary` is not a Dictionary`2
 // object or is inconsistent.

@@ -12,23 +12,23 @@ int ClassInfo::MemberIndex(std::string_view memberName) const noexcept {
 }
 
 std::int32_t Graph::AddLibrary(std::string_view name) {
-  for (std::size_t i = 0; i < libraries_.size(); ++i) {
-    if (libraries_[i] == name) return static_cast<std::int32_t>(i);
+  for (std::size_t i = 0; i < libraries.size(); ++i) {
+    if (libraries[i] == name) return static_cast<std::int32_t>(i);
   }
-  libraries_.emplace_back(name);
-  return static_cast<std::int32_t>(libraries_.size() - 1);
+  libraries.emplace_back(name);
+  return static_cast<std::int32_t>(libraries.size() - 1);
 }
 
-void Graph::Reserve(std::size_t objects, std::size_t classes) {
-  objects_.reserve(objects);
-  classes_.reserve(classes);
+void Graph::Reserve(std::size_t objectCount, std::size_t classCount) {
+  objects.reserve(objectCount);
+  classes.reserve(classCount);
 }
 
 std::optional<std::uint32_t> Graph::FindClass(const ClassInfo& info) const noexcept {
   // Few classes per graph, so a linear search; names are compared last as they are long
   // and share long prefixes.
-  for (std::size_t i = 0; i < classes_.size(); ++i) {
-    const ClassInfo& c = classes_[i];
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    const ClassInfo& c = classes[i];
     if (c.library == info.library && c.hasMemberTypes == info.hasMemberTypes &&
         c.members.size() == info.members.size() && c.name == info.name && c.members == info.members) {
       return static_cast<std::uint32_t>(i);
@@ -38,8 +38,8 @@ std::optional<std::uint32_t> Graph::FindClass(const ClassInfo& info) const noexc
 }
 
 std::uint32_t Graph::AddClass(ClassInfo&& info) {
-  classes_.push_back(std::move(info));
-  return static_cast<std::uint32_t>(classes_.size() - 1);
+  classes.push_back(std::move(info));
+  return static_cast<std::uint32_t>(classes.size() - 1);
 }
 
 std::uint32_t Graph::DefineClass(const ClassInfo& info) {
@@ -62,8 +62,8 @@ std::uint32_t Graph::SharedClass(std::string_view key, const ClassInfo& info) {
 std::optional<std::uint32_t> Graph::FindShared(SharedKind kind, std::string_view prefix,
                                                std::string_view rest) const noexcept {
   const std::size_t size = prefix.size() + rest.size();
-  const std::string_view keys(sharedKeys_);
-  for (const SharedEntry& entry : shared_) {
+  const std::string_view keys(sharedKeys);
+  for (const SharedEntry& entry : shared) {
     if (entry.kind != kind || entry.keySize != size) continue;
     const std::string_view key = keys.substr(entry.keyStart, entry.keySize);
     if (key.substr(0, prefix.size()) == prefix && key.substr(prefix.size()) == rest) return entry.index;
@@ -73,10 +73,10 @@ std::optional<std::uint32_t> Graph::FindShared(SharedKind kind, std::string_view
 
 void Graph::RememberShared(SharedKind kind, std::string_view prefix, std::string_view rest,
                            std::uint32_t index) {
-  const auto start = static_cast<std::uint32_t>(sharedKeys_.size());
-  sharedKeys_ += prefix;
-  sharedKeys_ += rest;
-  shared_.push_back(SharedEntry{kind, start, static_cast<std::uint32_t>(prefix.size() + rest.size()), index});
+  const auto start = static_cast<std::uint32_t>(sharedKeys.size());
+  sharedKeys += prefix;
+  sharedKeys += rest;
+  shared.push_back(SharedEntry{kind, start, static_cast<std::uint32_t>(prefix.size() + rest.size()), index});
 }
 
 Value Graph::InternedString(std::string_view text) {
@@ -88,68 +88,68 @@ Value Graph::InternedString(std::string_view text) {
 }
 
 ObjectIndex Graph::AddString(std::string text) {
-  objects_.push_back(Object{0, StringObject{std::move(text)}});
-  return static_cast<ObjectIndex>(objects_.size() - 1);
+  objects.push_back(Object{0, StringObject{std::move(text)}});
+  return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
 ObjectIndex Graph::AddClassObject(std::uint32_t classIndex, std::span<const Value> members, bool valueType) {
-  const std::size_t count = classes_[classIndex].members.size();
+  const std::size_t count = classes[classIndex].members.size();
   members = members.first(std::min(members.size(), count));
   // `members` may be another object's values, which growing the object table would move:
   // then they are copied first. Otherwise the object is filled in place.
   ValueList moved;
-  if (objects_.size() == objects_.capacity()) {
+  if (objects.size() == objects.capacity()) {
     moved.assign(members.begin(), members.end());
     members = std::span<const Value>(moved.data(), moved.size());
   }
-  ClassObject& object = objects_.emplace_back().body.emplace<ClassObject>();
+  ClassObject& object = objects.emplace_back().body.emplace<ClassObject>();
   object.classIndex = classIndex;
   object.valueType = valueType;
   object.members.assign(members.begin(), members.end());
   object.members.resize(count);
-  return static_cast<ObjectIndex>(objects_.size() - 1);
+  return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
 ObjectIndex Graph::AddArray(ArrayObject array) {
-  objects_.emplace_back().body.emplace<ArrayObject>(std::move(array));
-  return static_cast<ObjectIndex>(objects_.size() - 1);
+  objects.emplace_back().body.emplace<ArrayObject>(std::move(array));
+  return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
 Value Graph::AddDecimal(std::string text) {
-  decimals_.push_back(std::move(text));
-  return Value::Decimal(static_cast<std::uint32_t>(decimals_.size() - 1));
+  decimals.push_back(std::move(text));
+  return Value::Decimal(static_cast<std::uint32_t>(decimals.size() - 1));
 }
 
 bool Graph::SetMember(ObjectIndex object, std::string_view name, Value value) {
   ClassObject* c = MutableClassAt(Value::Object(object));
   if (c == nullptr) return false;
-  const int i = classes_[c->classIndex].MemberIndex(name);
+  const int i = classes[c->classIndex].MemberIndex(name);
   if (i < 0) return false;
   c->members[static_cast<std::size_t>(i)] = value;
   return true;
 }
 
 std::string_view Graph::LibraryName(std::int32_t index) const noexcept {
-  if (index < 0 || static_cast<std::size_t>(index) >= libraries_.size()) return {};
-  return libraries_[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= libraries.size()) return {};
+  return libraries[static_cast<std::size_t>(index)];
 }
 
 const StringObject* Graph::StringAt(Value value) const noexcept {
   const auto index = value.AsObject();
-  if (!index || *index >= objects_.size()) return nullptr;
-  return std::get_if<StringObject>(&objects_[*index].body);
+  if (!index || *index >= objects.size()) return nullptr;
+  return std::get_if<StringObject>(&objects[*index].body);
 }
 
 const ClassObject* Graph::ClassAt(Value value) const noexcept {
   const auto index = value.AsObject();
-  if (!index || *index >= objects_.size()) return nullptr;
-  return std::get_if<ClassObject>(&objects_[*index].body);
+  if (!index || *index >= objects.size()) return nullptr;
+  return std::get_if<ClassObject>(&objects[*index].body);
 }
 
 const ArrayObject* Graph::ArrayAt(Value value) const noexcept {
   const auto index = value.AsObject();
-  if (!index || *index >= objects_.size()) return nullptr;
-  return std::get_if<ArrayObject>(&objects_[*index].body);
+  if (!index || *index >= objects.size()) return nullptr;
+  return std::get_if<ArrayObject>(&objects[*index].body);
 }
 
 ClassObject* Graph::MutableClassAt(Value value) noexcept { return const_cast<ClassObject*>(ClassAt(value)); }
@@ -164,12 +164,12 @@ std::optional<std::string_view> Graph::StringOf(Value value) const noexcept {
 
 std::optional<std::string_view> Graph::DecimalText(Value value) const noexcept {
   const auto index = value.AsDecimalIndex();
-  if (!index || *index >= decimals_.size()) return std::nullopt;
-  return std::string_view(decimals_[*index]);
+  if (!index || *index >= decimals.size()) return std::nullopt;
+  return std::string_view(decimals[*index]);
 }
 
 const Value* Graph::Member(const ClassObject& object, std::string_view name) const noexcept {
-  const int i = classes_[object.classIndex].MemberIndex(name);
+  const int i = classes[object.classIndex].MemberIndex(name);
   if (i < 0 || static_cast<std::size_t>(i) >= object.members.size()) return nullptr;
   return &object.members[static_cast<std::size_t>(i)];
 }

@@ -115,7 +115,7 @@ class Graph {
 
   // Room for that many objects and classes, so a builder that knows its size fills the
   // graph without moving it around.
-  void Reserve(std::size_t objects, std::size_t classes = 0);
+  void Reserve(std::size_t objectCount, std::size_t classCount = 0);
   // Index of the library of that name, added if new.
   std::int32_t AddLibrary(std::string_view name);
   // Index of a class with exactly this layout, added if new. Objects of one class index
@@ -155,20 +155,20 @@ class Graph {
   // same world id used as a field and as dictionary keys is written once, then referred to).
   // It is the shared object of key "string:" followed by the text.
   Value InternedString(std::string_view text);
-  void SetRoot(ObjectIndex root) noexcept { root_ = root; }
+  void SetRoot(ObjectIndex index) noexcept { root = index; }
   // Replaces one member value of a class object; false if there is no such member.
   bool SetMember(ObjectIndex object, std::string_view name, Value value);
 
   // --- queries ---
 
-  [[nodiscard]] ObjectIndex Root() const noexcept { return root_; }
-  [[nodiscard]] std::int32_t HeaderId() const noexcept { return headerId_; }
-  [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects_.size(); }
-  [[nodiscard]] const Object& GetObject(ObjectIndex index) const { return objects_[index]; }
-  [[nodiscard]] Object& MutableObject(ObjectIndex index) { return objects_[index]; }
-  [[nodiscard]] std::span<const ClassInfo> Classes() const noexcept { return classes_; }
-  [[nodiscard]] const ClassInfo& GetClass(std::uint32_t index) const { return classes_[index]; }
-  [[nodiscard]] std::span<const std::string> Libraries() const noexcept { return libraries_; }
+  [[nodiscard]] ObjectIndex Root() const noexcept { return root; }
+  [[nodiscard]] std::int32_t HeaderId() const noexcept { return headerId; }
+  [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects.size(); }
+  [[nodiscard]] const Object& GetObject(ObjectIndex index) const { return objects[index]; }
+  [[nodiscard]] Object& MutableObject(ObjectIndex index) { return objects[index]; }
+  [[nodiscard]] std::span<const ClassInfo> Classes() const noexcept { return classes; }
+  [[nodiscard]] const ClassInfo& GetClass(std::uint32_t index) const { return classes[index]; }
+  [[nodiscard]] std::span<const std::string> Libraries() const noexcept { return libraries; }
   // The library's name, or "" for kSystemLibrary and unknown indices.
   [[nodiscard]] std::string_view LibraryName(std::int32_t index) const noexcept;
 
@@ -183,10 +183,10 @@ class Graph {
   [[nodiscard]] std::optional<std::string_view> StringOf(Value value) const noexcept;
   [[nodiscard]] std::optional<std::string_view> DecimalText(Value value) const noexcept;
   [[nodiscard]] const ClassInfo& ClassOf(const ClassObject& object) const {
-    return classes_[object.classIndex];
+    return classes[object.classIndex];
   }
   // The root as a class instance, or nullptr.
-  [[nodiscard]] const ClassObject* RootClass() const noexcept { return ClassAt(Value::Object(root_)); }
+  [[nodiscard]] const ClassObject* RootClass() const noexcept { return ClassAt(Value::Object(root)); }
   // The value of the member called `name`, or nullptr if the class has no such member.
   [[nodiscard]] const Value* Member(const ClassObject& object, std::string_view name) const noexcept;
 
@@ -197,7 +197,7 @@ class Graph {
   enum class SharedKind : std::uint8_t { Object, Class };
   struct SharedEntry {
     SharedKind kind = SharedKind::Object;
-    std::uint32_t keyStart = 0;  // in sharedKeys_
+    std::uint32_t keyStart = 0;  // in sharedKeys
     std::uint32_t keySize = 0;
     std::uint32_t index = 0;
   };
@@ -209,14 +209,14 @@ class Graph {
   [[nodiscard]] std::uint32_t AddClass(ClassInfo&& info);
   [[nodiscard]] std::optional<std::uint32_t> FindClass(const ClassInfo& info) const noexcept;
 
-  std::vector<std::string> libraries_;
-  std::vector<ClassInfo> classes_;
-  std::vector<Object> objects_;
-  std::vector<std::string> decimals_;
-  std::vector<SharedEntry> shared_;
-  std::string sharedKeys_;  // the keys of shared_, one after another
-  ObjectIndex root_ = 0;
-  std::int32_t headerId_ = -1;  // what the platform writes; kept from a stream that says otherwise
+  std::vector<std::string> libraries;
+  std::vector<ClassInfo> classes;
+  std::vector<Object> objects;
+  std::vector<std::string> decimals;
+  std::vector<SharedEntry> shared;
+  std::string sharedKeys;  // the keys of shared, one after another
+  ObjectIndex root = 0;
+  std::int32_t headerId = -1;  // what the platform writes; kept from a stream that says otherwise
 };
 
 // A key for Graph::SharedClass that tells `info` apart from every other layout: its

@@ -13,11 +13,11 @@ namespace engine::nrbf {
 // in flat tables; any other id, as a hostile stream may use, goes to a hash map.
 class IdTable {
  public:
-  explicit IdTable(std::size_t streamSize) : flatLimit_(std::min<std::size_t>(streamSize + 64, 1u << 22)) {
+  explicit IdTable(std::size_t streamSize) : flatLimit(std::min<std::size_t>(streamSize + 64, 1u << 22)) {
     // Room for the ids a typical stream of this size uses, so the tables rarely grow.
-    const std::size_t expected = std::min<std::size_t>(streamSize / 32 + 16, flatLimit_);
-    positive_.resize(expected);
-    negative_.resize(expected);
+    const std::size_t expected = std::min<std::size_t>(streamSize / 32 + 16, flatLimit);
+    positive.resize(expected);
+    negative.resize(expected);
   }
 
   [[nodiscard]] std::optional<ObjectIndex> Find(std::int32_t id) const {
@@ -25,16 +25,16 @@ class IdTable {
       if (*flat == 0) return std::nullopt;
       return *flat - 1;
     }
-    const auto it = other_.find(id);
-    if (it == other_.end()) return std::nullopt;
+    const auto it = other.find(id);
+    if (it == other.end()) return std::nullopt;
     return it->second;
   }
 
   // The index stored for `id`, storing `index` first if there was none; true if it was new.
   bool TryEmplace(std::int32_t id, ObjectIndex index, ObjectIndex& stored) {
     const std::uint64_t magnitude = id < 0 ? -static_cast<std::int64_t>(id) : id;
-    if (magnitude < flatLimit_) {
-      std::vector<ObjectIndex>& table = id < 0 ? negative_ : positive_;
+    if (magnitude < flatLimit) {
+      std::vector<ObjectIndex>& table = id < 0 ? negative : positive;
       if (table.size() <= magnitude) table.resize(std::max<std::size_t>(magnitude + 1, table.size() * 2));
       // Stored as index + 1 so that 0 means "none".
       ObjectIndex& slot = table[magnitude];
@@ -43,7 +43,7 @@ class IdTable {
       stored = slot - 1;
       return inserted;
     }
-    auto [it, inserted] = other_.try_emplace(id, index);
+    auto [it, inserted] = other.try_emplace(id, index);
     stored = it->second;
     return inserted;
   }
@@ -51,16 +51,16 @@ class IdTable {
  private:
   [[nodiscard]] const ObjectIndex* Flat(std::int32_t id) const {
     const std::uint64_t magnitude = id < 0 ? -static_cast<std::int64_t>(id) : id;
-    if (magnitude >= flatLimit_) return nullptr;
-    const std::vector<ObjectIndex>& table = id < 0 ? negative_ : positive_;
+    if (magnitude >= flatLimit) return nullptr;
+    const std::vector<ObjectIndex>& table = id < 0 ? negative : positive;
     static constexpr ObjectIndex kNone = 0;
     return magnitude < table.size() ? &table[magnitude] : &kNone;
   }
 
-  std::size_t flatLimit_;
-  std::vector<ObjectIndex> positive_;
-  std::vector<ObjectIndex> negative_;
-  std::unordered_map<std::int32_t, ObjectIndex> other_;
+  std::size_t flatLimit;
+  std::vector<ObjectIndex> positive;
+  std::vector<ObjectIndex> negative;
+  std::unordered_map<std::int32_t, ObjectIndex> other;
 };
 
 // Builds a Graph from the stream, one record at a time. Values that are records of their
@@ -70,17 +70,17 @@ class IdTable {
 class GraphParser {
  public:
   GraphParser(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
-      : bytes_(bytes), limits_(limits), objectIds_(bytes.size()) {
+      : bytes(bytes), limits(limits), objectIds(bytes.size()) {
     // A record takes at least five bytes; most objects in a save take far more.
-    graph_.objects_.reserve(std::min<std::size_t>(bytes.size() / 32, 4096));
-    frames_.reserve(16);
+    graph.objects.reserve(std::min<std::size_t>(bytes.size() / 32, 4096));
+    frames.reserve(16);
   }
 
   Result<Graph> Run() {
     if (!ReadHeader() || !ReadRecords() || !Finish()) {
-      return Error{std::move(error_), errorOffset_};
+      return Error{std::move(error), errorOffset};
     }
-    return std::move(graph_);
+    return std::move(graph);
   }
 
  private:
@@ -93,9 +93,9 @@ class GraphParser {
   // ---- errors ----
 
   bool Fail(std::string message) {
-    if (error_.empty()) {
-      error_ = std::move(message);
-      errorOffset_ = pos_;
+    if (error.empty()) {
+      error = std::move(message);
+      errorOffset = pos;
     }
     return false;
   }
@@ -106,24 +106,24 @@ class GraphParser {
 
   // ---- raw reads; each checks the bytes that remain ----
 
-  [[nodiscard]] std::size_t Remaining() const noexcept { return bytes_.size() - pos_; }
+  [[nodiscard]] std::size_t Remaining() const noexcept { return bytes.size() - pos; }
 
   bool ReadU8(std::uint8_t& out, const char* what) {
     if (Remaining() < 1) return Truncated(what);
-    out = bytes_[pos_++];
+    out = bytes[pos++];
     return true;
   }
   template <class T>
   bool ReadLe(T& out, const char* what) {
     if (Remaining() < sizeof(T)) return Truncated(what);
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&out, bytes_.data() + pos_, sizeof(T));
+      std::memcpy(&out, bytes.data() + pos, sizeof(T));
     } else {
       std::uint64_t v = 0;
-      for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t{bytes_[pos_ + i]} << (8 * i);
+      for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t{bytes[pos + i]} << (8 * i);
       out = static_cast<T>(v);
     }
-    pos_ += sizeof(T);
+    pos += sizeof(T);
     return true;
   }
   bool ReadI32(std::int32_t& out, const char* what) { return ReadLe(out, what); }
@@ -149,8 +149,8 @@ class GraphParser {
       return Fail(std::string(what) + " claims " + std::to_string(length) + " bytes but only " +
                   std::to_string(Remaining()) + " remain");
     }
-    out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-    pos_ += length;
+    out = std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), length);
+    pos += length;
     return true;
   }
 
@@ -216,8 +216,8 @@ class GraphParser {
       case PrimitiveType::Decimal: {
         std::string_view text;
         if (!ReadString(text, "a Decimal")) return false;
-        graph_.decimals_.emplace_back(text);
-        out = Value::Decimal(static_cast<std::uint32_t>(graph_.decimals_.size() - 1));
+        graph.decimals.emplace_back(text);
+        out = Value::Decimal(static_cast<std::uint32_t>(graph.decimals.size() - 1));
         return true;
       }
       case PrimitiveType::Null:
@@ -280,9 +280,9 @@ class GraphParser {
   // Index of the object with stream id `id`; a placeholder if it is not defined yet.
   ObjectIndex ObjectFor(std::int32_t id) {
     ObjectIndex index = 0;
-    if (objectIds_.TryEmplace(id, static_cast<ObjectIndex>(graph_.objects_.size()), index)) {
-      graph_.objects_.emplace_back().id = id;
-      ++pending_;
+    if (objectIds.TryEmplace(id, static_cast<ObjectIndex>(graph.objects.size()), index)) {
+      graph.objects.emplace_back().id = id;
+      ++pending;
     }
     return index;
   }
@@ -290,19 +290,19 @@ class GraphParser {
   // Index for a record that defines object `id`; fails if it was defined before.
   bool DefineObject(std::int32_t id, ObjectIndex& out) {
     out = ObjectFor(id);
-    Object& object = graph_.objects_[out];
+    Object& object = graph.objects[out];
     if (!std::holds_alternative<std::monostate>(object.body)) {
       return Fail("object id " + std::to_string(id) + " is defined twice");
     }
-    --pending_;
+    --pending;
     return true;
   }
 
   std::int32_t LibraryFor(std::int32_t id) {
-    auto [it, inserted] = libraryIds_.try_emplace(id, static_cast<std::int32_t>(graph_.libraries_.size()));
+    auto [it, inserted] = libraryIds.try_emplace(id, static_cast<std::int32_t>(graph.libraries.size()));
     if (inserted) {
-      graph_.libraries_.emplace_back();
-      libraryDefined_.push_back(false);
+      graph.libraries.emplace_back();
+      libraryDefined.push_back(false);
     }
     return it->second;
   }
@@ -312,19 +312,19 @@ class GraphParser {
     std::string_view name;
     if (!ReadI32(id, "a BinaryLibrary record") || !ReadString(name, "a library name")) return false;
     const std::int32_t index = LibraryFor(id);
-    if (libraryDefined_[static_cast<std::size_t>(index)]) {
+    if (libraryDefined[static_cast<std::size_t>(index)]) {
       return Fail("library id " + std::to_string(id) + " is defined twice");
     }
-    libraryDefined_[static_cast<std::size_t>(index)] = true;
-    graph_.libraries_[static_cast<std::size_t>(index)] = std::string(name);
+    libraryDefined[static_cast<std::size_t>(index)] = true;
+    graph.libraries[static_cast<std::size_t>(index)] = std::string(name);
     return true;
   }
 
   bool Reserve(std::size_t slots) {
-    if (slots > limits_.maxValues - usedValues_) {
-      return Fail("the stream declares more than " + std::to_string(limits_.maxValues) + " values");
+    if (slots > limits.maxValues - usedValues) {
+      return Fail("the stream declares more than " + std::to_string(limits.maxValues) + " values");
     }
-    usedValues_ += slots;
+    usedValues += slots;
     return true;
   }
 
@@ -337,7 +337,7 @@ class GraphParser {
     if (type != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
       return Fail("not a binary object stream: it starts with record type " + std::to_string(type));
     }
-    if (!ReadI32(rootId_, "the header") || !ReadI32(graph_.headerId_, "the header") ||
+    if (!ReadI32(rootId, "the header") || !ReadI32(graph.headerId, "the header") ||
         !ReadI32(majorVersion, "the header") || !ReadI32(minorVersion, "the header")) {
       return false;
     }
@@ -360,7 +360,7 @@ class GraphParser {
       }
       Value ignored;
       if (!ReadObjectRecord(record, false, ignored)) {
-        if (error_.empty()) Fail("record type " + std::to_string(type) + " cannot stand at the top level");
+        if (error.empty()) Fail("record type " + std::to_string(type) + " cannot stand at the top level");
         return false;
       }
       if (!FillFrames()) return false;
@@ -397,7 +397,7 @@ class GraphParser {
         !DefineObject(id, index)) {
       return false;
     }
-    graph_.objects_[index].body = StringObject{std::string(text)};
+    graph.objects[index].body = StringObject{std::string(text)};
     out = Value::Object(index);
     return true;
   }
@@ -443,8 +443,8 @@ class GraphParser {
     if (record == RecordType::ClassWithId) {
       std::int32_t metadataId = 0;
       if (!ReadI32(metadataId, "a ClassWithId record")) return false;
-      const auto known = objectIds_.Find(metadataId);
-      const ClassObject* shape = known ? std::get_if<ClassObject>(&graph_.objects_[*known].body) : nullptr;
+      const auto known = objectIds.Find(metadataId);
+      const ClassObject* shape = known ? std::get_if<ClassObject>(&graph.objects[*known].body) : nullptr;
       if (shape == nullptr) {
         return Fail("ClassWithId refers to metadata of id " + std::to_string(metadataId) +
                     ", which no earlier class record defines");
@@ -453,15 +453,15 @@ class GraphParser {
     } else {
       if (!ReadClassInfo(record, classIndex)) return false;
     }
-    const std::size_t memberCount = graph_.classes_[classIndex].members.size();
+    const std::size_t memberCount = graph.classes[classIndex].members.size();
     ObjectIndex index = 0;
     if (!Reserve(memberCount) || !DefineObject(id, index)) return false;
-    ClassObject& object = graph_.objects_[index].body.emplace<ClassObject>();
+    ClassObject& object = graph.objects[index].body.emplace<ClassObject>();
     object.classIndex = classIndex;
     object.valueType = nested;
     object.members.resize(memberCount);
     out = Value::Object(index);
-    if (memberCount > 0) frames_.push_back(Frame{index, 0, static_cast<std::uint32_t>(memberCount)});
+    if (memberCount > 0) frames.push_back(Frame{index, 0, static_cast<std::uint32_t>(memberCount)});
     return true;
   }
 
@@ -506,8 +506,8 @@ class GraphParser {
       if (!ReadI32(libraryId, "a library id")) return false;
       info.library = LibraryFor(libraryId);
     }
-    graph_.classes_.push_back(std::move(info));
-    classIndex = static_cast<std::uint32_t>(graph_.classes_.size() - 1);
+    graph.classes.push_back(std::move(info));
+    classIndex = static_cast<std::uint32_t>(graph.classes.size() - 1);
     return true;
   }
 
@@ -544,7 +544,7 @@ class GraphParser {
     ObjectIndex index = 0;
     if (!Reserve(count) || !DefineObject(id, index)) return false;
     // Filled in place; reading primitives adds no objects, so `stored` stays valid.
-    ArrayObject& stored = graph_.objects_[index].body.emplace<ArrayObject>(std::move(array));
+    ArrayObject& stored = graph.objects[index].body.emplace<ArrayObject>(std::move(array));
     stored.elements.resize(count);
     if (primitive) {
       // Raw values in one go: no records, so no frames.
@@ -553,7 +553,7 @@ class GraphParser {
       }
     }
     out = Value::Object(index);
-    if (!primitive && count > 0) frames_.push_back(Frame{index, 0, static_cast<std::uint32_t>(count)});
+    if (!primitive && count > 0) frames.push_back(Frame{index, 0, static_cast<std::uint32_t>(count)});
     return true;
   }
 
@@ -575,8 +575,8 @@ class GraphParser {
     for (std::int32_t& length : array.lengths) {
       if (!ReadCount(length, "array length")) return false;
       // Checked product: a huge length in any dimension is refused here, not at resize.
-      if (length != 0 && count > limits_.maxValues / static_cast<std::size_t>(length)) {
-        return Fail("the stream declares more than " + std::to_string(limits_.maxValues) + " values");
+      if (length != 0 && count > limits.maxValues / static_cast<std::size_t>(length)) {
+        return Fail("the stream declares more than " + std::to_string(limits.maxValues) + " values");
       }
       count *= static_cast<std::size_t>(length);
     }
@@ -646,7 +646,7 @@ class GraphParser {
         default:
           nullRun = 0;
           if (ReadObjectRecord(record, true, out)) return true;
-          if (error_.empty()) Fail("record type " + std::to_string(type) + " cannot stand as a member value");
+          if (error.empty()) Fail("record type " + std::to_string(type) + " cannot stand as a member value");
           return false;
       }
     }
@@ -654,21 +654,21 @@ class GraphParser {
 
   // Fills the slots of the frames on the stack until it is empty.
   bool FillFrames() {
-    while (!frames_.empty()) {
-      const std::size_t frameIndex = frames_.size() - 1;
-      const Frame frame = frames_[frameIndex];
+    while (!frames.empty()) {
+      const std::size_t frameIndex = frames.size() - 1;
+      const Frame frame = frames[frameIndex];
       if (frame.next >= frame.count) {
-        frames_.pop_back();
+        frames.pop_back();
         continue;
       }
-      Object& object = graph_.objects_[frame.object];
+      Object& object = graph.objects[frame.object];
       const TypeInfo* type = nullptr;
       const bool inArray = std::holds_alternative<ArrayObject>(object.body);
       if (inArray) {
         type = &std::get<ArrayObject>(object.body).element;
       } else {
         ClassObject& owner = std::get<ClassObject>(object.body);
-        const ClassInfo& info = graph_.classes_[owner.classIndex];
+        const ClassInfo& info = graph.classes[owner.classIndex];
         if (info.hasMemberTypes) {
           // Members that are raw primitives go straight into place, as many as follow
           // each other: reading them adds no objects, so `owner` stays valid.
@@ -678,7 +678,7 @@ class GraphParser {
             ++next;
           }
           if (next != frame.next) {
-            frames_[frameIndex].next = next;
+            frames[frameIndex].next = next;
             continue;
           }
           type = &info.members[frame.next].type;
@@ -697,57 +697,57 @@ class GraphParser {
         if (nullRun > frame.count - frame.next) {
           return Fail("a run of " + std::to_string(nullRun) + " nulls overflows its array");
         }
-        frames_[frameIndex].next = frame.next + nullRun;  // slots start out null
+        frames[frameIndex].next = frame.next + nullRun;  // slots start out null
         continue;
       }
-      Object& owner = graph_.objects_[frame.object];
+      Object& owner = graph.objects[frame.object];
       if (auto* array = std::get_if<ArrayObject>(&owner.body)) {
         array->elements[frame.next] = value;
       } else {
         std::get<ClassObject>(owner.body).members[frame.next] = value;
       }
-      frames_[frameIndex].next = frame.next + 1;
+      frames[frameIndex].next = frame.next + 1;
     }
     return true;
   }
 
   bool Finish() {
-    if (pending_ > 0) {
-      for (const Object& object : graph_.objects_) {
+    if (pending > 0) {
+      for (const Object& object : graph.objects) {
         if (std::holds_alternative<std::monostate>(object.body)) {
           return Fail("reference to object id " + std::to_string(object.id) +
                       ", which the stream never defines");
         }
       }
     }
-    for (std::size_t i = 0; i < libraryDefined_.size(); ++i) {
-      if (!libraryDefined_[i]) {
-        for (const auto& [id, index] : libraryIds_) {
+    for (std::size_t i = 0; i < libraryDefined.size(); ++i) {
+      if (!libraryDefined[i]) {
+        for (const auto& [id, index] : libraryIds) {
           if (static_cast<std::size_t>(index) == i) {
             return Fail("reference to library id " + std::to_string(id) + ", which the stream never defines");
           }
         }
       }
     }
-    const auto root = objectIds_.Find(rootId_);
-    if (!root) return Fail("the root object id " + std::to_string(rootId_) + " is not defined");
-    graph_.root_ = *root;
+    const auto root = objectIds.Find(rootId);
+    if (!root) return Fail("the root object id " + std::to_string(rootId) + " is not defined");
+    graph.root = *root;
     return true;
   }
 
-  std::span<const std::uint8_t> bytes_;
-  ReadLimits limits_;
-  std::size_t pos_ = 0;
-  Graph graph_;
-  std::int32_t rootId_ = 0;
-  IdTable objectIds_;
-  std::unordered_map<std::int32_t, std::int32_t> libraryIds_;
-  std::vector<bool> libraryDefined_;
-  std::vector<Frame> frames_;
-  std::size_t pending_ = 0;  // placeholders still waiting for their record
-  std::size_t usedValues_ = 0;
-  std::string error_;
-  std::size_t errorOffset_ = 0;
+  std::span<const std::uint8_t> bytes;
+  ReadLimits limits;
+  std::size_t pos = 0;
+  Graph graph;
+  std::int32_t rootId = 0;
+  IdTable objectIds;
+  std::unordered_map<std::int32_t, std::int32_t> libraryIds;
+  std::vector<bool> libraryDefined;
+  std::vector<Frame> frames;
+  std::size_t pending = 0;  // placeholders still waiting for their record
+  std::size_t usedValues = 0;
+  std::string error;
+  std::size_t errorOffset = 0;
 };
 
 Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {

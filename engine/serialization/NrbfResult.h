@@ -19,16 +19,16 @@ struct Error {
 template <class T>
 class Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+  Result(T value) : state(std::in_place_index<0>, std::move(value)) {}
+  Result(Error error) : state(std::in_place_index<1>, std::move(error)) {}
 
-  [[nodiscard]] bool has_value() const noexcept { return state_.index() == 0; }
+  [[nodiscard]] bool has_value() const noexcept { return state.index() == 0; }
   explicit operator bool() const noexcept { return has_value(); }
 
   // Only valid when has_value(); as with std::expected, checking first is the caller's job.
-  [[nodiscard]] T& value() & { return std::get<0>(state_); }
-  [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
-  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
+  [[nodiscard]] T& value() & { return std::get<0>(state); }
+  [[nodiscard]] const T& value() const& { return std::get<0>(state); }
+  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state)); }
   [[nodiscard]] T& operator*() & { return value(); }
   [[nodiscard]] const T& operator*() const& { return value(); }
   [[nodiscard]] T&& operator*() && { return std::move(*this).value(); }
@@ -36,10 +36,10 @@ class Result {
   [[nodiscard]] const T* operator->() const { return &value(); }
 
   // Only valid when !has_value().
-  [[nodiscard]] const Error& error() const { return std::get<1>(state_); }
+  [[nodiscard]] const Error& error() const { return std::get<1>(state); }
 
  private:
-  std::variant<T, Error> state_;
+  std::variant<T, Error> state;
 };
 
 }  // namespace engine::nrbf

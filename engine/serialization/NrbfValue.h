@@ -87,12 +87,12 @@ class Value {
     return {kind, bits};
   }
 
-  [[nodiscard]] constexpr ValueKind Kind() const noexcept { return kind_; }
-  [[nodiscard]] constexpr bool IsNull() const noexcept { return kind_ == ValueKind::Null; }
-  [[nodiscard]] constexpr bool IsObject() const noexcept { return kind_ == ValueKind::Object; }
+  [[nodiscard]] constexpr ValueKind Kind() const noexcept { return kind; }
+  [[nodiscard]] constexpr bool IsNull() const noexcept { return kind == ValueKind::Null; }
+  [[nodiscard]] constexpr bool IsObject() const noexcept { return kind == ValueKind::Object; }
   [[nodiscard]] constexpr bool IsPrimitive() const noexcept { return !IsNull() && !IsObject(); }
   // Integers sign-extended, floats as their IEEE bits, Char as the code point.
-  [[nodiscard]] constexpr std::uint64_t Bits() const noexcept { return bits_; }
+  [[nodiscard]] constexpr std::uint64_t Bits() const noexcept { return bits; }
 
   // Each accessor yields a value only when the kind matches exactly: a save file whose
   // member has the wrong type is bad content and the mapper should notice.
@@ -127,12 +127,12 @@ class Value {
     return Get<std::uint64_t>(ValueKind::UInt64);
   }
   [[nodiscard]] constexpr std::optional<float> AsSingle() const noexcept {
-    if (kind_ != ValueKind::Single) return std::nullopt;
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits_));
+    if (kind != ValueKind::Single) return std::nullopt;
+    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
   }
   [[nodiscard]] constexpr std::optional<double> AsDouble() const noexcept {
-    if (kind_ != ValueKind::Double) return std::nullopt;
-    return std::bit_cast<double>(bits_);
+    if (kind != ValueKind::Double) return std::nullopt;
+    return std::bit_cast<double>(bits);
   }
   [[nodiscard]] constexpr std::optional<std::int64_t> AsTimeSpanTicks() const noexcept {
     return Get<std::int64_t>(ValueKind::TimeSpan);
@@ -151,19 +151,19 @@ class Value {
   friend constexpr bool operator==(const Value&, const Value&) noexcept = default;
 
  private:
-  constexpr Value(ValueKind kind, std::uint64_t bits) noexcept : kind_(kind), bits_(bits) {}
+  constexpr Value(ValueKind kind, std::uint64_t bits) noexcept : kind(kind), bits(bits) {}
   template <class T>
   [[nodiscard]] static constexpr std::uint64_t Signed(T v) noexcept {
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
   }
   template <class T>
-  [[nodiscard]] constexpr std::optional<T> Get(ValueKind kind) const noexcept {
-    if (kind_ != kind) return std::nullopt;
-    return static_cast<T>(bits_);
+  [[nodiscard]] constexpr std::optional<T> Get(ValueKind wanted) const noexcept {
+    if (kind != wanted) return std::nullopt;
+    return static_cast<T>(bits);
   }
 
-  ValueKind kind_ = ValueKind::Null;
-  std::uint64_t bits_ = 0;
+  ValueKind kind = ValueKind::Null;
+  std::uint64_t bits = 0;
 };
 
 }  // namespace engine::nrbf

@@ -36,7 +36,7 @@ class ValueList {
   }
   ValueList& operator=(ValueList&& other) noexcept {
     if (this != &other) {
-      heap_.reset();
+      heap.reset();
       Take(other);
     }
     return *this;
@@ -47,15 +47,15 @@ class ValueList {
   }
   ~ValueList() = default;
 
-  [[nodiscard]] std::size_t size() const noexcept { return size_; }
-  [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
-  [[nodiscard]] std::size_t capacity() const noexcept { return heap_ ? heapCapacity_ : kInlineCapacity; }
-  [[nodiscard]] Value* data() noexcept { return heap_ ? heap_.get() : inline_.data(); }
-  [[nodiscard]] const Value* data() const noexcept { return heap_ ? heap_.get() : inline_.data(); }
+  [[nodiscard]] std::size_t size() const noexcept { return length; }
+  [[nodiscard]] bool empty() const noexcept { return length == 0; }
+  [[nodiscard]] std::size_t capacity() const noexcept { return heap ? heapCapacity : kInlineCapacity; }
+  [[nodiscard]] Value* data() noexcept { return heap ? heap.get() : inlineValues.data(); }
+  [[nodiscard]] const Value* data() const noexcept { return heap ? heap.get() : inlineValues.data(); }
   [[nodiscard]] Value* begin() noexcept { return data(); }
-  [[nodiscard]] Value* end() noexcept { return data() + size_; }
+  [[nodiscard]] Value* end() noexcept { return data() + length; }
   [[nodiscard]] const Value* begin() const noexcept { return data(); }
-  [[nodiscard]] const Value* end() const noexcept { return data() + size_; }
+  [[nodiscard]] const Value* end() const noexcept { return data() + length; }
   // Unchecked, as std::vector's.
   [[nodiscard]] Value& operator[](std::size_t i) noexcept { return data()[i]; }
   [[nodiscard]] const Value& operator[](std::size_t i) const noexcept { return data()[i]; }
@@ -64,25 +64,25 @@ class ValueList {
     if (count <= capacity()) return;
     auto grown = std::make_unique<Value[]>(count);
     std::copy(begin(), end(), grown.get());
-    heap_ = std::move(grown);
-    heapCapacity_ = count;
+    heap = std::move(grown);
+    heapCapacity = count;
   }
   // New slots hold `filler` (null unless given).
   void resize(std::size_t count, Value filler = Value::Null()) {
     reserve(count);
-    if (count > size_) std::fill(data() + size_, data() + count, filler);
-    size_ = count;
+    if (count > length) std::fill(data() + length, data() + count, filler);
+    length = count;
   }
   void push_back(Value value) {
-    if (size_ == capacity()) reserve(std::max<std::size_t>(2 * size_, kInlineCapacity));
-    data()[size_++] = value;
+    if (length == capacity()) reserve(std::max<std::size_t>(2 * length, kInlineCapacity));
+    data()[length++] = value;
   }
-  void clear() noexcept { size_ = 0; }
+  void clear() noexcept { length = 0; }
   template <class Iterator>
   void assign(Iterator first, Iterator last) {
     clear();
     reserve(static_cast<std::size_t>(std::distance(first, last)));
-    for (; first != last; ++first) data()[size_++] = *first;
+    for (; first != last; ++first) data()[length++] = *first;
   }
 
   friend bool operator==(const ValueList& a, const ValueList& b) noexcept {
@@ -92,17 +92,17 @@ class ValueList {
  private:
   // Leaves `other` empty. The inline block is copied whole: a fixed size, whatever part is in use.
   void Take(ValueList& other) noexcept {
-    size_ = other.size_;
-    heapCapacity_ = other.heapCapacity_;
-    heap_ = std::move(other.heap_);
-    if (!heap_) inline_ = other.inline_;
-    other.size_ = 0;
+    length = other.length;
+    heapCapacity = other.heapCapacity;
+    heap = std::move(other.heap);
+    if (!heap) inlineValues = other.inlineValues;
+    other.length = 0;
   }
 
-  std::size_t size_ = 0;
-  std::size_t heapCapacity_ = 0;  // only with heap_
-  std::unique_ptr<Value[]> heap_;
-  std::array<Value, kInlineCapacity> inline_{};
+  std::size_t length = 0;
+  std::size_t heapCapacity = 0;  // only with heap
+  std::unique_ptr<Value[]> heap;
+  std::array<Value, kInlineCapacity> inlineValues{};
 };
 
 }  // namespace engine::nrbf

@@ -17,35 +17,35 @@ namespace {
 // met again, and the pair array after it is 11, not 10.
 class GraphWriter {
  public:
-  GraphWriter(const Graph& graph, std::string& out) : graph_(graph), out_(out) {}
+  GraphWriter(const Graph& graph, std::string& out) : graph(graph), out(out) {}
 
   std::optional<Error> Run() {
-    const std::size_t objectCount = graph_.ObjectCount();
-    if (graph_.Root() >= objectCount) return Error{"the graph has no root object"};
-    ids_.assign(objectCount, 0);
-    onStack_.assign(objectCount, false);
-    libraryIds_.assign(graph_.Libraries().size(), 0);
-    metadataIds_.assign(graph_.Classes().size(), 0);
+    const std::size_t objectCount = graph.ObjectCount();
+    if (graph.Root() >= objectCount) return Error{"the graph has no root object"};
+    ids.assign(objectCount, 0);
+    onStack.assign(objectCount, false);
+    libraryIds.assign(graph.Libraries().size(), 0);
+    metadataIds.assign(graph.Classes().size(), 0);
     // A save's objects take some 80 bytes each on average (the pairs less, the class
     // records far more); the buffer grows if that is too little.
-    used_ = out_.size();
-    out_.resize(used_ + 256 + objectCount * 96);
-    frames_.reserve(16);
-    queue_.reserve(objectCount);
+    used = out.size();
+    out.resize(used + 256 + objectCount * 96);
+    frames.reserve(16);
+    queue.reserve(objectCount);
 
-    ids_[graph_.Root()] = NextId();
+    ids[graph.Root()] = NextId();
     Byte(RecordType::SerializedStreamHeader);
-    I32(ids_[graph_.Root()]);
-    I32(graph_.HeaderId());
+    I32(ids[graph.Root()]);
+    I32(graph.HeaderId());
     I32(1);
     I32(0);
-    queue_.push_back(graph_.Root());
-    for (std::size_t head = 0; head < queue_.size() && !failed_; ++head) {
-      WriteTopLevel(queue_[head]);
+    queue.push_back(graph.Root());
+    for (std::size_t head = 0; head < queue.size() && !failed; ++head) {
+      WriteTopLevel(queue[head]);
     }
-    if (!failed_) Byte(RecordType::MessageEnd);
-    out_.resize(used_);
-    if (failed_) return Error{std::move(error_)};
+    if (!failed) Byte(RecordType::MessageEnd);
+    out.resize(used);
+    if (failed) return Error{std::move(error)};
     return std::nullopt;
   }
 
@@ -56,35 +56,35 @@ class GraphWriter {
   };
 
   bool Fail(std::string message) {
-    if (!failed_) error_ = std::move(message);
-    failed_ = true;
+    if (!failed) error = std::move(message);
+    failed = true;
     return false;
   }
 
   std::int32_t NextId() {
-    if (counter_ == std::numeric_limits<std::int32_t>::max()) {
+    if (counter == std::numeric_limits<std::int32_t>::max()) {
       Fail("too many objects for 32-bit ids");
-      return counter_;
+      return counter;
     }
-    return counter_++;
+    return counter++;
   }
 
   // Id of a reference type at this point of the stream; `isNew` if this is its first mention.
   std::int32_t Lookup(ObjectIndex object, bool& isNew) {
     const std::int32_t next = NextId();
-    isNew = ids_[object] == 0;
-    if (isNew) ids_[object] = next;
-    return ids_[object];
+    isNew = ids[object] == 0;
+    if (isNew) ids[object] = next;
+    return ids[object];
   }
 
   // ---- bytes ----
 
-  // Room for `n` more bytes after what is written. While writing, out_ is longer than
-  // the message (used_ says how much is written) so that each write is a plain copy.
+  // Room for `n` more bytes after what is written. While writing, out is longer than
+  // the message (used says how much is written) so that each write is a plain copy.
   char* Room(std::size_t n) {
-    if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n));
-    char* room = out_.data() + used_;
-    used_ += n;
+    if (out.size() - used < n) out.resize(std::max(out.size() * 2, used + n));
+    char* room = out.data() + used;
+    used += n;
     return room;
   }
   void Byte(RecordType type) { *Room(1) = static_cast<char>(type); }
@@ -149,7 +149,7 @@ class GraphWriter {
       case PrimitiveType::Char:
         return Utf8(static_cast<char32_t>(bits));
       case PrimitiveType::Decimal: {
-        const auto text = graph_.DecimalText(value);
+        const auto text = graph.DecimalText(value);
         if (!text) return Fail("a Decimal value has no text in this graph");
         String(*text);
         return true;
@@ -204,25 +204,25 @@ class GraphWriter {
 
   bool EnsureLibrary(std::int32_t library) {
     if (library == kSystemLibrary) return true;
-    if (library < 0 || static_cast<std::size_t>(library) >= libraryIds_.size()) {
+    if (library < 0 || static_cast<std::size_t>(library) >= libraryIds.size()) {
       return Fail("a class refers to library index " + std::to_string(library) + ", which the graph lacks");
     }
-    auto& id = libraryIds_[static_cast<std::size_t>(library)];
+    auto& id = libraryIds[static_cast<std::size_t>(library)];
     if (id == 0) {
       id = NextId();
       Byte(RecordType::BinaryLibrary);
       I32(id);
-      String(graph_.LibraryName(library));
+      String(graph.LibraryName(library));
     }
     return true;
   }
   std::int32_t LibraryId(std::int32_t library) const {
-    return library < 0 ? 0 : libraryIds_[static_cast<std::size_t>(library)];
+    return library < 0 ? 0 : libraryIds[static_cast<std::size_t>(library)];
   }
 
   void WriteTopLevel(ObjectIndex object) {
-    const Object& o = graph_.GetObject(object);
-    const std::int32_t id = ids_[object];
+    const Object& o = graph.GetObject(object);
+    const std::int32_t id = ids[object];
     if (const auto* s = std::get_if<StringObject>(&o.body)) {
       Byte(RecordType::BinaryObjectString);
       I32(id);
@@ -241,14 +241,14 @@ class GraphWriter {
   }
 
   bool ClassRecord(ObjectIndex object, std::int32_t id) {
-    const auto& c = std::get<ClassObject>(graph_.GetObject(object).body);
-    if (c.classIndex >= metadataIds_.size()) return Fail("an object refers to a class the graph lacks");
-    const ClassInfo& info = graph_.GetClass(c.classIndex);
+    const auto& c = std::get<ClassObject>(graph.GetObject(object).body);
+    if (c.classIndex >= metadataIds.size()) return Fail("an object refers to a class the graph lacks");
+    const ClassInfo& info = graph.GetClass(c.classIndex);
     if (c.members.size() != info.members.size()) {
       return Fail("an object of class " + info.name + " has " + std::to_string(c.members.size()) +
                   " values for " + std::to_string(info.members.size()) + " members");
     }
-    std::int32_t& metadata = metadataIds_[c.classIndex];
+    std::int32_t& metadata = metadataIds[c.classIndex];
     if (metadata != 0) {
       Byte(RecordType::ClassWithId);
       I32(id);
@@ -276,14 +276,14 @@ class GraphWriter {
       metadata = id;
     }
     if (!c.members.empty()) {
-      frames_.push_back(Frame{object, 0});
-      onStack_[object] = true;
+      frames.push_back(Frame{object, 0});
+      onStack[object] = true;
     }
     return true;
   }
 
   bool ArrayRecordBytes(ObjectIndex object, std::int32_t id) {
-    const auto& a = std::get<ArrayObject>(graph_.GetObject(object).body);
+    const auto& a = std::get<ArrayObject>(graph.GetObject(object).body);
     if (!CheckLength(a.elements.size(), "an array")) return false;
     const auto length = static_cast<std::int32_t>(a.elements.size());
     const bool primitive = a.element.binaryType == BinaryType::Primitive;
@@ -312,7 +312,7 @@ class GraphWriter {
         if (!Primitive(a.element.primitive, element)) return false;
       }
     } else if (!a.elements.empty()) {
-      frames_.push_back(Frame{object, 0});
+      frames.push_back(Frame{object, 0});
     }
     return true;
   }
@@ -364,8 +364,8 @@ class GraphWriter {
       return Primitive(static_cast<PrimitiveType>(value.Kind()), value);
     }
     const ObjectIndex object = *value.AsObject();
-    if (object >= ids_.size()) return Fail("a value refers to an object the graph lacks");
-    const Object& o = graph_.GetObject(object);
+    if (object >= ids.size()) return Fail("a value refers to an object the graph lacks");
+    const Object& o = graph.GetObject(object);
     bool isNew = false;
     if (const auto* s = std::get_if<StringObject>(&o.body)) {
       const std::int32_t id = Lookup(object, isNew);
@@ -380,12 +380,12 @@ class GraphWriter {
       return true;
     }
     if (const auto* c = std::get_if<ClassObject>(&o.body); c != nullptr && c->valueType) {
-      if (onStack_[object]) return Fail("a value type contains itself");
+      if (onStack[object]) return Fail("a value type contains itself");
       return ClassRecord(object, -NextId());
     }
     if (std::holds_alternative<std::monostate>(o.body)) return Fail("the graph holds an unresolved object");
     const std::int32_t id = Lookup(object, isNew);
-    if (isNew) queue_.push_back(object);
+    if (isNew) queue.push_back(object);
     Byte(RecordType::MemberReference);
     I32(id);
     return true;
@@ -407,10 +407,10 @@ class GraphWriter {
   // Writes the values of the frames on the stack until it is empty. A frame's values are
   // written in one go until one of them pushes a frame of its own (a struct written inline).
   void FillFrames() {
-    while (!frames_.empty() && !failed_) {
-      const std::size_t depth = frames_.size();
-      const ObjectIndex object = frames_.back().object;
-      const Object& o = graph_.GetObject(object);
+    while (!frames.empty() && !failed) {
+      const std::size_t depth = frames.size();
+      const ObjectIndex object = frames.back().object;
+      const Object& o = graph.GetObject(object);
       if (const auto* a = std::get_if<ArrayObject>(&o.body)) {
         FillArray(*a, depth);
       } else {
@@ -423,62 +423,62 @@ class GraphWriter {
   void FillArray(const ArrayObject& a, std::size_t depth) {
     const auto count = static_cast<std::uint32_t>(a.elements.size());
     for (;;) {
-      const std::uint32_t next = frames_[depth - 1].next;
+      const std::uint32_t next = frames[depth - 1].next;
       if (next >= count) {
-        frames_.pop_back();
+        frames.pop_back();
         return;
       }
       if (a.elements[next].IsNull()) {
         std::uint32_t end = next + 1;
         while (end < count && a.elements[end].IsNull()) ++end;
         NullRun(end - next);
-        frames_[depth - 1].next = end;
+        frames[depth - 1].next = end;
         continue;
       }
-      frames_[depth - 1].next = next + 1;
+      frames[depth - 1].next = next + 1;
       ValueRecord(a.elements[next]);
-      if (frames_.size() != depth || failed_) return;
+      if (frames.size() != depth || failed) return;
     }
   }
 
   // As FillArray, for a class object's members.
   void FillClass(ObjectIndex object, const ClassObject& c, std::size_t depth) {
-    const ClassInfo& info = graph_.GetClass(c.classIndex);
+    const ClassInfo& info = graph.GetClass(c.classIndex);
     const auto count = static_cast<std::uint32_t>(c.members.size());
     for (;;) {
-      const std::uint32_t next = frames_[depth - 1].next;
+      const std::uint32_t next = frames[depth - 1].next;
       if (next >= count) {
-        onStack_[object] = false;
-        frames_.pop_back();
+        onStack[object] = false;
+        frames.pop_back();
         return;
       }
-      frames_[depth - 1].next = next + 1;
+      frames[depth - 1].next = next + 1;
       const TypeInfo& type = info.members[next].type;
       const Value value = c.members[next];
       if (info.hasMemberTypes && type.binaryType == BinaryType::Primitive) {
         if (!Primitive(type.primitive, value)) {
-          error_ += " (member " + info.members[next].name + " of " + info.name + ")";
+          error += " (member " + info.members[next].name + " of " + info.name + ")";
           return;
         }
       } else {
         ValueRecord(value);
-        if (frames_.size() != depth || failed_) return;
+        if (frames.size() != depth || failed) return;
       }
     }
   }
 
-  const Graph& graph_;
-  std::string& out_;
-  std::size_t used_ = 0;  // bytes of out_ that hold the message so far
-  std::int32_t counter_ = 1;
-  std::vector<std::int32_t> ids_;          // per object; 0 = not yet mentioned
-  std::vector<bool> onStack_;              // class objects whose members are being written
-  std::vector<std::int32_t> libraryIds_;   // per library; 0 = not yet written
-  std::vector<std::int32_t> metadataIds_;  // per class; id of the object whose record holds it
-  std::vector<ObjectIndex> queue_;         // reference-type objects in the order first mentioned
-  std::vector<Frame> frames_;
-  bool failed_ = false;
-  std::string error_;
+  const Graph& graph;
+  std::string& out;
+  std::size_t used = 0;  // bytes of out that hold the message so far
+  std::int32_t counter = 1;
+  std::vector<std::int32_t> ids;          // per object; 0 = not yet mentioned
+  std::vector<bool> onStack;              // class objects whose members are being written
+  std::vector<std::int32_t> libraryIds;   // per library; 0 = not yet written
+  std::vector<std::int32_t> metadataIds;  // per class; id of the object whose record holds it
+  std::vector<ObjectIndex> queue;         // reference-type objects in the order first mentioned
+  std::vector<Frame> frames;
+  bool failed = false;
+  std::string error;
 };
 
 }  // namespace

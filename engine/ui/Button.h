@@ -1,9 +1,9 @@
 #pragma once
 // Something to tap. A button names the handler it calls (the screen's method name, as
 // the layout file gives it); the screen binds that name to a function when it is built
-// (UiButtons::Bind). A tap reaches it only while it is clickable: its object active in
-// the hierarchy, interactable, and no zero scale on it or above it (a button that has
-// shrunk away, or not yet grown in, cannot be pressed).
+// (BindButton in UiButtons.h). A tap reaches it only while it is clickable: its object
+// active in the hierarchy, the component enabled, interactable, and no zero scale on it
+// or above it (a button that has shrunk away, or not yet grown in, cannot be pressed).
 
 #include <functional>
 #include <string>

@@ -9,14 +9,16 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsWorld.h"
 
 namespace engine {
 class GameObject;
 }
 
 namespace game {
+
+class DeactivateCollectedNormalCollectable;
+class ReadyToReGenerateWorld;
+class ReadyToSpawnCarrots;
 
 class EventManager;
 

@@ -7,6 +7,8 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
+#include "game/core/WorldData.h"
 
 namespace game {
 

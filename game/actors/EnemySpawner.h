@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "engine/runtime/Component.h"
-#include "game/core/GameEventsWorld.h"
 
 namespace engine {
 class GameObject;
 }
 
 namespace game {
+
+class PlatFormType;
+class ReadyToReGenerateWorld;
+class ReadyToSpawnEnemies;
 
 class EnemySpawner final : public engine::Component {
  public:

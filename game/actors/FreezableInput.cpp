@@ -1,6 +1,7 @@
 #include "game/actors/FreezableInput.h"
 
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
 
 namespace game {
 

@@ -6,9 +6,10 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEventsPlayer.h"
 
 namespace game {
+
+class FreezeInputs;
 
 class EventManager;
 

@@ -3,9 +3,9 @@
 // keep their open directions, one just ahead of the actor in each compass
 // direction. The rule both follow: a probe that hits anything opens its direction
 // while it is not the way of travel; the probe of the way of travel closes it when
-// it finds no ground or an obstacle (layer 11). Directions stay in the list in the
-// order they were opened. A new way of travel is checked by its own probe before
-// the first step on it.
+// it finds no ground or an obstacle (Constants::Layers::OBSTACLE). Directions stay
+// in the list in the order they were opened. A new way of travel is checked by its
+// own probe before the first step on it.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
+#include "game/core/Constants.h"
 #include "game/core/Directions.h"
 
 namespace game {
@@ -22,10 +23,9 @@ namespace game {
 // The order the probes of a pass run in.
 inline constexpr std::array<int, 4> kProbeOrder = {Directions::FORWARD, Directions::RIGHT, Directions::BACKWARD,
                                                    Directions::LEFT};
-inline constexpr int kObstacleLayer = 11;
 
 struct GridProbeSettings {
-  float rayLegth = 3;        // length of each probe
+  float rayLength = 3;       // length of each probe
   float rayCenterPoint = 1;  // height of the probe origins above the actor
   float rayDistance = 0.7f;  // how far ahead of the actor each probe starts
   engine::LayerMask mask;    // what the probes can hit
@@ -40,7 +40,7 @@ struct GridProbeSettings {
                                                                const GridProbeSettings& s, int direction) {
   const engine::Vec3 origin =
       position + Directions::Heading(direction) * s.rayDistance + engine::Vec3{0, s.rayCenterPoint, 0};
-  return physics.Raycast(origin, {0, -1, 0}, s.rayLegth, s.mask);
+  return physics.Raycast(origin, {0, -1, 0}, s.rayLength, s.mask);
 }
 
 // The closing rule of a pass for the way of travel alone: whether `direction` stays
@@ -51,7 +51,7 @@ inline bool CheckWayAhead(engine::Physics& physics, engine::Vec3 position, const
                           int direction, std::vector<int>& open) {
   if (!IsOpen(open, direction)) return false;
   const std::optional<engine::RaycastHit> hit = ProbeOne(physics, position, s, direction);
-  if (hit && hit->gameObject->Layer() != kObstacleLayer) return true;
+  if (hit && hit->gameObject->Layer() != Constants::Layers::OBSTACLE) return true;
   std::erase(open, direction);
   return false;
 }
@@ -66,7 +66,7 @@ void ProbeGrid(engine::Physics& physics, engine::Vec3 position, const GridProbeS
     if (hit) {
       onHit(*hit);
       if (!IsOpen(open, d)) open.push_back(d);
-      if (hit->gameObject->Layer() == kObstacleLayer && d == currentDirection) std::erase(open, d);
+      if (hit->gameObject->Layer() == Constants::Layers::OBSTACLE && d == currentDirection) std::erase(open, d);
     } else if (d == currentDirection) {
       std::erase(open, d);
     }

@@ -10,6 +10,8 @@
 #include "engine/runtime/Scene.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 
 namespace game {
 

@@ -14,14 +14,16 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/runtime/Component.h"
 #include "game/core/Directions.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
 
 namespace engine {
 class Physics;
 }
 
 namespace game {
+
+class DeActivatePlayer;
+class TouchRegistered;
+class UpdateLayerMask;
 
 class EventManager;
 struct GridProbeSettings;

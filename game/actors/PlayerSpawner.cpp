@@ -6,7 +6,10 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsScreens.h"
 
 namespace game {
 

@@ -10,14 +10,19 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEvents.h"
 
 namespace engine {
 class GameObject;
 }
 
 namespace game {
+
+class ContinuePlaying;
+class DeActivatePlayer;
+class EnableInvulnerablility;
+class GoToHome;
+class SpawnPlayer;
+class TargetScoreIsAchieved;
 
 class EventManager;
 

@@ -6,6 +6,7 @@
 #include "engine/runtime/Scene.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsCollectables.h"
 
 namespace game {
 

@@ -13,13 +13,17 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEventsCollectables.h"
 
 namespace engine {
 class Physics;
 }
 
 namespace game {
+
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
 
 class EventManager;
 
@@ -37,9 +41,8 @@ class TimedCollectableScriptBase : public engine::Component {
   static constexpr float callEveryXSec = 0.1f;  // probe interval
   int durationOfAvailability = 8;               // seconds a shown instance stays
   float spinSpeedInDegrees = 120.0f;            // about the vertical axis
-  // The main camera's projection, set by scene assembly on the template.
-  // FIXME: look the scene's main camera up on activation once the engine has
-  // cameras; until then an unset projection sends the world position.
+  // The main camera's projection, set by scene assembly on the template; instances
+  // copy it. Unset, the countdown bar is asked for at the world position itself.
   ScreenProjection mainCamera;
 
   void Awake() override;

@@ -6,31 +6,45 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "engine/runtime/TypeName.h"
+#include "game/core/CollectableNextAppearanceData.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsCollectables.h"
+#include "game/core/GameEventsScore.h"
+#include "game/core/GameEventsWorld.h"
 
 namespace game {
 
-void TimedCollectableSpawnerBase::OnEnable() {
+TimedCollectableSpawner::TimedCollectableSpawner(int kind)
+    : kind(kind),
+      listIndex(static_cast<std::size_t>(kind - 2)),
+      published(CollectableNextAppearanceData::OfKind(kind)) {}
+
+void TimedCollectableSpawner::OnEnable() {
   eventManager = EventManager::GetEventManager();
   if (!isAlreadyRegistered && eventManager) {
     isAlreadyRegistered = true;
     // The scene activates the spawners before the generator, so a rebuild clears
     // the old world's instances before the new world exists.
-    eventManager->RegisterListener<&TimedCollectableSpawnerBase::ScoreGanined>(this);
-    eventManager->RegisterListener<&TimedCollectableSpawnerBase::GetValidPositions>(this);
-    RegisterCollected(*eventManager);
-    eventManager->RegisterListener<&TimedCollectableSpawnerBase::RemoveActiveItems>(this);
-    eventManager->RegisterListener<&TimedCollectableSpawnerBase::SetNextAppearance>(this);
+    eventManager->RegisterListener<&TimedCollectableSpawner::ScoreGanined>(this);
+    eventManager->RegisterListener<&TimedCollectableSpawner::GetValidPositions>(this);
+    using Self = TimedCollectableSpawner;
+    switch (kind) {
+      case 2: eventManager->RegisterListener<&Self::ItemCollected<Collectable2Collected>>(this); break;
+      case 3: eventManager->RegisterListener<&Self::ItemCollected<Collectable3Collected>>(this); break;
+      case 4: eventManager->RegisterListener<&Self::ItemCollected<Collectable4Collected>>(this); break;
+      default: eventManager->RegisterListener<&Self::ItemCollected<Collectable5Collected>>(this); break;
+    }
+    eventManager->RegisterListener<&TimedCollectableSpawner::RemoveActiveItems>(this);
+    eventManager->RegisterListener<&TimedCollectableSpawner::SetNextAppearance>(this);
   }
   SetMark(DrawGap());
 }
 
-void TimedCollectableSpawnerBase::Start() {
+void TimedCollectableSpawner::Start() {
   validPositions.reserve(256);  // a width-20 grid has 240 cells
   spawnedCarrots.reserve(static_cast<std::size_t>(std::max(safeNumber, 0)));
   if (!carrot) {
-    spdlog::error("{} has no collectable template; set one in the scene", engine::TypeName(typeid(*this)));
+    spdlog::error("Collectable{}Spawner has no collectable template; set one in the scene", kind);
     return;
   }
   // Pooled instances wait hidden: a shown one would raise a countdown bar. The
@@ -43,16 +57,16 @@ void TimedCollectableSpawnerBase::Start() {
   carrot->SetActive(templateActive);
 }
 
-int TimedCollectableSpawnerBase::DrawGap() {
+int TimedCollectableSpawner::DrawGap() {
   return GetScene().GetRandom().Range(minFrequencyValue, maxFrequencyValue);
 }
 
-void TimedCollectableSpawnerBase::SetMark(int value) {
+void TimedCollectableSpawner::SetMark(int value) {
   nextAppearanceAt = value;
   published = value;  // what a saved game keeps
 }
 
-void TimedCollectableSpawnerBase::GetValidPositions(const ReadyToSpawnCarrots& record) {
+void TimedCollectableSpawner::GetValidPositions(const ReadyToSpawnCarrots& record) {
   // Every free cell of the build: cells under carrots or enemies are not left out.
   if (record.validPositions)
     validPositions.assign(record.validPositions->begin(), record.validPositions->end());
@@ -60,7 +74,7 @@ void TimedCollectableSpawnerBase::GetValidPositions(const ReadyToSpawnCarrots& r
     validPositions.clear();
 }
 
-void TimedCollectableSpawnerBase::SetNextAppearance(const CollectableNextAppearance& record) {
+void TimedCollectableSpawner::SetNextAppearance(const CollectableNextAppearance& record) {
   // A load brings the saved marks; a reset brings zeros, which draw a fresh mark.
   const std::vector<int>& marks = record.collectableNextAppearanceList;
   int a = listIndex < marks.size() ? marks[listIndex] : 0;
@@ -68,7 +82,7 @@ void TimedCollectableSpawnerBase::SetNextAppearance(const CollectableNextAppeara
   SetMark(a);
 }
 
-void TimedCollectableSpawnerBase::ScoreGanined(const UpdateScore& record) {
+void TimedCollectableSpawner::ScoreGanined(const UpdateScore& record) {
   // Only normal carrots count: every other score update carries 0.
   const int n = record.normalScore;
   if (n == 0 || n < nextAppearanceAt) return;
@@ -90,28 +104,20 @@ void TimedCollectableSpawnerBase::ScoreGanined(const UpdateScore& record) {
   StartCoroutine(SpawnAfterSec(instance));
 }
 
-engine::Routine TimedCollectableSpawnerBase::SpawnAfterSec(engine::GameObject* instance) {
+engine::Routine TimedCollectableSpawner::SpawnAfterSec(engine::GameObject* instance) {
   co_await engine::WaitForSeconds{static_cast<float>(spawnDelay)};
   instance->SetActive(true);
 }
 
-void TimedCollectableSpawnerBase::Collected(engine::GameObject* obj) {
+template <class Record>
+void TimedCollectableSpawner::ItemCollected(const Record& record) {
+  engine::GameObject* obj = record.obj;
   if (std::find(spawnedCarrots.begin(), spawnedCarrots.end(), obj) != spawnedCarrots.end())
     obj->SetActive(false);
 }
 
-void TimedCollectableSpawnerBase::RemoveActiveItems(const ReadyToReGenerateWorld&) {
+void TimedCollectableSpawner::RemoveActiveItems(const ReadyToReGenerateWorld&) {
   for (engine::GameObject* c : spawnedCarrots) c->SetActive(false);
 }
-
-template <int Kind>
-void TimedCollectableSpawner<Kind>::RegisterCollected(EventManager& bus) {
-  bus.RegisterListener<&TimedCollectableSpawner::ItemCollected>(this);
-}
-
-template class TimedCollectableSpawner<2>;
-template class TimedCollectableSpawner<3>;
-template class TimedCollectableSpawner<4>;
-template class TimedCollectableSpawner<5>;
 
 }  // namespace game

@@ -37,6 +37,12 @@ struct SoundIds {
   static constexpr int HOME = 7;
 };
 
+// The physics layer of towers and the other obstacles: an actor's probe that hits it
+// closes the way of travel. The scene's other layers only need to differ from it.
+struct Layers {
+  static constexpr int OBSTACLE = 11;
+};
+
 // Steering commands carried by TouchRegistered.
 struct TouchDirections {
   static constexpr int UP = 101;

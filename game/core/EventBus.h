@@ -34,7 +34,6 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Liveness.h"
 #include "engine/runtime/Ref.h"
-#include "engine/runtime/Scene.h"
 #include "game/core/EventInfo.h"
 #include "game/core/FireObserver.h"
 
@@ -118,15 +117,10 @@ class EventBusBase : public engine::Component {
 
   // The look-up both buses share: the remembered bus while it lives, else the first
   // active bus of the loaded scene, which becomes the remembered one.
+  // Defined in EventBusInUse.h, which only the two buses' sources include, so the
+  // scene's header stays out of every file that fires or hears a record.
   template <class Bus>
-  [[nodiscard]] static Bus* InUse(engine::Ref<Bus>& remembered) {
-    if (!remembered) {
-      remembered.Reset();
-      if (engine::Scene* scene = engine::Scene::Loaded())
-        if (Bus* found = scene->FindObjectOfType<Bus>()) remembered = engine::Ref<Bus>(*found);
-    }
-    return remembered.Get();
-  }
+  [[nodiscard]] static Bus* InUse(engine::Ref<Bus>& remembered);
 
   static inline FireObserver* fireObserver = nullptr;
   static inline int fireDepth = 0;

@@ -1,5 +1,7 @@
 #include "game/core/EventManager.h"
 
+#include "game/core/EventBusInUse.h"
+
 namespace game {
 
 EventManager* EventManager::GetEventManager() { return InUse(eventManager); }

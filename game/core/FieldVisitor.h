@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "engine/runtime/Math.h"
-#include "game/core/DialogData.h"
-#include "game/core/GameEventsServices.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/WorldData.h"
+#include "game/core/UnlockedWorldsTable.h"
 
 namespace engine {
 class GameObject;
 }  // namespace engine
 
 namespace game {
+
+struct DialogData;
+struct WorldData;
+class MyAllRemoteConfigData;
 
 template <bool ReadOnly>
 class BasicFieldVisitor {

@@ -3,15 +3,13 @@
 // firing and carries plain data; fields a producer does not set keep the defaults below. Fields(self,
 // visitor) lists the fields in order, for the trace and for scripts.
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/runtime/Math.h"
 #include "game/core/EventInfo.h"
-#include "game/core/OrderedMap.h"
-#include "game/core/WorldData.h"
+#include "game/core/UnlockedWorldsTable.h"
 
 namespace engine {
 class GameObject;
@@ -19,9 +17,7 @@ class GameObject;
 
 namespace game {
 
-// World id -> the grid widths unlocked for it in the run, worlds in the order the
-// run met them, widths in the order unlocked.
-using UnlockedWorldsTable = OrderedMap<std::string, std::vector<int>>;
+struct WorldData;
 
 // The run has been set up for a new or continued game; the world manager brings in the player.
 class StartOrLoadGameFromGameManager final : public EventInfo {

@@ -1,5 +1,7 @@
 #include "game/core/UIEventManager.h"
 
+#include "game/core/EventBusInUse.h"
+
 namespace game {
 
 UIEventManager* UIEventManager::GetUIEventManager() { return InUse(uiEventManager); }

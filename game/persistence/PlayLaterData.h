@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameEventsWorld.h"
 #include "game/core/OrderedMap.h"
+#include "game/core/UnlockedWorldsTable.h"
 
 namespace game {
 

@@ -8,7 +8,12 @@
 #include "engine/runtime/GameObject.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsCollectables.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
+#include "game/core/UIEventsScreens.h"
 #include "game/core/UiUpdatedStaticValues.h"
 
 namespace game {

@@ -13,10 +13,22 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/runtime/Component.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEvents.h"
 
 namespace game {
+
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
+class CollectableCollected;
+class EnemyHit;
+class GameOpened;
+class GameOverUI;
+class GoToHome;
+class NewAchievement;
+class NewAreaReached;
+class ShowGameMessage;
+class StartNewGame;
 
 class EventManager;
 class UIEventManager;

@@ -6,6 +6,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/Constants.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsPodium.h"
+#include "game/core/UIEventsRun.h"
 
 namespace game {
 

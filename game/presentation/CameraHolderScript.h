@@ -8,7 +8,6 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/tween/Ease.h"
-#include "game/core/UIEvents.h"
 
 namespace engine {
 class Transform;
@@ -16,6 +15,10 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class BuildStaticWorld;
+class GameOverUI;
+class GameOverUIClosed;
 
 class UIEventManager;
 

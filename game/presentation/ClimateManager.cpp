@@ -11,7 +11,10 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsClimate.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/core/WorldData.h"
 

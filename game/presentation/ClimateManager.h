@@ -18,8 +18,6 @@
 #include "engine/runtime/Math.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEvents.h"
 
 namespace engine {
 class Light;
@@ -27,6 +25,9 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class GameOverUI;
+class PlatFormType;
 
 class EventManager;
 class UIEventManager;

@@ -13,6 +13,7 @@
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsScore.h"
 
 namespace game {
 

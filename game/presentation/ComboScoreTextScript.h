@@ -7,7 +7,6 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
-#include "game/core/GameEventsScore.h"
 
 namespace engine {
 class Camera;
@@ -17,6 +16,8 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class SetComboScoreToUI;
 
 class EventManager;
 

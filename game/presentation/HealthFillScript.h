@@ -4,7 +4,6 @@
 // app's lifetime and only listens to UpdateHealth, which always carries a fill.
 
 #include "engine/runtime/Component.h"
-#include "game/core/GameEventsScore.h"
 
 namespace engine {
 class GameObject;
@@ -14,6 +13,8 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class UpdateHealth;
 
 class EventManager;
 

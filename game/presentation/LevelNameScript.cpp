@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
 
 namespace game {
 

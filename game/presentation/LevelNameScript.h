@@ -9,7 +9,6 @@
 #include "engine/runtime/Component.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
-#include "game/core/UIEventsRun.h"
 
 namespace engine {
 class GameObject;
@@ -18,6 +17,8 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class ShowLevelName;
 
 class UIEventManager;
 

@@ -8,6 +8,10 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsClimate.h"
+#include "game/core/GameEventsCollectables.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/WorldData.h"
 
 namespace game {

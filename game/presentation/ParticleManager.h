@@ -15,7 +15,6 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
-#include "game/core/GameEvents.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +22,19 @@ struct Material;
 }  // namespace engine
 
 namespace game {
+
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
+class CollectableCollected;
+class PlatFormType;
+class PlayerDeath;
+class ShowFogParticle;
+class ShowGlowParticle;
+class ShowRainParticle;
+class ShowSandStormParticle;
+class ShowWinterParticle;
 
 class EventManager;
 

@@ -10,6 +10,9 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsCollectables.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 
 namespace game {
 
@@ -78,7 +81,7 @@ PlayerFollower::Band PlayerFollower::FramingFor(double playerX) const noexcept {
     const int stop = std::clamp(static_cast<int>(std::ceil(past)), 0, steps);
     return {rig(first + stop * spacing), engine::Ease::Linear};
   }
-  // Thresholds and targets of the original table, stretched to this world's blocks.
+  // Thresholds and targets of the fixed table (0.7-unit columns), stretched to this world's blocks.
   const double k = bandScale;
   const auto scaled = [&](float v) { return static_cast<float>(v * k); };
   if (playerX > 13.4 * k) return {scaled(5), engine::Ease::Linear};

@@ -12,14 +12,13 @@
 // its right, each framing its band with room to spare, and the picture's side pushes
 // the rig along when the animal outruns a pan. The sweep's far ends are then just past
 // where the grid leaves the picture, so the old field slides out and the new one in.
-// Without a grid it falls back to the table in the game's original block size (0.7
-// units a column), stretched by `bandScale` (1 keeps it exactly as written).
+// Without a grid it falls back to a fixed table written for blocks 0.7 units a column,
+// stretched by `bandScale` (1 keeps it exactly as written).
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameEvents.h"
 
 namespace engine {
 class Camera;
@@ -27,6 +26,16 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
+
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
+class CollectableCollected;
+class EnemyHit;
+class PlatFormType;
+class PlayerSpawned;
+class TargetScoreIsAchieved;
 
 class EventManager;
 

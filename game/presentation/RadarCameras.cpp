@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Routine.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
 
 namespace game {
 

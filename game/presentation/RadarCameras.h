@@ -6,13 +6,15 @@
 #include <cstdint>
 
 #include "engine/runtime/Component.h"
-#include "game/core/GameEvents.h"
 
 namespace engine {
 class Camera;
 }
 
 namespace game {
+
+class PlayerSpawned;
+class TargetScoreIsAchieved;
 
 class RadarCameras final : public engine::Component {
  public:

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
 
 namespace game {
 

@@ -4,13 +4,15 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/tween/Ease.h"
-#include "game/core/GameEvents.h"
 
 namespace engine {
 class RectTransform;
 }
 
 namespace game {
+
+class PlayerSpawned;
+class TargetScoreIsAchieved;
 
 class RadarUI final : public engine::Component {
  public:

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsScore.h"
 #include "game/presentation/NumberPunch.h"
 
 namespace game {

@@ -6,7 +6,6 @@
 // changes under it.
 
 #include "engine/runtime/Component.h"
-#include "game/core/GameEventsScore.h"
 
 namespace engine {
 class GameObject;
@@ -16,6 +15,9 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class UpdateScore;
+class UpdateScoreUI;
 
 class EventManager;
 

@@ -9,7 +9,6 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Ref.h"
-#include "game/core/GameEventsCollectables.h"
 
 namespace engine {
 class Canvas;
@@ -17,6 +16,8 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
+
+class TimerHUDRequestFromCollectable;
 
 class EventManager;
 

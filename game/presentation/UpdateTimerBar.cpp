@@ -13,6 +13,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsCollectables.h"
 
 namespace game {
 

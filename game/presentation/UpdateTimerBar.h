@@ -12,7 +12,6 @@
 #include "engine/runtime/Liveness.h"
 #include "engine/runtime/Math.h"
 #include "engine/tween/TweenSequence.h"
-#include "game/core/GameEventsCollectables.h"
 
 namespace engine {
 class Canvas;
@@ -23,6 +22,9 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class AttachTimerBartoWorld;
+class TimerRunning;
 
 class EventManager;
 

@@ -12,13 +12,28 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEvents.h"
+#include "game/core/UnlockedWorldsTable.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/SaturatingMath.h"
-#include "game/core/UIEvents.h"
 #include "game/persistence/PlayLaterData.h"
 
 namespace game {
+
+class AllMainObjectsAreReady;
+class BackFromPreview;
+class Collectable2Collected;
+class Collectable3Collected;
+class Collectable4Collected;
+class Collectable5Collected;
+class CollectableCollected;
+class EnemyHit;
+class GoToHome;
+class NewUnlockedLevelAsPerScore;
+class PlatFormType;
+class ReadyToReGenerateWorld;
+class SaveCurrentProgress;
+class StartGameOrLoadGame;
+class UpdateScoreAndLevelDataComingFromServer;
 
 class EventManager;
 class UIEventManager;

@@ -10,9 +10,8 @@
 #include <string>
 
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +22,10 @@ class Tweens;
 }  // namespace engine
 
 namespace game {
+
+class EnemyHit;
+class PlatFormType;
+class UpdateLevel;
 
 class EventManager;
 class UIEventManager;

@@ -9,7 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
 #include "game/core/UIEventManager.h"
-#include "game/core/UIEvents.h"
+#include "game/core/UIEventsScreens.h"
 
 namespace game {
 

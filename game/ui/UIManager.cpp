@@ -18,7 +18,8 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
-#include "game/core/UIEvents.h"
+#include "game/core/UIEventsRun.h"
+#include "game/core/UIEventsScreens.h"
 #include "game/core/UiUpdatedStaticValues.h"
 
 namespace game {

@@ -11,7 +11,9 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/RandomExtensions.h"
+#include "game/core/WorldData.h"
 
 namespace game {
 

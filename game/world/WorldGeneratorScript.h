@@ -20,7 +20,6 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameEvents.h"
 #include "game/core/WorldData.h"
 
 namespace engine {
@@ -28,6 +27,11 @@ class MeshRenderer;
 }  // namespace engine
 
 namespace game {
+
+class EnemiesSpawned;
+class ReadyToReGenerateWorld;
+class RunOutOfCollectables;
+class SpawnPlayerForLoadOrStartGame;
 
 class EventManager;
 

@@ -7,9 +7,15 @@
 
 #include "engine/runtime/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsServices.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/GridWidths.h"
 #include "game/core/UIEventManager.h"
-#include "game/core/WorldDetails.h"
+#include "game/core/UIEventsRun.h"
+#include "game/core/UIEventsScreens.h"
+#include "game/core/UnlockedWorldsTable.h"
+#include "game/core/WorldData.h"
+#include "game/world/WorldDetails.h"
 
 namespace game {
 

@@ -16,11 +16,19 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEvents.h"
+#include "game/core/UnlockedWorldsTable.h"
 #include "game/core/WorldData.h"
 
 namespace game {
+
+class BackFromPreview;
+class DiskDataFetchOperationCompleted;
+class GameOverUI;
+class GoToHome;
+class PlatFormType;
+class ShowPreviewWorld;
+class StartOrLoadGameFromGameManager;
+class TargetScoreIsAchieved;
 
 class EventManager;
 class UIEventManager;

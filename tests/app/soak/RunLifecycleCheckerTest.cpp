@@ -10,7 +10,11 @@
 #include "engine/runtime/Scene.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsRun.h"
+#include "game/core/UIEventsScreens.h"
 #include "game/ui/UIManager.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Graphs built the way a record mapper builds them (classes, the collection helpers)
-// write the same bytes as the original game, and the helpers read them back.
+// write the same bytes as the reference save files, and the helpers read them back.
 
 #include <gtest/gtest.h>
 

@@ -51,16 +51,16 @@ class PeerFixture : public ::testing::Test {
     }
     const fs::path source = fs::path(FH_SOURCE_DIR) / "tests/engine/serialization/peer/Peer.cs";
     const fs::path dir = fs::path(FH_BINARY_DIR) / "nrbf_peer";
-    exe_ = dir / "Fernhollow.exe";
+    peerExe = dir / "Fernhollow.exe";
     std::error_code ec;
-    if (!fs::exists(exe_) || fs::last_write_time(exe_) < fs::last_write_time(source)) {
+    if (!fs::exists(peerExe) || fs::last_write_time(peerExe) < fs::last_write_time(source)) {
       const fs::path staging = dir / ("build-" + std::to_string(getpid()));
       fs::create_directories(staging);
       // The output name makes the assembly name: the game's library is "Fernhollow".
       const ShellRun build =
           Shell("mcs -nologo -out:" + Quoted(staging / "Fernhollow.exe") + " " + Quoted(source));
       ASSERT_EQ(build.status, 0) << build.output;
-      fs::rename(staging / "Fernhollow.exe", exe_, ec);
+      fs::rename(staging / "Fernhollow.exe", peerExe, ec);
       ASSERT_FALSE(ec) << ec.message();
       fs::remove_all(staging, ec);
     }
@@ -74,7 +74,7 @@ class PeerFixture : public ::testing::Test {
     if (!temp_.empty()) fs::remove_all(temp_, ec);
   }
 
-  ShellRun Peer(const std::string& arguments) { return Shell("mono " + Quoted(exe_) + " " + arguments); }
+  ShellRun Peer(const std::string& arguments) { return Shell("mono " + Quoted(peerExe) + " " + arguments); }
 
   // What the peer reads from `bytes`, as JSON.
   std::string PeerRead(const std::string& bytes) {
@@ -93,7 +93,7 @@ class PeerFixture : public ::testing::Test {
     return test::ReadBytes(file);
   }
 
-  fs::path exe_;
+  fs::path peerExe;
   fs::path temp_;
 };
 

@@ -1,4 +1,4 @@
-// The reference files written by the original game: each reads to the values of its
+// The reference save files of the first versions: each reads to the values of its
 // .json and writes back byte for byte.
 
 #include <gtest/gtest.h>

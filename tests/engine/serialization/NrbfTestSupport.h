@@ -36,7 +36,7 @@ inline std::string FirstDifference(std::string_view a, std::string_view b) {
          std::to_string(b.size()) + ")";
 }
 
-// The four save files the original game writes.
+// The four reference save files (tests/fixtures), as the first versions wrote them.
 inline constexpr std::string_view kSharedFiles[] = {"sysr", "syslbs", "sysptr", "sysrcg"};
 
 inline std::string Trimmed(std::string s) {

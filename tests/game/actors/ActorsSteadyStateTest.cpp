@@ -32,7 +32,7 @@ void AddTimedKind(engine::Scene& scene, std::vector<engine::GameObject*>& shown)
   script.rayLayerMask = engine::LayerMask::Of(kPlayer);
   script.durationOfAvailability = 1000;
   engine::GameObject& o = scene.CreateObject("Spawner", nullptr, false);
-  auto& spawner = o.AddComponent<game::TimedCollectableSpawner<Kind>>();
+  auto& spawner = o.AddComponent<game::TimedCollectableSpawner>(Kind);
   spawner.carrot = &t;
   spawner.safeNumber = 2;
   spawner.spawnDelay = 0;

@@ -9,6 +9,7 @@
 #include "game/actors/SwipeInputDetector.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
 
 namespace {
 

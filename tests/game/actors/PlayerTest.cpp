@@ -12,7 +12,10 @@
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
+#include "game/core/GameEventsPlayer.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/core/UIEventManager.h"
+#include "game/core/UIEventsScreens.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,7 +23,7 @@ using actors_test::kPlayer;
 // The timed kind under test and what the test heard of it.
 template <int Kind>
 struct TimedKindScene : actors_test::ActorsScene {
-  using Spawner = game::TimedCollectableSpawner<Kind>;
+  using Spawner = game::TimedCollectableSpawner;
   using Script = game::TimedCollectableScript<Kind>;
   using Collected = typename Script::Collected;
   static constexpr int kFirstCell = 3;
@@ -53,7 +54,7 @@ struct TimedKindScene : actors_test::ActorsScene {
                                                        });
     bus->RegisterListener<Collected>(this, nullptr, [this](const Collected&) { ++collected; });
     engine::GameObject& o = scene.CreateObject("Spawner", nullptr, false);
-    spawner = &o.template AddComponent<Spawner>();
+    spawner = &o.template AddComponent<Spawner>(Kind);
     spawner->carrot = &t;
     spawner->safeNumber = 1;
     spawner->minFrequencyValue = 10;
@@ -66,7 +67,7 @@ struct TimedKindScene : actors_test::ActorsScene {
   }
 
   engine::GameObject* Instance() const { return spawner->spawnedCarrots[0]; }
-  int Published() const { return Spawner::Traits::Published(); }
+  int Published() const { return game::CollectableNextAppearanceData::OfKind(Kind); }
   void Carrots(int normalScore) {
     bus->FireEvent(game::UpdateScore{.score = normalScore + 7, .normalScore = normalScore});
   }
@@ -158,7 +159,7 @@ TYPED_TEST(TimedKinds, AResetRedrawsTheMarkAndALoadRestoresIt) {
   EXPECT_LE(drawn, 19);
   EXPECT_EQ(this->Published(), drawn);
   this->bus->FireEvent(game::CollectableNextAppearance{.collectableNextAppearanceList = {25, 35, 45, 55}});
-  const int saved = 25 + 10 * static_cast<int>(TypeParam::Spawner::Traits::listIndex);
+  const int saved = 5 + 10 * this->spawner->Kind();  // kind 2 reads 25, kind 5 reads 55
   EXPECT_EQ(this->spawner->nextAppearanceAt, saved);
   EXPECT_EQ(this->Published(), saved);
   for (int reset = 0; reset < 20; ++reset) {
@@ -167,6 +168,10 @@ TYPED_TEST(TimedKinds, AResetRedrawsTheMarkAndALoadRestoresIt) {
     EXPECT_LE(this->spawner->nextAppearanceAt, 19);
     EXPECT_EQ(this->Published(), this->spawner->nextAppearanceAt);
   }
+}
+
+TEST(TimedCollectableSpawner, OnlyKindsTwoToFiveExist) {
+  for (int kind : {0, 1, 6, -2}) EXPECT_THROW(game::TimedCollectableSpawner{kind}, std::invalid_argument) << kind;
 }
 
 using Kind2 = TimedKindScene<2>;

@@ -12,7 +12,7 @@
 
 #include "PersistenceTestSupport.h"
 #include "game/persistence/DataManager.h"
-#include "game/persistence/MyRemoteConfigScript.h"
+#include "game/persistence/MyAllRemoteConfigData.h"
 
 namespace game {
 namespace {
@@ -70,7 +70,7 @@ MyAllRemoteConfigData SampleConfig() {
   MyAllRemoteConfigData c;
   c.last_date = 639020000000000000;
   c.config_version =
-      MyRemoteConfigScript::MyRemoteConfigValues{.state = "3", .content = "Spring", .extras = {}};
+      MyRemoteConfigValues{.state = "3", .content = "Spring", .extras = {}};
   return c;
 }
 

@@ -51,7 +51,7 @@ class PeerInteropTest : public ::testing::Test {
   test::LogCapture log;
 };
 
-// Records beyond the original's files: the thirteen-world game and a configuration with
+// Records beyond the reference files: the thirteen-world game and a configuration with
 // null entries and null pieces.
 struct Sample {
   std::string name;

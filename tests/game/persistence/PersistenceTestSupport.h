@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the save-file tests: the original game's files and their JSON, a
+// Shared helpers of the save-file tests: the reference save files and their JSON, a
 // temporary data folder, a capture of the log, a way to run a program, and the records
 // as JSON in the shape of the reference .json files. The JSON rendering here is the
 // tests' own (not the save tool's), so a mistake in one cannot hide in the other.
@@ -49,7 +49,7 @@ inline void WriteBytes(const fs::path& path, std::string_view bytes) {
 
 inline Json ReadJson(const fs::path& path) { return Json::parse(ReadBytes(path)); }
 
-// The original game's four files: base name, and the kind the save tool calls the record.
+// The four reference save files: base name, and the kind the save tool calls the record.
 struct SharedFile {
   std::string_view name;
   std::string_view kind;

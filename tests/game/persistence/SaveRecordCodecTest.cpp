@@ -1,4 +1,4 @@
-// The records to and from file bytes: the original game's files read to their values
+// The records to and from file bytes: the reference save files read to their values
 // and write back to the byte, unusual values survive, and files the game could not use
 // are refused with a reason instead of giving a half-read record.
 
@@ -103,7 +103,7 @@ TEST(SaveRecordCodec, UnusualValuesSurviveARoundTrip) {
   }
 }
 
-// The original's PlayLaterData graph, changed by `edit`, as bytes.
+// The reference PlayLaterData graph, changed by `edit`, as bytes.
 std::string EditedPlayLater(const std::function<void(nrbf::Graph&, nrbf::ObjectIndex)>& edit) {
   auto graph = nrbf::Read(test::ReadBytes(test::Shared("sysptr", ".fox")));
   EXPECT_TRUE(graph);

@@ -3,10 +3,10 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEvents.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameEventsWorld.h"
 #include "game/presentation/RadarCameras.h"
 #include "game/presentation/RadarUI.h"
 

@@ -21,7 +21,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEvents.h"
-#include "game/core/WorldDetails.h"
+#include "game/world/WorldDetails.h"
 #include "game/world/WorldGeneratorScript.h"
 #include "game/world/WorldManager.h"
 
