@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "AppIdentity.h"
 #include "GameScene.h"
 #include "Options.h"
 #include "RecordText.h"
@@ -199,7 +200,7 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   std::unique_ptr<engine::Window> window;
   try {
     window = std::make_unique<engine::Window>(engine::WindowOptions{
-        .width = options.windowWidth, .height = options.windowHeight, .fullscreen = options.fullscreen});
+        .title = kAppName.title, .width = options.windowWidth, .height = options.windowHeight, .fullscreen = options.fullscreen});
   } catch (const std::exception& e) {
     std::cerr << "fernhollow: cannot open a window: " << e.what()
               << "; run with --headless to play without one\n";
@@ -222,7 +223,7 @@ int RunWindowed(GameScene& game, const Options& options, ScriptPlayer& player, d
   });
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
-  while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
+  while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
     if (events.quitRequested) break;
     if (events.focusLost) game.PauseForFocusLoss();
@@ -262,11 +263,11 @@ int Main(int argc, const char* const* argv) {
   }
   const Options options = std::get<Options>(std::move(parsed));
 
-  const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir);
+  const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir, kAppName);
   if (!folder.Ok()) return Fail(folder.error);
   // A read-only data folder is no reason not to play: nothing is kept, and that is said.
-  engine::InitLog({.folder = folder.writable ? folder.path : std::filesystem::path(),
-                   .level = engine::ParseLogLevel(options.logLevel).level});
+  engine::InitLog(kAppName, {.folder = folder.writable ? folder.path : std::filesystem::path(),
+                             .level = engine::ParseLogLevel(options.logLevel).level});
   if (!folder.writable) {
     spdlog::warn("The data folder '{}' cannot be written: the game plays, but saves, settings and the log are "
                  "not kept",
@@ -352,7 +353,7 @@ int Main(int argc, const char* const* argv) {
     scene.AddPhaseHook(engine::FramePhase::Render, [&] {
       renderer.Render(scene, game.Input().Screen().width, game.Input().Screen().height);
     });
-    while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
+    while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
       game.RunFrame(frameDt);
       if (const std::string shot = player.TakeShotRequest(); !shot.empty())
         spdlog::warn("No window in a headless run: the screenshot {} is not taken", shot);

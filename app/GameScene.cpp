@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AppIdentity.h"
 #include "AutoPlayer.h"
 #include "InvariantChecker.h"
 #include "Options.h"
@@ -82,11 +83,11 @@ void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject
 
 GameScene::GameScene(const GameSceneConfig& config)
     : config(config),
-      settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml")),
+      settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", kAppName)),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
   scene.Provide(input);
-  scene.Provide(tweens);
+  scene.Attach(tweens);
   scene.Provide(*settings);
   scene.Provide(look);
   // Nothing draws particles in a headless run; the game plays the same without them.
@@ -96,10 +97,6 @@ GameScene::GameScene(const GameSceneConfig& config)
     input.BeginFrame();
     // The UI is laid out for the screen the frame's touches are measured on.
     if (canvas) canvas->SetScreenSize(input.Screen().width, input.Screen().height);
-  });
-  scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-    const engine::Time& t = scene.GetTime();
-    tweens.Update(t.DeltaTime(), t.UnscaledDeltaTime());
   });
 }
 

@@ -82,7 +82,6 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   game::ConfigStates::ApplyBuiltInDefaults();
   analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
   game::Constants::MyFireBaseLogger::SetClient(analytics.get());
-  game::UIManager::quitRequested = false;
 
   engine::GameObject& canvasObject = scene.CreateObject("Canvas");
   canvas = &canvasObject.AddComponent<engine::Canvas>();

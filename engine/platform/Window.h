@@ -18,7 +18,7 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowOptions {
-  std::string title = "Fernhollow";
+  std::string title;  // the app's title
   int width = 540;  // window points
   int height = 960;
   bool fullscreen = false;

@@ -27,6 +27,7 @@
 
 namespace engine {
 
+class Scene;
 struct TweenNode;
 struct TweenExtras;
 struct TweenChunk;
@@ -42,6 +43,11 @@ class Tweens {
   // Advances every tween: scaled ones by scaledDt (0 while the game's time scale is 0,
   // which freezes them), the ones marked SetUpdate(true) by unscaledDt.
   void Update(float scaledDt, float unscaledDt);
+
+  // Called by Scene::Attach: updates every tween once a frame, in the scene's Tweens
+  // phase, with the scene's frame times. Either may go first; a hook whose tweens are
+  // gone does nothing.
+  void HookInto(Scene& scene);
 
   // Tweens a value through a getter and a setter. The value type is the getter's return
   // type (float, int, Vec2, Vec3, Quat or Color); the start value is read through the
@@ -189,6 +195,7 @@ class Tweens {
   int liveCount = 0;
   bool compactActive = false;
   bool updating = false;
+  LivenessPtr life = MakeLiveness();  // a scene's hook outlives us when we go first
 };
 
 }  // namespace engine
