@@ -10,7 +10,7 @@
 #include "RunLifecycleChecker.h"
 #include "UiTouches.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlAudioDevice.h"
+#include "engine/sdl/SdlAudioDevice.h"
 #include "engine/audio/SoundRecipes.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/render/Camera.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/platform/Input.h"
-#include "engine/platform/SdlInput.h"
+#include "engine/sdl/SdlInput.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "engine/platform/DataFolder.h"
+#include "engine/sdl/DataFolder.h"
 
 #include <SDL.h>
 #include <unistd.h>

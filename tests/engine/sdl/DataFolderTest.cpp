@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "TestSupport.h"
-#include "engine/platform/DataFolder.h"
+#include "../../support/TempFolder.h"
+#include "engine/sdl/DataFolder.h"
 
 namespace engine {
 namespace {
@@ -32,7 +32,7 @@ class ScopedEnv {
 };
 
 TEST(DataFolder, CommandLineFolderIsCreatedWithItsParents) {
-  test::TempFolder dir;
+  test_support::TempFolder dir;
   const auto wanted = dir.path / "a" / "b";
   const DataFolder::Result result = DataFolder::Resolve(wanted, kApp);
   ASSERT_TRUE(result.Ok()) << result.error;
@@ -42,7 +42,7 @@ TEST(DataFolder, CommandLineFolderIsCreatedWithItsParents) {
 }
 
 TEST(DataFolder, RelativeCommandLineFolderBecomesAbsolute) {
-  test::TempFolder dir;
+  test_support::TempFolder dir;
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
   const DataFolder::Result result = DataFolder::Resolve("data/", kApp);
@@ -52,7 +52,7 @@ TEST(DataFolder, RelativeCommandLineFolderBecomesAbsolute) {
 }
 
 TEST(DataFolder, UnusableFolderIsAnErrorNamingIt) {
-  test::TempFolder dir;
+  test_support::TempFolder dir;
   std::ofstream(dir.path / "file") << "x";
   for (const auto& bad : {dir.path / "file", dir.path / "file" / "below"}) {
     const DataFolder::Result result = DataFolder::Resolve(bad, kApp);
@@ -63,7 +63,7 @@ TEST(DataFolder, UnusableFolderIsAnErrorNamingIt) {
 }
 
 TEST(DataFolder, WithoutCommandLineUsesTheUsersDataHome) {
-  test::TempFolder dir;
+  test_support::TempFolder dir;
   ScopedEnv dataHome("XDG_DATA_HOME", dir.path.c_str());
   const DataFolder::Result result = DataFolder::Resolve(std::nullopt, kApp);
   ASSERT_TRUE(result.Ok()) << result.error;
