@@ -31,7 +31,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/ui/UIManager.h"
-#include "engine/ui/GlUiRenderer.h"
+#include "engine/ui_gl/GlUiRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/render/ImageFile.h"

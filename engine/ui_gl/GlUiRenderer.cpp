@@ -1,4 +1,4 @@
-#include "engine/ui/GlUiRenderer.h"
+#include "engine/ui_gl/GlUiRenderer.h"
 
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
