@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "app/Options.h"
 
 #include <CLI/CLI.hpp>
 #include <spdlog/fmt/fmt.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/sdl/Window.h"
+#include "game/core/GridWidths.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_option("--set", o.overrides, "Override an editor-set value: --set Component.field=value (repeatable)");
   cli.add_option("--world", o.world, "Build every world as this one (x1..x14, not x4), for tests and screenshots");
   cli.add_option("--width", o.width, "Build every world this wide: 6, 8, 10, 12, 16, 18 or 20")
-      ->check(CLI::IsMember(std::vector<int>(kGridWidths.begin(), kGridWidths.end())));
+      ->check(CLI::IsMember(std::vector<int>(game::kBuiltGridWidths.begin(), game::kBuiltGridWidths.end())));
   cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
   cli.add_flag("--check-invariants", o.checkInvariants,
                "Log an error whenever a rule that must always hold breaks (soak tests)");

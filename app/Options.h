@@ -1,7 +1,6 @@
 #pragma once
 // The command line of the game.
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,9 +9,6 @@
 #include <vector>
 
 namespace app {
-
-// The widths the game builds grids at.
-inline constexpr std::array<int, 7> kGridWidths = {6, 8, 10, 12, 16, 18, 20};
 
 struct Options {
   bool headless = false;

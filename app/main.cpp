@@ -1,4 +1,4 @@
-#include "App.h"
+#include "app/App.h"
 
 // In sanitizer builds, the leak checker is told about what the system's GL and
 // D-Bus libraries keep for the life of the process (a windowed run loads them);

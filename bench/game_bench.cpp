@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "GameScene.h"
-#include "Tunables.h"
+#include "app/assembly/GameScene.h"
+#include "app/content/Tunables.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameEvents.h"
 

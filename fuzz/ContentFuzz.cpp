@@ -12,9 +12,9 @@
 #include <string_view>
 #include <variant>
 
-#include "ClimateContent.h"
-#include "Tunables.h"
-#include "WorldContent.h"
+#include "app/content/ClimateContent.h"
+#include "app/content/Tunables.h"
+#include "app/content/WorldContent.h"
 #include "engine/audio/SoundRecipes.h"
 #include "engine/runtime/Scene.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "RecordText.h"
-#include "Script.h"
+#include "app/headless/RecordText.h"
+#include "app/headless/Script.h"
 #include "game/core/RecordRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -77,6 +77,21 @@ std::optional<json> ParseObject(const ApiRequest& request, ApiResponse& error) {
   return body;
 }
 
+// The body's display name, cleaned (trimmed and checked), or the error to answer.
+std::optional<std::string> ReadDisplayName(const ApiRequest& request, ApiResponse& error) {
+  const auto body = ParseObject(request, error);
+  if (!body) return std::nullopt;
+  const auto name = body->find("display_name");
+  if (name == body->end() || !name->is_string()) {
+    error = Error(400, "display_name (a text) is required");
+    return std::nullopt;
+  }
+  std::string reason;
+  auto clean = CleanDisplayName(name->get<std::string>(), reason);
+  if (!clean) error = Error(422, reason);
+  return clean;
+}
+
 std::string ETagOf(const std::string& body) { return "\"" + HashToken(body).substr(0, 32) + "\""; }
 
 std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -293,13 +308,8 @@ ApiResponse Service::CreatePlayer(const ApiRequest& request) {
     return limited;
   }
   ApiResponse error;
-  const auto body = ParseObject(request, error);
-  if (!body) return error;
-  const auto name = body->find("display_name");
-  if (name == body->end() || !name->is_string()) return Error(400, "display_name (a text) is required");
-  std::string reason;
-  const auto clean = CleanDisplayName(name->get<std::string>(), reason);
-  if (!clean) return Error(422, reason);
+  const auto clean = ReadDisplayName(request, error);
+  if (!clean) return error;
   const std::string token = NewToken();
   const PlayerRecord player{NewPlayerId(), *clean};
   store_.CreatePlayer(player, HashToken(token), UnixNow());
@@ -314,13 +324,8 @@ ApiResponse Service::GetMe(const Caller& caller) {
 
 ApiResponse Service::PatchMe(const ApiRequest& request, const Caller& caller) {
   ApiResponse error;
-  const auto body = ParseObject(request, error);
-  if (!body) return error;
-  const auto name = body->find("display_name");
-  if (name == body->end() || !name->is_string()) return Error(400, "display_name (a text) is required");
-  std::string reason;
-  const auto clean = CleanDisplayName(name->get<std::string>(), reason);
-  if (!clean) return Error(422, reason);
+  const auto clean = ReadDisplayName(request, error);
+  if (!clean) return error;
   if (!store_.RenamePlayer(caller.player.id, *clean)) return Error(401, "unknown token");
   {
     std::lock_guard lock(nameCacheMutex_);

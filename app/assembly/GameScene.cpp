@@ -1,0 +1,139 @@
+#include "app/assembly/GameScene.h"
+
+#include <algorithm>
+
+#include "app/soak/RunLifecycleChecker.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SoundRecipes.h"
+#include "engine/audio/SoundSynthesizer.h"
+#include "engine/render/Camera.h"
+#include "engine/sdl/SdlAudioDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/persistence/DataManager.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/ui/GameScreenScript.h"
+
+namespace app {
+
+namespace {
+
+// A folder or a device where a content file should be would read as an empty file and
+// be reported as missing everything; this says what is wrong.
+std::optional<std::string> NotAFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file.string() + ": not a readable file";
+}
+
+}  // namespace
+
+GameScene::GameScene(const GameSceneConfig& config)
+    : config(config),
+      settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", config.app)),
+      scene(config.seed) {
+  game::DataManager::SetPersistentDataPath(config.dataFolder);
+  scene.Provide(input);
+  scene.Attach(tweens);
+  scene.Provide(*settings);
+  scene.Provide(look);
+  // Nothing draws particles in a headless run; the game plays the same without them.
+  scene.SetVisualEffects(!config.headless);
+  scene.AddPhaseHook(engine::FramePhase::Input, [this] {
+    for (auto& feed : feeders) feed();
+    input.BeginFrame();
+    // The UI is laid out for the screen the frame's touches are measured on.
+    if (canvas) canvas->SetScreenSize(input.Screen().width, input.Screen().height);
+  });
+}
+
+GameScene::~GameScene() { game::Constants::MyFireBaseLogger::SetClient(nullptr); }
+
+const game::WorldData* GameScene::FindWorld(std::string_view worldID) const {
+  return content ? content->Find(worldID) : nullptr;
+}
+
+std::optional<std::string> GameScene::Assemble(const Tunables& t) {
+  SetClock(t);
+  if (auto problem = LoadWorlds(t)) return problem;
+  if (auto problem = LoadSounds()) return problem;
+  AddBuses();
+  AddStatus(t);
+  AddAudioManager();
+  AddRun(t);
+  AddSpawners(t);
+  AddWorld(t);
+  if (auto problem = AddPlayer(t)) return problem;
+  if (auto problem = AddWeather(t)) return problem;
+  AddCameraRig(t);
+  AddRadar(t);
+  ConnectCountdownBars();
+  AddInput(t);
+  AddSoakTools();
+  if (auto problem = AssembleScreens(t)) return problem;
+  if (lifecycle) lifecycle->screens = uiManager;
+  return TunableProblems(t);
+}
+
+void GameScene::SetClock(const Tunables& t) {
+  engine::Time& time = scene.GetTime();
+  time.SetFixedDeltaTime(t.Float("Time.fixedDeltaTime", 0.001f, 0.1f));
+  time.SetMaximumDeltaTime(t.Float("Time.maximumDeltaTime", 0.001f, 1));
+  t.Require(time.MaximumDeltaTime() >= time.FixedDeltaTime(),
+            "Time.maximumDeltaTime must not be below Time.fixedDeltaTime");
+  input.SetScreen({t.Int("Headless.screenWidth", 16, 16384), t.Int("Headless.screenHeight", 16, 16384), 400});
+}
+
+std::optional<std::string> GameScene::LoadWorlds(const Tunables& t) {
+  for (const char* file : {"worlds.toml", "sounds.toml", "climate.toml"})
+    if (auto problem = NotAFile(config.content / file)) return problem;
+  auto loaded = WorldContent::Load(config.content / "worlds.toml", scene, t);
+  if (auto* error = std::get_if<std::string>(&loaded)) return *error;
+  content.emplace(std::get<WorldContent>(std::move(loaded)));
+  if (!config.forcedWorldID.empty() && !content->Find(config.forcedWorldID))
+    return "--world " + config.forcedWorldID + ": no such world (ids are x1..x14 without x4)";
+  return std::nullopt;
+}
+
+std::optional<std::string> GameScene::LoadSounds() {
+  // Sound: synthesized from data/sounds.toml; headless runs play into the null device.
+  // A broken recipe is broken content like any other: the game does not start on it.
+  const engine::SoundRecipeList sounds = engine::SoundRecipes::Load(config.content / "sounds.toml");
+  if (!sounds.errors.empty())
+    return sounds.errors.front() +
+           (sounds.errors.size() > 1 ? " (and " + std::to_string(sounds.errors.size() - 1) + " more)" : "");
+  for (const auto& recipe : sounds.recipes) soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
+  if (config.headless) {
+    audioDevice = std::make_unique<engine::NullAudioDevice>();
+  } else {
+    audioDevice = std::make_unique<engine::SdlAudioDevice>();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> GameScene::TunableProblems(const Tunables& t) {
+  std::vector<std::string> problems = t.Problems();
+  for (const std::string& name : t.Unread())
+    problems.push_back(name + " in tunables.toml sets nothing the game has; remove it or correct its name");
+  if (problems.empty()) return std::nullopt;
+  // A file cut short would name every value after the cut; the first few say what happened.
+  constexpr std::size_t kShown = 5;
+  std::string message = "editor-set values the game cannot run with:";
+  for (std::size_t i = 0; i < std::min(problems.size(), kShown); ++i) message += "\n  " + problems[i];
+  if (problems.size() > kShown)
+    message += "\n  ... and " + std::to_string(problems.size() - kShown) + " more";
+  return message;
+}
+
+void GameScene::SetRadarPicture(engine::RenderTexture* picture) {
+  if (radarCamera) radarCamera->targetTexture = picture;
+  if (radarImage) radarImage->texture = picture;
+}
+
+void GameScene::PauseForFocusLoss() {
+  if (gameScreen && gameScreen->GetGameObject().ActiveInHierarchy() && gameScreen->btnPauseObj &&
+      gameScreen->btnPauseObj->ActiveSelf())
+    gameScreen->BtnPauseClicked();
+}
+
+}  // namespace app

@@ -1,0 +1,167 @@
+#pragma once
+// The game scene as a scene editor would lay it out: which objects, in which
+// order, with which components and editor-set values. Building it in this order
+// fixes the order in which components register on the buses, which the game's
+// rules depend on (see the comments in Assemble).
+//
+// Owns the engine systems the scene's components share (input, tweens, physics,
+// stored settings) and the world content.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/content/ClimateContent.h"
+#include "app/content/Tunables.h"
+#include "app/content/WorldContent.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/AppName.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/WorldData.h"
+#include "game/services/EmbeddedAnalyticsClient.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class GameObject;
+class Image;
+class RenderTexture;
+}  // namespace engine
+namespace game {
+class EnemySpawner;
+class GameManager;
+class GameScreenScript;
+class UIManager;
+class PlayerSpawner;
+class WorldGeneratorScript;
+}  // namespace game
+
+namespace app {
+
+class RunLifecycleChecker;
+
+struct GameSceneConfig {
+  engine::AppName app;  // the heading of settings.toml
+  std::uint64_t seed = 1;
+  std::filesystem::path dataFolder;  // saves and settings
+  std::filesystem::path content;     // data/
+  std::string forcedWorldID;         // every build is this world (empty: the game's choice)
+  int forcedGridX = 0;               // every build is this wide (0: the game's choice)
+  bool autoplay = false;             // a bot plays (see AutoPlayer)
+  bool checkInvariants = false;      // log rules that break (see InvariantChecker)
+  bool headless = true;              // no sound device (and, from the renderer on, no window)
+};
+
+class GameScene {
+ public:
+  explicit GameScene(const GameSceneConfig& config);
+  ~GameScene();
+  GameScene(const GameScene&) = delete;
+  GameScene& operator=(const GameScene&) = delete;
+
+  // Loads the content and builds the scene's objects; an error message for bad content.
+  [[nodiscard]] std::optional<std::string> Assemble(const Tunables& tunables);
+
+  [[nodiscard]] engine::Scene& Scene() noexcept { return scene; }
+  [[nodiscard]] engine::Input& Input() noexcept { return input; }
+  [[nodiscard]] engine::Tweens& Tweens() noexcept { return tweens; }
+  [[nodiscard]] engine::Settings& Settings() noexcept { return *settings; }
+  // The world with this id, or null.
+  [[nodiscard]] const game::WorldData* FindWorld(std::string_view worldID) const;
+  [[nodiscard]] game::PlayerSpawner* PlayerSpawner() const noexcept { return playerSpawner; }
+  [[nodiscard]] game::WorldGeneratorScript* Generator() const noexcept { return generator; }
+  [[nodiscard]] engine::Camera* MainCamera() const noexcept { return mainCamera; }
+  [[nodiscard]] engine::Camera* RadarCamera() const noexcept { return radarCamera; }
+  [[nodiscard]] game::UIManager* Screens() const noexcept { return uiManager; }
+  [[nodiscard]] game::EmbeddedAnalyticsClient* Analytics() const noexcept { return analytics.get(); }
+  // The picture the radar camera draws into and the game screen shows (null: none,
+  // as in headless runs). Not owned; clear it before the picture goes.
+  void SetRadarPicture(engine::RenderTexture* picture);
+  // The window lost the focus: a run in play pauses as its pause button would (the
+  // player resumes it).
+  void PauseForFocusLoss();
+
+  // Feeders put this frame's input events in (the headless script, the window's
+  // event pump); they run in the input step, before the events become the frame's state.
+  void AddInputFeeder(std::function<void()> feeder) { feeders.push_back(std::move(feeder)); }
+  void RunFrame(float unscaledDeltaTime) { scene.RunFrame(unscaledDeltaTime); }
+
+ private:
+  // The steps of Assemble, in its order, each one subsystem's objects. The order fixes
+  // the order of registration on the buses. Defined beside their subsystem's kin:
+  // GameScene.cpp (clock, content), RunAssembly.cpp, ActorsAssembly.cpp,
+  // WorldAssembly.cpp, ViewAssembly.cpp and ScreensAssembly.cpp.
+  void SetClock(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> LoadWorlds(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> LoadSounds();
+  void AddBuses();
+  void AddStatus(const Tunables& t);
+  void AddAudioManager();
+  void AddRun(const Tunables& t);
+  void AddSpawners(const Tunables& t);
+  void AddWorld(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> AddPlayer(const Tunables& t);
+  [[nodiscard]] std::optional<std::string> AddWeather(const Tunables& t);
+  void AddCameraRig(const Tunables& t);
+  void AddRadar(const Tunables& t);
+  void ConnectCountdownBars();
+  void AddInput(const Tunables& t);
+  void AddSoakTools();
+
+  // The canvas, the shell and every screen; last in Assemble, in steps of its own.
+  struct ScreenParts;
+  [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& t);
+  void AddServices();
+  engine::GameObject& AddCanvas(const Tunables& t);
+  // A layout of data/ui under `parent`; null and `problem` set when it cannot be built.
+  engine::GameObject* LoadUi(const char* file, engine::GameObject* parent, std::string& problem);
+  [[nodiscard]] std::optional<std::string> AddHome(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddGameScreen(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
+  // Every problem the reads of the editor-set values found, or nothing when all is well.
+  [[nodiscard]] static std::optional<std::string> TunableProblems(const Tunables& tunables);
+
+  GameSceneConfig config;
+  // Declared before the scene: components may use them until the scene is gone.
+  engine::Input input;
+  engine::Tweens tweens;
+  std::unique_ptr<engine::Settings> settings;
+  std::vector<std::function<void()>> feeders;
+  std::optional<WorldContent> content;
+  std::optional<ClimateContent> climate;
+  std::unique_ptr<game::EmbeddedAnalyticsClient> analytics;  // usage reports; Fire lets go of it first
+  engine::RenderSettings look;  // ambient light and fog, read by the renderer each frame
+  // The clips first: the device points into them, and goes before them, after the scene.
+  std::vector<engine::AudioClip> soundClips;
+  std::unique_ptr<engine::AudioDevice> audioDevice;
+  engine::Scene scene;
+  engine::Physics physics{scene};
+  game::PlayerSpawner* playerSpawner = nullptr;
+  game::WorldGeneratorScript* generator = nullptr;
+  engine::Camera* mainCamera = nullptr;
+  engine::Camera* radarCamera = nullptr;
+  engine::Image* radarImage = nullptr;
+  engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
+  game::GameScreenScript* gameScreen = nullptr;
+  game::UIManager* uiManager = nullptr;
+  // Handed from one assembly step to the next.
+  game::GameManager* gameManager = nullptr;
+  game::EnemySpawner* enemySpawner = nullptr;
+  std::vector<const std::vector<engine::GameObject*>*> collectablePools;  // every kind's
+  RunLifecycleChecker* lifecycle = nullptr;  // with --check-invariants only
+};
+
+}  // namespace app

@@ -1,0 +1,118 @@
+#include "app/headless/Script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace app {
+
+std::vector<std::string> SplitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+        word += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+namespace {
+
+bool IsNumber(const std::string& s) {
+  double d = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(d);
+}
+
+// What each action expects after its name; the empty string when the words fit.
+std::string CheckArgs(const std::string& action, const std::vector<std::string>& args) {
+  auto numbers = [&](std::size_t n, const char* usage) -> std::string {
+    if (args.size() != n) return std::string("expected ") + usage;
+    for (const auto& a : args)
+      if (!IsNumber(a)) return "'" + a + "' is not a number; expected " + usage;
+    return {};
+  };
+  if (action == "key") return args.size() == 1 ? "" : "expected key UP|DOWN|LEFT|RIGHT|SPACE";
+  if (action == "swipe") return numbers(4, "swipe X0 Y0 X1 Y1");
+  if (action == "tap") return numbers(2, "tap X Y");
+  if (action == "quit") return args.empty() ? "" : "quit takes no arguments";
+  if (action == "state") return args.empty() ? "" : "state takes no arguments";
+  if (action == "shot") return args.size() == 1 ? "" : "expected shot FILE";
+  if (action == "press") return args.size() == 1 ? "" : "expected press HANDLER (a button's handler name)";
+  if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
+  if (action == "fire") {
+    if (args.size() < 2 || (args[0] != "game" && args[0] != "ui"))
+      return "expected fire game|ui Record field=value ...";
+    for (std::size_t i = 2; i < args.size(); ++i)
+      if (args[i].find('=') == std::string::npos) return "'" + args[i] + "' is not field=value";
+    return {};
+  }
+  return "unknown action '" + action + "'";
+}
+
+}  // namespace
+
+std::variant<Script, std::string> ParseScript(std::string_view text) {
+  Script script;
+  int lineNumber = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    // A '#' outside quotes starts a comment; inside quotes \" is a quote, not the end.
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (quoted && line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+        ++i;
+      } else if (line[i] == '"') {
+        quoted = !quoted;
+      } else if (line[i] == '#' && !quoted) {
+        line = line.substr(0, i);
+        break;
+      }
+    }
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    // Read as it stands, the line would run its last word to the end of the line.
+    if (quoted) return where + "a quote is opened and never closed";
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty()) continue;
+    if (words.size() < 2) return where + "expected <seconds> <action> [args]";
+    if (!IsNumber(words[0])) return where + "'" + words[0] + "' is not a time in seconds";
+    double time = 0;
+    std::from_chars(words[0].data(), words[0].data() + words[0].size(), time);
+    if (time < 0) return where + "a time cannot be negative";
+    ScriptAction a{time, lineNumber, words[1], {words.begin() + 2, words.end()}};
+    if (std::string problem = CheckArgs(a.action, a.args); !problem.empty()) return where + problem;
+    script.actions.push_back(std::move(a));
+    if (end == text.size()) break;
+  }
+  // Lines may be grouped by topic rather than by time; same-time lines keep their order.
+  std::stable_sort(script.actions.begin(), script.actions.end(),
+                   [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
+  return script;
+}
+
+}  // namespace app

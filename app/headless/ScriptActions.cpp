@@ -1,0 +1,112 @@
+#include "app/headless/ScriptActions.h"
+
+#include <spdlog/spdlog.h>
+
+#include "app/assembly/GameScene.h"
+#include "app/headless/RecordText.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/Label.h"
+#include "game/actors/PlayerMovement.h"
+#include "game/actors/PlayerSpawner.h"
+#include "game/core/EventManager.h"
+#include "game/core/RecordRegistry.h"
+#include "game/core/UIEventManager.h"
+#include "game/core/UiUpdatedStaticValues.h"
+#include "game/run/GameManager.h"
+#include "game/ui/UIManager.h"
+
+namespace app {
+
+std::optional<std::string> CheckFireActions(const Script& script) {
+  for (const ScriptAction& a : script.actions) {
+    if (a.action != "fire") continue;
+    const std::string where = "line " + std::to_string(a.line) + ": ";
+    const game::RecordInfo* info = game::RecordRegistry::Find(a.args[1]);
+    if (!info) return where + "no event record named '" + a.args[1] + "'";
+    const bool wantsGame = a.args[0] == "game";
+    if (wantsGame != (info->bus == game::BusKind::Game))
+      return where + std::string(info->name) + " travels on the " + (wantsGame ? "ui" : "game") + " bus";
+    ScriptRecord record;
+    if (auto problem = record.Build(*info, {a.args.begin() + 2, a.args.end()}, {})) return where + *problem;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a) {
+  engine::Scene& scene = game.Scene();
+  const game::RecordInfo* info = game::RecordRegistry::Find(a.args[1]);
+  if (!info) return "no event record named '" + a.args[1] + "'";
+  NameResolvers resolvers{
+      [&scene](std::string_view name) { return scene.FindObject(name); },
+      [&game](std::string_view id) { return game.FindWorld(id); },
+  };
+  ScriptRecord record;
+  if (auto problem = record.Build(*info, {a.args.begin() + 2, a.args.end()}, resolvers)) return problem;
+  if (info->bus == game::BusKind::Game) {
+    game::EventManager* bus = game::EventManager::GetEventManager();
+    if (!bus) return std::string("the scene has no EventManager");
+    info->FireOn(*bus, *record.GameRecord());
+  } else {
+    game::UIEventManager* bus = game::UIEventManager::GetUIEventManager();
+    if (!bus) return std::string("the scene has no UIEventManager");
+    info->FireOn(*bus, *record.UIRecord());
+  }
+  return std::nullopt;
+}
+
+void PressFromScript(engine::Scene& scene, const std::string& handler) {
+  if (engine::Button* button = engine::FindClickableButton(scene, handler)) {
+    button->Click();
+  } else {
+    spdlog::info("press {}: no clickable button with that handler on screen", handler);
+  }
+}
+
+void LogState(GameScene& game) {
+  const game::GameManager* run = game.Scene().FindObjectOfType<game::GameManager>();
+  const engine::GameObject* player = game.PlayerSpawner() ? game.PlayerSpawner()->ActivePlayer() : nullptr;
+  std::string line = "state:";
+  if (player) {
+    const engine::Vec3 p = player->GetTransform().Position();
+    const auto* movement = player->GetComponent<game::PlayerMovement>();
+    line += fmt::format(" player={:.3f},{:.3f},{:.3f} active={} direction={}", p.x, p.y, p.z,
+                        player->ActiveInHierarchy() ? 1 : 0, movement ? movement->CurrentDirection() : -1);
+  } else {
+    line += " player=none";
+  }
+  if (run)
+    line += fmt::format(" health={} score={} area={} world={} width={}", run->Health(), run->TotalScore(),
+                        run->CurrentLevel(), run->WorldID(), run->GridX());
+  line += fmt::format(" screen={} timeScale={}", game::UiUpdatedStaticValues::currentScreenID,
+                      game.Scene().GetTime().TimeScale());
+  // The screen objects shown now, by id (none while the game goes home from game over).
+  std::string shown;
+  if (const game::UIManager* screens = game.Screens()) {
+    for (std::size_t id = 0; id < screens->allScreens.size(); ++id) {
+      const engine::GameObject* screen = screens->allScreens[id];
+      if (screen && screen->ActiveInHierarchy()) shown += (shown.empty() ? "" : ",") + std::to_string(id);
+    }
+  }
+  line += " shown=" + (shown.empty() ? std::string("none") : shown);
+  spdlog::info("{}", line);
+}
+
+void LogLabel(GameScene& game, const std::string& name) {
+  const std::size_t slash = name.find('/');
+  const std::string head = name.substr(0, slash);
+  const engine::Label* found = nullptr;
+  game.Scene().ForEachObject([&](engine::GameObject& object) {
+    if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
+    engine::GameObject* target = slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
+    if (target && target->ActiveInHierarchy()) found = target->GetComponent<engine::Label>();
+  });
+  if (found) {
+    spdlog::info("read {}: {}", name, found->text);
+  } else {
+    spdlog::info("read {}: no label of that name on screen", name);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#include "app/window/WindowedRun.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "app/assembly/GameScene.h"
+#include "app/headless/ScriptPlayer.h"
+#include "app/window/FrameStats.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/VoxelModel.h"
+#include "engine/sdl/Window.h"
+#include "engine/ui_gl/GlUiRenderer.h"
+
+namespace app {
+
+namespace {
+
+// Registers every voxel model of data/models as the mesh of its name.
+void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    const std::string_view ext = engine::VoxelModel::kFileExtension;
+    if (file.size() <= ext.size() || !file.ends_with(ext)) continue;
+    std::string error;
+    if (auto model = engine::VoxelModel::LoadFile(entry.path(), error)) {
+      meshes.Add(file.substr(0, file.size() - ext.size()), model->BuildMesh());
+    } else {
+      spdlog::error("{}", error);
+    }
+  }
+}
+
+}  // namespace
+
+int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit) {
+  std::unique_ptr<engine::Window> window;
+  try {
+    window = std::make_unique<engine::Window>(engine::WindowOptions{
+        .title = options.title, .width = options.width, .height = options.height, .fullscreen = options.fullscreen});
+  } catch (const std::exception& e) {
+    std::cerr << "fernhollow: cannot open a window: " << e.what()
+              << "; run with --headless to play without one\n";
+    return kNoWindowExit;
+  }
+  engine::MeshLibrary meshes;
+  LoadMeshes(options.content / "models", meshes);
+  engine::GlRenderer renderer(meshes);
+  engine::Scene& scene = game.Scene();
+  // The radar's picture lives as long as the context; the radar camera draws into it.
+  engine::RenderTexture radarPicture(256, 540);
+  game.SetRadarPicture(&radarPicture);
+  FrameStats stats;
+  engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml");
+  scene.AddPhaseHook(engine::FramePhase::Render, [&] {
+    const auto start = FrameStats::ThreadCpu();
+    renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    stats.render += FrameStats::ThreadCpu() - start;
+  });
+  auto last = std::chrono::steady_clock::now();
+  const auto first = last;
+  while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
+    const engine::WindowEvents events = window->PumpEvents(game.Input());
+    if (events.quitRequested) break;
+    if (events.focusLost) game.PauseForFocusLoss();
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    const auto renderBefore = stats.render;
+    const auto cpuBefore = FrameStats::ThreadCpu();
+    game.RunFrame(dt);
+    stats.logic += (FrameStats::ThreadCpu() - cpuBefore) - (stats.render - renderBefore);
+    if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
+      if (engine::SavePng(renderer.CaptureToImage(), shot)) {
+        spdlog::info("Screenshot saved to {}", shot);
+      } else {
+        spdlog::error("Could not save the screenshot {}", shot);
+      }
+    }
+    const auto presentStart = std::chrono::steady_clock::now();
+    window->Present();
+    stats.present += std::chrono::steady_clock::now() - presentStart;
+    ++stats.frames;
+  }
+  stats.wall = std::chrono::steady_clock::now() - first;
+  if (options.frameStats) stats.Log(renderer.Stats());
+  game.SetRadarPicture(nullptr);
+  // The scene's GL objects go while the context lives.
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// Script lines as the parser reads them: quoted words, comments, and the lines it must
+// refuse with their number instead of guessing.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/headless/Script.h"
+
+namespace app {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(Script, QuotesHoldSpacesHashesAndEscapedQuotes) {
+  const auto parsed = ParseScript("1 shot \"a b#c\"  # a comment\n2 shot \"say \\\"hi\\\" # still\"\n");
+  ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<std::string>(parsed);
+  const Script& script = std::get<Script>(parsed);
+  ASSERT_EQ(script.actions.size(), 2u);
+  EXPECT_THAT(script.actions[0].args, ElementsAre("a b#c"));
+  EXPECT_THAT(script.actions[1].args, ElementsAre("say \"hi\" # still"));
+}
+
+TEST(Script, AnUnclosedQuoteIsAnErrorNamingItsLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0 key \"UP\n", "line 1: a quote is opened and never closed"},
+      {"0 quit\n\n2 shot \"a.png # not a comment\n", "line 3: a quote is opened and never closed"},
+      {"0 shot \"ends with an escaped quote\\\"\n", "line 1: a quote is opened and never closed"},
+  };
+  for (const auto& [text, message] : cases) {
+    const auto parsed = ParseScript(text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << text;
+    EXPECT_THAT(std::get<std::string>(parsed), HasSubstr(message));
+  }
+}
+
+}  // namespace
+}  // namespace app
