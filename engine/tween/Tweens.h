@@ -1,6 +1,7 @@
 #pragma once
-// The manager that owns every tween and sequence of one world. The frame loop calls
-// Update once a frame (after timed routines, before LateUpdate); game code makes tweens
+// The manager that owns every tween and sequence of one world. Attached to its scene
+// (scene.Attach(tweens)) it is updated once a frame, after timed routines and before
+// LateUpdate; without a scene, whoever owns it calls Update. Game code makes tweens
 // with To/Punch/Shake/Sequence and steers them through the handles it gets back.
 //
 // Policy: a tween made during a frame starts in the next Update, so its builder calls
