@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/AppIdentity.h"
 #include "app/Options.h"
 #include "app/assembly/GameScene.h"
 #include "app/content/Tunables.h"
@@ -14,10 +15,10 @@
 #include "app/headless/ScriptPlayer.h"
 #include "app/headless/Trace.h"
 #include "app/window/WindowedRun.h"
-#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/sdl/DataFolder.h"
 #include "game/core/UIEventManager.h"
 #include "game/core/UIEventsScreens.h"
 #include "game/persistence/DataManager.h"
@@ -46,11 +47,11 @@ int Main(int argc, const char* const* argv) {
   }
   const Options options = std::get<Options>(std::move(parsed));
 
-  const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir);
+  const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir, kAppName);
   if (!folder.Ok()) return Fail(folder.error);
   // A read-only data folder is no reason not to play: nothing is kept, and that is said.
-  engine::InitLog({.folder = folder.writable ? folder.path : std::filesystem::path(),
-                   .level = engine::ParseLogLevel(options.logLevel).level});
+  engine::InitLog(kAppName, {.folder = folder.writable ? folder.path : std::filesystem::path(),
+                             .level = engine::ParseLogLevel(options.logLevel).level});
   if (!folder.writable) {
     spdlog::warn("The data folder '{}' cannot be written: the game plays, but saves, settings and the log are "
                  "not kept",
@@ -82,7 +83,8 @@ int Main(int argc, const char* const* argv) {
                     a.args[0] + "'");
   }
 
-  GameScene game({.seed = options.seed,
+  GameScene game({.app = kAppName,
+                  .seed = options.seed,
                   .dataFolder = folder.path,
                   .content = options.content,
                   .forcedWorldID = options.world,
@@ -128,7 +130,8 @@ int Main(int argc, const char* const* argv) {
     RunHeadless(game, player, limit, frameDt);
   } else {
     code = RunWindowed(game,
-                       {.width = options.windowWidth,
+                       {.title = kAppName.title,
+                        .width = options.windowWidth,
                         .height = options.windowHeight,
                         .fullscreen = options.fullscreen,
                         .content = options.content,

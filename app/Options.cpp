@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/platform/Window.h"
+#include "engine/sdl/Window.h"
 #include "game/core/GridWidths.h"
 
 namespace app {

@@ -4,10 +4,10 @@
 
 #include "app/soak/RunLifecycleChecker.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SoundRecipes.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/render/Camera.h"
+#include "engine/sdl/SdlAudioDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/persistence/DataManager.h"
@@ -30,11 +30,11 @@ std::optional<std::string> NotAFile(const std::filesystem::path& file) {
 
 GameScene::GameScene(const GameSceneConfig& config)
     : config(config),
-      settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml")),
+      settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", config.app)),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
   scene.Provide(input);
-  scene.Provide(tweens);
+  scene.Attach(tweens);
   scene.Provide(*settings);
   scene.Provide(look);
   // Nothing draws particles in a headless run; the game plays the same without them.
@@ -44,10 +44,6 @@ GameScene::GameScene(const GameSceneConfig& config)
     input.BeginFrame();
     // The UI is laid out for the screen the frame's touches are measured on.
     if (canvas) canvas->SetScreenSize(input.Screen().width, input.Screen().height);
-  });
-  scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-    const engine::Time& t = scene.GetTime();
-    tweens.Update(t.DeltaTime(), t.UnscaledDeltaTime());
   });
 }
 

@@ -21,6 +21,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/AppName.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderSettings.h"
@@ -50,6 +51,7 @@ namespace app {
 class RunLifecycleChecker;
 
 struct GameSceneConfig {
+  engine::AppName app;  // the heading of settings.toml
   std::uint64_t seed = 1;
   std::filesystem::path dataFolder;  // saves and settings
   std::filesystem::path content;     // data/

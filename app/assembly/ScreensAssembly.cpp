@@ -85,7 +85,6 @@ void GameScene::AddServices() {
   game::ConfigStates::ApplyBuiltInDefaults();
   analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
   game::Constants::MyFireBaseLogger::SetClient(analytics.get());
-  game::UIManager::quitRequested = false;
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {

@@ -5,7 +5,6 @@
 #include "app/assembly/GameScene.h"
 #include "app/headless/ScriptPlayer.h"
 #include "engine/render/NullRenderer.h"
-#include "game/ui/UIManager.h"
 
 namespace app {
 
@@ -15,7 +14,7 @@ void RunHeadless(GameScene& game, ScriptPlayer& player, double limit, float fram
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
     renderer.Render(scene, game.Input().Screen().width, game.Input().Screen().height);
   });
-  while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
+  while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     game.RunFrame(frameDt);
     if (const std::string shot = player.TakeShotRequest(); !shot.empty())
       spdlog::warn("No window in a headless run: the screenshot {} is not taken", shot);

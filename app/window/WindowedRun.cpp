@@ -9,14 +9,13 @@
 #include "app/assembly/GameScene.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/window/FrameStats.h"
-#include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/VoxelModel.h"
-#include "engine/ui/GlUiRenderer.h"
-#include "game/ui/UIManager.h"
+#include "engine/sdl/Window.h"
+#include "engine/ui_gl/GlUiRenderer.h"
 
 namespace app {
 
@@ -44,7 +43,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   std::unique_ptr<engine::Window> window;
   try {
     window = std::make_unique<engine::Window>(engine::WindowOptions{
-        .width = options.width, .height = options.height, .fullscreen = options.fullscreen});
+        .title = options.title, .width = options.width, .height = options.height, .fullscreen = options.fullscreen});
   } catch (const std::exception& e) {
     std::cerr << "fernhollow: cannot open a window: " << e.what()
               << "; run with --headless to play without one\n";
@@ -67,7 +66,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   });
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
-  while (player.KeepsRunning(limit) && !game::UIManager::quitRequested) {
+  while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
     if (events.quitRequested) break;
     if (events.focusLost) game.PauseForFocusLoss();

@@ -3,6 +3,7 @@
 // screenshots the script asks for.
 
 #include <filesystem>
+#include <string>
 
 namespace app {
 
@@ -13,6 +14,7 @@ class ScriptPlayer;
 inline constexpr int kNoWindowExit = 3;
 
 struct WindowSetup {
+  std::string title;  // the app's
   int width = 540;  // in window points
   int height = 960;
   bool fullscreen = false;

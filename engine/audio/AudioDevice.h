@@ -1,6 +1,6 @@
 #pragma once
 // Where clips are heard. One device lives for the app's lifetime, owned by the app
-// (the SDL device in a windowed run, the null device headless and in tests);
+// (the SDL device of engine/sdl in a windowed run, the null device headless and in tests);
 // audio sources hold a reference to it. Every play is a fire-and-forget one-shot
 // on a voice of its own: one-shots overlap and none cuts another short.
 

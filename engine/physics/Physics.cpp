@@ -282,14 +282,7 @@ struct Physics::World {
 };
 
 Physics::Physics(Scene& scene) : world(std::make_unique<World>()) {
-  scene.Provide<Physics>(*this);
-  // The hooks check our liveness: the scene may outlive us.
-  scene.AddPhaseHook(FramePhase::Input, [this, alive = life] {
-    if (alive->alive) SyncTransforms();
-  });
-  scene.AddPhaseHook(FramePhase::FixedStep, [this, alive = life] {
-    if (alive->alive) SyncTransforms();
-  });
+  scene.Attach(*this);
   scene.ForEachObject([this](GameObject& object) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
       auto* collider = dynamic_cast<Collider*>(&object.ComponentAt(i));
@@ -305,6 +298,16 @@ Physics::~Physics() {
     entry.body->collider->physics = nullptr;
     entry.body->collider->body = nullptr;
   }
+}
+
+void Physics::HookInto(Scene& scene) {
+  // The hooks check our liveness: the scene may outlive us.
+  scene.AddPhaseHook(FramePhase::Input, [this, alive = life] {
+    if (alive->alive) SyncTransforms();
+  });
+  scene.AddPhaseHook(FramePhase::FixedStep, [this, alive = life] {
+    if (alive->alive) SyncTransforms();
+  });
 }
 
 std::size_t Physics::ColliderCount() const noexcept { return world->active.size(); }

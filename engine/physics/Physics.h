@@ -7,7 +7,7 @@
 // Sync policy: a collider is placed again only when its transform's Revision()
 // changed since its last placing, so still scenery costs one comparison per sync.
 //  - Every collider is checked at the start of each frame and after each fixed step
-//    (phase hooks installed by the constructor), and by SyncTransforms().
+//    (the phase hooks it adds when it joins the scene), and by SyncTransforms().
 //  - Colliders that moved in the last kRestingSweeps syncs, or that joined since,
 //    are also checked at every query, so a query sees moves made earlier in the
 //    same step by anything that is moving. A collider that had been still longer is
@@ -41,8 +41,8 @@ class Physics {
   // Syncs without a move before a collider stops being checked at every query.
   static constexpr int kRestingSweeps = 100;
 
-  // Installs the sync hooks, provides itself to the scene and takes in the colliders
-  // already enabled there.
+  // Joins the scene (scene.Attach: a service, and the sync hooks) and takes in the
+  // colliders already enabled there.
   explicit Physics(Scene& scene);
   ~Physics();
   Physics(const Physics&) = delete;
@@ -66,6 +66,9 @@ class Physics {
 
   // Colliders in the world now.
   [[nodiscard]] std::size_t ColliderCount() const noexcept;
+
+  // Called by Scene::Attach: syncs at the start of each frame and after each fixed step.
+  void HookInto(Scene& scene);
 
  private:
   friend class Collider;

@@ -38,7 +38,8 @@ class EscapedMessage final : public spdlog::custom_flag_formatter {
 // once on stderr; the lines go on reaching the terminal.
 class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
-  LogFileSink(int fd, std::filesystem::path path) : fd(fd), path(std::move(path)) {}
+  LogFileSink(int fd, std::filesystem::path path, std::string appId)
+      : fd(fd), path(std::move(path)), appId(std::move(appId)) {}
   LogFileSink(const LogFileSink&) = delete;
   LogFileSink& operator=(const LogFileSink&) = delete;
   ~LogFileSink() override { ::close(fd); }
@@ -51,14 +52,15 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     if (err == 0 || failureSaid) return;
     failureSaid = true;
     const std::string text = EscapeControlCharacters(path.string());
-    std::fprintf(stderr, "fernhollow: the log file '%s' cannot be written (%s); log lines go to the terminal only\n",
-                 text.c_str(), std::error_code(err, std::generic_category()).message().c_str());
+    std::fprintf(stderr, "%s: the log file '%s' cannot be written (%s); log lines go to the terminal only\n",
+                 appId.c_str(), text.c_str(), std::error_code(err, std::generic_category()).message().c_str());
   }
   void flush_() override {}
 
  private:
   int fd;
   std::filesystem::path path;
+  std::string appId;
   bool failureSaid = false;
 };
 
@@ -131,18 +133,20 @@ ParsedLogLevel ParseLogLevel(std::string_view name) {
       .error = "unknown log level '" + std::string(name) + "': use trace, debug, info, warn, error or off"};
 }
 
-bool InitLog(const LogOptions& options) {
+std::string LogFileName(const AppName& app) { return app.id + ".log"; }
+
+bool InitLog(const AppName& app, const LogOptions& options) {
   const auto level = ToSpdlog(options.level);
   auto terminal = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
   terminal->set_level(options.quiet ? std::max(level, spdlog::level::warn) : level);
   std::vector<spdlog::sink_ptr> sinks{terminal};
 
   std::string fileProblem;
-  const std::filesystem::path file = options.folder.empty() ? "" : options.folder / kLogFileName;
+  const std::filesystem::path file = options.folder.empty() ? "" : options.folder / LogFileName(app);
   if (!file.empty()) {
     const OpenedFile opened = OpenDataFileForWriting(file, WriteMode::Truncate);
     if (opened.fd >= 0) {
-      auto fileSink = std::make_shared<LogFileSink>(opened.fd, file);
+      auto fileSink = std::make_shared<LogFileSink>(opened.fd, file, app.id);
       fileSink->set_level(level);
       sinks.push_back(std::move(fileSink));
     } else {

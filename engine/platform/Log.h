@@ -1,6 +1,6 @@
 #pragma once
 // The game's log: every engine and game message goes through spdlog's default logger,
-// which InitLog points at the terminal (stderr) and at fernhollow.log in the data folder.
+// which InitLog points at the terminal (stderr) and at <app id>.log in the data folder.
 // The app calls InitLog once at start, before other threads log; calling it again starts
 // over (tests do), dropping any sink added before.
 
@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/platform/AppName.h"
 
 namespace engine {
 
@@ -25,10 +27,11 @@ struct ParsedLogLevel {
 // error message naming the accepted words, for the command line to print.
 [[nodiscard]] ParsedLogLevel ParseLogLevel(std::string_view name);
 
-inline constexpr std::string_view kLogFileName = "fernhollow.log";
+// The log file's name in the data folder: the app's id and ".log".
+[[nodiscard]] std::string LogFileName(const AppName& app);
 
 struct LogOptions {
-  // Where fernhollow.log goes, replaced at each start; empty for the terminal only.
+  // Where the log file goes, replaced at each start; empty for the terminal only.
   std::filesystem::path folder;
   // The least severe message kept, in the file and on the terminal.
   LogLevel level = LogLevel::Info;
@@ -42,8 +45,9 @@ struct LogOptions {
 // goes to stderr alone, after a warning saying why. A file that stops taking lines (a
 // full disk) is said once on stderr. Every message has its control characters escaped
 // (see EscapeControlCharacters), so text from a file cannot forge lines or drive the
-// terminal. Returns whether the file is being written.
-bool InitLog(const LogOptions& options);
+// terminal. Messages of the log's own about the file start with the app's id. Returns
+// whether the file is being written.
+bool InitLog(const AppName& app, const LogOptions& options);
 
 // The text with every control character written out: "\n", "\r", "\t", and "\xNN" for
 // the other C0 bytes and DEL; the C1 controls (U+0080..U+009F) as "\u00NN". Everything

@@ -173,7 +173,9 @@ std::optional<T> Find(const auto& values, std::string_view key) {
 
 }  // namespace
 
-Settings::Settings(std::filesystem::path file) : file(std::move(file)) { Load(); }
+Settings::Settings(std::filesystem::path file, const AppName& app) : file(std::move(file)), appTitle(app.title) {
+  Load();
+}
 
 std::optional<int> Settings::GetInt(std::string_view key) const { return Find<int>(values, key); }
 std::optional<float> Settings::GetFloat(std::string_view key) const { return Find<float>(values, key); }
@@ -233,7 +235,8 @@ bool Settings::Store(std::string_view key, Value value) {
 
 bool Settings::Save() {
   if (file.empty()) return true;
-  std::string text = "# Fernhollow settings, rewritten by the game whenever one changes.\n";
+  std::string text = "# " + (appTitle.empty() ? std::string("Stored") : appTitle) +
+                     " settings, rewritten by the game whenever one changes.\n";
   for (const auto& [key, value] : values) {
     AppendQuoted(text, key);
     text += " = ";

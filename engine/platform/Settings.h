@@ -15,6 +15,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/platform/AppName.h"
+
 namespace engine {
 
 class Settings {
@@ -24,8 +26,9 @@ class Settings {
   // Loads `file` if it exists. A missing file is empty settings. A damaged one (not TOML,
   // or a value that is no int, float or string) also gives empty settings, logs one
   // warning saying what is wrong, and is kept beside as `<file>.bad` so the next save
-  // cannot destroy what the player may still want back.
-  explicit Settings(std::filesystem::path file);
+  // cannot destroy what the player may still want back. The file's first line, a comment,
+  // names the app's title.
+  explicit Settings(std::filesystem::path file, const AppName& app = {});
 
   [[nodiscard]] std::optional<int> GetInt(std::string_view key) const;
   [[nodiscard]] std::optional<float> GetFloat(std::string_view key) const;
@@ -64,6 +67,7 @@ class Settings {
   void Load();
 
   std::filesystem::path file;
+  std::string appTitle;
   std::map<std::string, Value, std::less<>> values;
   // The last write failed, so the file is behind memory even where a value is unchanged.
   bool unsaved = false;

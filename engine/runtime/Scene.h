@@ -70,6 +70,16 @@ class Scene {
   // Systems outside the runtime join the frame here; hooks run in the order added.
   void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
+  // The one way a system (tweens, physics, ...) joins the scene: it becomes a service
+  // that components find (Find/Get), and its HookInto(Scene&) adds the phase hooks it
+  // needs. A system that may go before the scene makes its hooks check its liveness.
+  template <class T>
+  T& Attach(T& system) {
+    Provide(system);
+    system.HookInto(*this);
+    return system;
+  }
+
   // Typed services the scene's components share (tweens, input, physics...).
   template <class T>
   void Provide(T& service) {
@@ -99,6 +109,11 @@ class Scene {
   void SetVisualEffects(bool on) noexcept { visualEffects = on; }
   [[nodiscard]] bool VisualEffects() const noexcept { return visualEffects; }
   [[nodiscard]] RoutineScheduler& Routines() noexcept { return routines; }
+
+  // Asks whoever runs the frames to stop after this frame (the game's quit button). The
+  // scene goes on running frames if asked; ending the loop is the runner's part.
+  void RequestQuit() noexcept { quitRequested = true; }
+  [[nodiscard]] bool QuitRequested() const noexcept { return quitRequested; }
 
   [[nodiscard]] std::size_t RootCount() const noexcept { return roots.size(); }
   [[nodiscard]] GameObject& Root(std::size_t i) const noexcept { return *roots[i]; }
@@ -143,6 +158,7 @@ class Scene {
   Random random;
   Random effectsRandom;
   bool visualEffects = true;
+  bool quitRequested = false;
   RoutineScheduler routines{time};
   std::vector<std::unique_ptr<GameObject>> roots;
   std::vector<std::unique_ptr<GameObject>> templates;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/runtime/Scene.h"
 #include "engine/tween/EaseCurve.h"
 #include "engine/tween/TweenStorage.h"
 
@@ -80,7 +81,15 @@ void FromQuat(Quat q, float* out) noexcept { out[0] = q.x, out[1] = q.y, out[2] 
 }  // namespace
 
 Tweens::Tweens() = default;
-Tweens::~Tweens() = default;
+Tweens::~Tweens() { life->alive = false; }
+
+void Tweens::HookInto(Scene& scene) {
+  scene.AddPhaseHook(FramePhase::Tweens, [this, &scene, alive = life] {
+    if (!alive->alive) return;
+    const Time& time = scene.GetTime();
+    Update(time.DeltaTime(), time.UnscaledDeltaTime());
+  });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Storage

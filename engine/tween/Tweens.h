@@ -1,6 +1,7 @@
 #pragma once
-// The manager that owns every tween and sequence of one world. The frame loop calls
-// Update once a frame (after timed routines, before LateUpdate); game code makes tweens
+// The manager that owns every tween and sequence of one world. Attached to its scene
+// (scene.Attach(tweens)) it is updated once a frame, after timed routines and before
+// LateUpdate; without a scene, whoever owns it calls Update. Game code makes tweens
 // with To/Punch/Shake/Sequence and steers them through the handles it gets back.
 //
 // Policy: a tween made during a frame starts in the next Update, so its builder calls
@@ -27,6 +28,7 @@
 
 namespace engine {
 
+class Scene;
 struct TweenNode;
 struct TweenExtras;
 struct TweenChunk;
@@ -42,6 +44,11 @@ class Tweens {
   // Advances every tween: scaled ones by scaledDt (0 while the game's time scale is 0,
   // which freezes them), the ones marked SetUpdate(true) by unscaledDt.
   void Update(float scaledDt, float unscaledDt);
+
+  // Called by Scene::Attach: updates every tween once a frame, in the scene's Tweens
+  // phase, with the scene's frame times. Either may go first; a hook whose tweens are
+  // gone does nothing.
+  void HookInto(Scene& scene);
 
   // Tweens a value through a getter and a setter. The value type is the getter's return
   // type (float, int, Vec2, Vec3, Quat or Color); the start value is read through the
@@ -189,6 +196,7 @@ class Tweens {
   int liveCount = 0;
   bool compactActive = false;
   bool updating = false;
+  LivenessPtr life = MakeLiveness();  // a scene's hook outlives us when we go first
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Draws every active canvas over the 3D picture, after the renderer's cameras. The app
-// owns one per window (GlUiRenderer) and calls it in the Render phase right after the
+// owns one per window (engine/ui_gl's GlUiRenderer) and calls it in the Render phase right after the
 // 3D renderer; headless runs have none, but the app still sizes the canvases.
 
 namespace engine {

@@ -238,10 +238,10 @@ void UIManager::MoveScoreAndHealthBar(bool hide) {
 }
 
 void UIManager::QuitGame() {
-  if (quitRequested) return;
-  quitRequested = true;
+  engine::Scene& scene = GetScene();
+  if (scene.QuitRequested()) return;
+  scene.RequestQuit();
   spdlog::info("Quit requested");
-  if (onQuitRequested) onQuitRequested();
 }
 
 void UIManager::OnUpdateBestScoreAndLevel(const UpdateBestScoreAndLevel& record) {

@@ -68,11 +68,6 @@ class UIManager final : public engine::Component {
   // Last UpdatePlayLaterStatus: whether a saved game can be continued (the home
   // screen's continue button reads it).
   static inline bool isPlayLaterDataAvailable = false;
-  // Set by QuitGame (a ShowNewScreen to -1, or the scene's quit button). The engine has
-  // no quit call: the app's loop ends once it sees the flag, and may also install
-  // onQuitRequested to hear it at once.
-  static inline bool quitRequested = false;
-  static inline std::function<void()> onQuitRequested;
 
   // Finds the shell's objects under root by their field names; a missing one is logged
   // and what needs it is skipped. Binds the "QuitGame" button if the layout has one.
@@ -94,6 +89,8 @@ class UIManager final : public engine::Component {
   // Slides the score and health bars out (hide) or in; coming in, the fills play from
   // full score / empty health to empty score / the present health.
   void MoveScoreAndHealthBar(bool hide);
+  // Asks the scene's runner to stop (Scene::RequestQuit): a ShowNewScreen to -1, or the
+  // scene's quit button.
   void QuitGame();
 
   [[nodiscard]] const std::vector<int>& ScreenStack() const noexcept { return screenStack; }

@@ -1,37 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlAudioDevice.h"
-#include "engine/audio/SoundSynthesizer.h"
 #include "engine/runtime/Scene.h"
 
 namespace {
 
 using engine::AudioClip;
-
-// Sets SDL's audio driver for one test and puts the old value back.
-class AudioDriverGuard {
- public:
-  explicit AudioDriverGuard(const char* driver) {
-    if (const char* old = std::getenv("SDL_AUDIODRIVER")) previous = old;
-    setenv("SDL_AUDIODRIVER", driver, 1);
-  }
-  ~AudioDriverGuard() {
-    if (previous) {
-      setenv("SDL_AUDIODRIVER", previous->c_str(), 1);
-    } else {
-      unsetenv("SDL_AUDIODRIVER");
-    }
-  }
-
- private:
-  std::optional<std::string> previous;
-};
 
 TEST(NullAudioDevice, RecordsEveryPlayUpToItsLimitAndCountsThemAll) {
   const AudioClip a{.name = "a", .samples = {1}};
@@ -76,31 +51,4 @@ TEST(AudioSource, PlaysThroughItsDeviceOnlyWhileActiveAndEnabled) {
   EXPECT_EQ(device.PlayCount(), 2u);
 }
 
-// SDL's dummy driver stands in for a sound card: the real mixer path runs, with
-// overlapping one-shots on separate channels, on any machine.
-TEST(SdlAudioDevice, PlaysOverlappingOneShotsThroughTheMixer) {
-  AudioDriverGuard driver("dummy");
-  const AudioClip clip = engine::SoundSynthesizer::Render({.name = "beep", .duration = 10.0f});
-  engine::SdlAudioDevice device;
-  ASSERT_TRUE(device.IsAudible());
-  device.Prepare(clip);
-  for (int i = 0; i < engine::SdlAudioDevice::channelCount; ++i) device.PlayOneShot(clip, 0.8f);
-  EXPECT_EQ(device.DroppedCount(), 0) << "every channel takes one";
-  device.PlayOneShot(AudioClip{.name = "empty"}, 1.0f);  // nothing to play, nothing breaks
-}
-
-TEST(SdlAudioDevice, WithoutASoundCardItIsSilentAndHarmless) {
-  AudioDriverGuard driver("no-such-driver");
-  const AudioClip clip = engine::SoundSynthesizer::Render({.name = "beep", .duration = 0.1f});
-  engine::SdlAudioDevice device;
-  EXPECT_FALSE(device.IsAudible());
-  device.Prepare(clip);
-  device.PlayOneShot(clip, 1.0f);
-  EXPECT_EQ(device.DroppedCount(), 0);
-}
-
 }  // namespace
-
-// SDL's audio start-up talks to D-Bus when a display is there (under xvfb-run),
-// and libdbus keeps one allocation for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -19,18 +19,20 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+const AppName kApp{.id = "logtest", .title = "Log Test"};
+
 // InitLog replaces the process's default logger; put the test runner's back afterwards.
 class LogTest : public ::testing::Test {
  protected:
   void TearDown() override { spdlog::set_default_logger(previous); }
-  std::string LogFile() const { return ReadFile(dir.path / kLogFileName).value_or("<no file>"); }
+  std::string LogFile() const { return ReadFile(dir.path / LogFileName(kApp)).value_or("<no file>"); }
 
   std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
   test::TempFolder dir;
 };
 
 TEST_F(LogTest, FileKeepsItsLevelWhileQuietTerminalShowsOnlyWarnings) {
-  ASSERT_TRUE(InitLog({.folder = dir.path, .level = LogLevel::Info, .quiet = true}));
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path, .level = LogLevel::Info, .quiet = true}));
   ::testing::internal::CaptureStderr();
   spdlog::debug("debug line");
   spdlog::info("info line");
@@ -45,26 +47,26 @@ TEST_F(LogTest, FileKeepsItsLevelWhileQuietTerminalShowsOnlyWarnings) {
 }
 
 TEST_F(LogTest, EachStartReplacesTheFile) {
-  ASSERT_TRUE(InitLog({.folder = dir.path}));
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path}));
   spdlog::info("first run");
-  ASSERT_TRUE(InitLog({.folder = dir.path, .level = LogLevel::Debug}));
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path, .level = LogLevel::Debug}));
   spdlog::debug("second run");
   EXPECT_THAT(LogFile(), Not(HasSubstr("first run")));
   EXPECT_THAT(LogFile(), HasSubstr("second run"));
 }
 
 TEST_F(LogTest, UnopenableFileFallsBackToTheTerminalWithAWarning) {
-  std::filesystem::create_directory(dir.path / kLogFileName);  // a folder where the file should go
+  std::filesystem::create_directory(dir.path / LogFileName(kApp));  // a folder where the file should go
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(InitLog({.folder = dir.path}));
+  EXPECT_FALSE(InitLog(kApp, {.folder = dir.path}));
   spdlog::info("still logging");
   const std::string terminal = ::testing::internal::GetCapturedStderr();
-  EXPECT_THAT(terminal, HasSubstr((dir.path / kLogFileName).string()));
+  EXPECT_THAT(terminal, HasSubstr((dir.path / LogFileName(kApp)).string()));
   EXPECT_THAT(terminal, HasSubstr("still logging"));
 }
 
 TEST_F(LogTest, AddedSinkGetsDetailTheFileDoesNotKeep) {
-  ASSERT_TRUE(InitLog({.folder = dir.path, .level = LogLevel::Info, .quiet = true}));
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path, .level = LogLevel::Info, .quiet = true}));
   std::ostringstream trace;
   auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(trace);
   sink->set_level(spdlog::level::trace);
@@ -80,12 +82,12 @@ TEST_F(LogTest, AddedSinkGetsDetailTheFileDoesNotKeep) {
 // A link or a FIFO in the log file's place is left alone: the link's target is not
 // overwritten, the FIFO does not hang the start, and the log goes to the terminal.
 TEST_F(LogTest, ALinkOrAFifoInTheLogFilesPlaceIsRefused) {
-  const std::filesystem::path log = dir.path / kLogFileName;
+  const std::filesystem::path log = dir.path / LogFileName(kApp);
   const std::filesystem::path target = dir.path / "precious.txt";
   std::ofstream(target) << "keep me";
   std::filesystem::create_symlink(target, log);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(InitLog({.folder = dir.path}));
+  EXPECT_FALSE(InitLog(kApp, {.folder = dir.path}));
   spdlog::info("after the link");
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("symbolic link"));
   EXPECT_EQ(ReadFile(target), "keep me");
@@ -93,7 +95,7 @@ TEST_F(LogTest, ALinkOrAFifoInTheLogFilesPlaceIsRefused) {
   std::filesystem::remove(log);
   ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(InitLog({.folder = dir.path}));  // returns at once, with no reader on the FIFO
+  EXPECT_FALSE(InitLog(kApp, {.folder = dir.path}));  // returns at once, with no reader on the FIFO
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("not a regular file"));
 }
 
@@ -111,7 +113,7 @@ TEST_F(LogTest, ControlCharactersInMessagesAreEscaped) {
   };
   for (const auto& [raw, escaped] : cases) EXPECT_EQ(EscapeControlCharacters(raw), escaped) << raw;
 
-  ASSERT_TRUE(InitLog({.folder = dir.path, .quiet = true}));
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path, .quiet = true}));
   spdlog::info("name: {}", "x\n2026-01-01 00:00:00.000 [error] forged");
   EXPECT_THAT(LogFile(), HasSubstr("[info] name: x\\n2026-01-01"));
   EXPECT_THAT(LogFile(), Not(HasSubstr("\n2026-01-01")));
@@ -120,7 +122,7 @@ TEST_F(LogTest, ControlCharactersInMessagesAreEscaped) {
 // A log file that stops taking lines (here: past the process's file size limit, as on a
 // full disk) is said once on stderr, not once per line and not never.
 TEST_F(LogTest, AFileThatCannotTakeMoreLinesIsSaidOnceOnTheTerminal) {
-  ASSERT_TRUE(InitLog({.folder = dir.path, .quiet = true}));
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path, .quiet = true}));
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -137,7 +139,7 @@ TEST_F(LogTest, AFileThatCannotTakeMoreLinesIsSaidOnceOnTheTerminal) {
        at = terminal.find("cannot be written", at + 1))
     ++said;
   EXPECT_EQ(said, 1u) << terminal;
-  EXPECT_THAT(terminal, HasSubstr((dir.path / kLogFileName).string()));
+  EXPECT_THAT(terminal, HasSubstr("logtest: the log file '" + (dir.path / "logtest.log").string()));
 }
 
 TEST(LogLevels, ParseAcceptsTheSixNamesInAnyCase) {

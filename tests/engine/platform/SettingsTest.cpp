@@ -20,7 +20,7 @@ TEST(Settings, ValuesSurviveARestartWithTheirTypes) {
   TempFolder dir;
   const auto file = dir.path / "settings.toml";
   {
-    Settings settings(file);
+    Settings settings(file, AppName{.id = "tt", .title = "Test Town"});
     EXPECT_TRUE(settings.SetInt("coins", 1250));
     EXPECT_TRUE(settings.SetInt("lowest", std::numeric_limits<int>::min()));
     EXPECT_TRUE(settings.SetFloat("volume", 0.1f));
@@ -32,6 +32,7 @@ TEST(Settings, ValuesSurviveARestartWithTheirTypes) {
     EXPECT_TRUE(settings.SetString("name", "Ash"));
     EXPECT_TRUE(settings.SetString("empty", ""));
   }
+  EXPECT_EQ(ReadFile(file).value_or("").rfind("# Test Town settings,", 0), 0u);
   Settings reloaded(file);
   EXPECT_EQ(reloaded.GetInt("coins"), 1250);
   EXPECT_EQ(reloaded.GetInt("lowest"), std::numeric_limits<int>::min());

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/sdl/Window.h"
 
 namespace engine::test {
 

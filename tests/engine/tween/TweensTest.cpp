@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "TweenTestSupport.h"
+#include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
@@ -337,6 +339,30 @@ TEST(Tweens, ACallbackThatThrowsKillsOnlyItsTween) {
   EXPECT_EQ(good, 10);
   EXPECT_EQ(other, 10);
   EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
+// Attached to a scene, the tweens run on the scene's clock: scaled ones stop while the
+// time scale is 0, unscaled ones go on. Tweens that go before the scene leave a hook that
+// does nothing (the sanitizer sees a use after free if it does not).
+TEST(TweensInAScene, FollowTheScenesClockAndMayGoFirst) {
+  Scene scene;
+  auto tweens = std::make_unique<Tweens>();
+  EXPECT_EQ(&scene.Attach(*tweens), tweens.get());
+  EXPECT_EQ(scene.Find<Tweens>(), tweens.get());
+  float scaled = 0;
+  float unscaled = 0;
+  tweens->To(&scaled, 1.0f, 1.0f).SetEase(Ease::Linear);
+  tweens->To(&unscaled, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
+  scene.RunFrame(0.05f);
+  scene.RunFrame(0.05f);
+  EXPECT_NEAR(scaled, 0.1f, 1e-4f);
+  EXPECT_NEAR(unscaled, 0.1f, 1e-4f);
+  scene.GetTime().SetTimeScale(0);
+  scene.RunFrame(0.05f);
+  EXPECT_NEAR(scaled, 0.1f, 1e-4f);
+  EXPECT_NEAR(unscaled, 0.15f, 1e-4f);
+  tweens.reset();
+  scene.RunFrame(0.05f);
 }
 
 }  // namespace

@@ -25,10 +25,7 @@ constexpr engine::Vec3 kHome{-2, 10, -8};
 class RigScene {
  public:
   RigScene() {
-    scene.Provide(tweens);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
+    scene.Attach(tweens);
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     placeholder = &scene.CreateObject("Placeholder");

@@ -32,10 +32,7 @@ struct ScreenGuard {
 class ClimateScene {
  public:
   explicit ClimateScene(int rainMin = 2, int rainMax = 3, int fogMin = 3, int fogMax = 4) {
-    scene.Provide(tweens);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
+    scene.Attach(tweens);
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     sun = &scene.CreateObject("Sun").AddComponent<engine::Light>();

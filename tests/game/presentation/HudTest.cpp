@@ -34,10 +34,7 @@ constexpr float kFrame = 0.02f;
 class HudScene {
  public:
   HudScene() {
-    scene.Provide(tweens);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
+    scene.Attach(tweens);
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     canvasObject = &scene.CreateObject("Canvas");

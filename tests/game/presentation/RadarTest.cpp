@@ -64,10 +64,7 @@ TEST(RadarCameras, ASpawnWithinTheSecondIsFollowedByTheBlanking) {
 TEST(RadarUI, SlidesDownAtOnceAndBackUpTwoSecondsAfterTheNextAnimal) {
   engine::Scene scene;
   engine::Tweens tweens;
-  scene.Provide(tweens);
-  scene.AddPhaseHook(engine::FramePhase::Tweens, [&] {
-    tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-  });
+  scene.Attach(tweens);
   auto* bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
   engine::GameObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();

@@ -56,10 +56,7 @@ class GameOverScene {
     Values::isNewBestScoreAchieved = Values::isNewBestAreaAchieved = false;
     Values::totalFPSofAllAreas = 0;
     Logger::SetClient(&analytics);
-    scene.Provide(tweens);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
+    scene.Attach(tweens);
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     ui->RegisterListener<game::NewAchievement>(
         this, nullptr, [this](const game::NewAchievement&) { heard.push_back("NewAchievement"); });

@@ -111,11 +111,8 @@ class GameScreenScene {
     Values::bestLevel = 7;
     Values::totalFPSofAllAreas = 0;
     Logger::SetClient(&analytics);
-    scene.Provide(tweens);
+    scene.Attach(tweens);
     scene.Provide(settings);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     ui->RegisterListener<game::ShowLevelName>(this, nullptr, [this](const game::ShowLevelName& r) {

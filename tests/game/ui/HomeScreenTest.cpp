@@ -44,11 +44,8 @@ class HomeScene {
     Shared::isPlayLaterAvailable = false;
     Shared::isMute = false;
     game::UIManager::isPlayLaterDataAvailable = false;
-    scene.Provide(tweens);
+    scene.Attach(tweens);
     scene.Provide(settings);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
     scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     uiBus = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     camera = &scene.CreateObject("Main Camera").AddComponent<engine::Camera>();

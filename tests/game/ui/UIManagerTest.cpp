@@ -39,12 +39,8 @@ class ShellScene {
     Shared::currentScreenID = -1;
     Shared::currentHealth = 3;
     Shared::maxHealth = 4;
-    game::UIManager::quitRequested = false;
     game::UIManager::isPlayLaterDataAvailable = false;
-    scene.Provide(tweens);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
+    scene.Attach(tweens);
     gameBus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     uiBus = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     for (int id = 0; id < 10; ++id)
@@ -328,12 +324,9 @@ TEST(UIManager, MirrorsSharedValuesTintsPerWorldAndQuitsOnMinusOne) {
   shell.Run(2.1f);
   EXPECT_EQ(shell.manager->backgroundImage->color, shell.manager->backgroundColors[1]);
 
-  int heard = 0;
-  game::UIManager::onQuitRequested = [&heard] { ++heard; };
+  EXPECT_FALSE(shell.scene.QuitRequested());
   shell.Show(S::HOME, -1);
-  game::UIManager::onQuitRequested = nullptr;
-  EXPECT_TRUE(game::UIManager::quitRequested);
-  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(shell.scene.QuitRequested());
   EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::HOME});
   EXPECT_EQ(shell.manager->ScreenStack(), std::vector<int>{S::HOME});
 }

@@ -71,10 +71,7 @@ class WorldScene {
   static constexpr engine::Vec3 kOrigin{-5, 0, -11};
 
   explicit WorldScene(const WorldSceneOptions& options = {}) : scene(options.seed) {
-    scene.Provide(tweens);
-    scene.AddPhaseHook(engine::FramePhase::Tweens, [this] {
-      tweens.Update(scene.GetTime().DeltaTime(), scene.GetTime().UnscaledDeltaTime());
-    });
+    scene.Attach(tweens);
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     MakeContent();

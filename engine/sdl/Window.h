@@ -11,14 +11,14 @@
 #include <utility>
 
 #include "engine/platform/Input.h"
-#include "engine/platform/SdlInput.h"
+#include "engine/sdl/SdlInput.h"
 
 struct SDL_Window;
 
 namespace engine {
 
 struct WindowOptions {
-  std::string title = "Fernhollow";
+  std::string title;  // the app's title
   int width = 540;  // window points
   int height = 960;
   bool fullscreen = false;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "engine/platform/OpenUrl.h"
+#include "../../support/LogCapture.h"
+#include "engine/sdl/OpenUrl.h"
 
 namespace engine {
 namespace {
@@ -34,7 +34,7 @@ TEST(OpenUrl, OnlyWebAddressesAreOpenable) {
 }
 
 TEST(OpenUrl, RefusedUrlIsNotOpenedAndIsLogged) {
-  test::LogCapture log;
+  test_support::LogCapture log;
   EXPECT_FALSE(OpenUrl("file:///etc/passwd"));
   EXPECT_EQ(log.Lines("warning").size(), 1u) << log.Text();
 }

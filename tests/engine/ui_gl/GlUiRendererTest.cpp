@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "../ui/UiTestSupport.h"
 #include "UiGlTestSupport.h"
-#include "UiTestSupport.h"
-#include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui_gl/GlUiRenderer.h"
 
 namespace engine {
 namespace {

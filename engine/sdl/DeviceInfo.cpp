@@ -1,4 +1,4 @@
-#include "engine/platform/DeviceInfo.h"
+#include "engine/sdl/DeviceInfo.h"
 
 #include <SDL.h>
 #include <sys/utsname.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/DeviceInfo.h"
+#include "engine/sdl/DeviceInfo.h"
 
 namespace engine {
 namespace {

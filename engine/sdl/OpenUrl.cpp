@@ -1,4 +1,4 @@
-#include "engine/platform/OpenUrl.h"
+#include "engine/sdl/OpenUrl.h"
 
 #include <SDL.h>
 #include <spdlog/spdlog.h>

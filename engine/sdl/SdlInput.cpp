@@ -1,4 +1,4 @@
-#include "engine/platform/SdlInput.h"
+#include "engine/sdl/SdlInput.h"
 
 #include <SDL.h>
 #include <spdlog/spdlog.h>

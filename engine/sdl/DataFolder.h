@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/AppName.h"
+
 namespace engine {
 
 class DataFolder {
@@ -20,12 +22,12 @@ class DataFolder {
   };
 
   // The folder given on the command line (--data-dir DIR) if any, made absolute and created
-  // with its parents; otherwise the per-user folder of the system. On Linux that is
-  // $XDG_DATA_HOME/fernhollow/fernhollow, by default ~/.local/share/fernhollow/fernhollow
+  // with its parents; otherwise the app's per-user folder of the system. On Linux that is
+  // $XDG_DATA_HOME/<id>/<id>, by default ~/.local/share/<id>/<id> for the app's id
   // (created, private to the user). A folder that cannot be made is an error, not a
   // crash: the caller reports it and stops. One that exists but cannot be written is
   // not an error: `writable` says so.
-  [[nodiscard]] static Result Resolve(std::optional<std::filesystem::path> commandLine);
+  [[nodiscard]] static Result Resolve(std::optional<std::filesystem::path> commandLine, const AppName& app);
 };
 
 }  // namespace engine

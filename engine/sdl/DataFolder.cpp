@@ -1,4 +1,4 @@
-#include "engine/platform/DataFolder.h"
+#include "engine/sdl/DataFolder.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-DataFolder::Result DataFolder::Resolve(std::optional<std::filesystem::path> commandLine) {
+DataFolder::Result DataFolder::Resolve(std::optional<std::filesystem::path> commandLine, const AppName& app) {
   std::filesystem::path folder;
   if (commandLine) {
     if (commandLine->empty()) return {.path = {}, .error = "--data-dir was given an empty folder name"};
@@ -17,7 +17,7 @@ DataFolder::Result DataFolder::Resolve(std::optional<std::filesystem::path> comm
     if (ec) folder = *commandLine;
   } else {
     // Works before SDL_Init, and creates the folder. Returns it with a trailing slash.
-    char* pref = SDL_GetPrefPath("fernhollow", "fernhollow");
+    char* pref = SDL_GetPrefPath(app.id.c_str(), app.id.c_str());
     if (!pref) {
       return {.path = {},
               .error = std::string("Cannot find a per-user folder for the game's files (") + SDL_GetError() +

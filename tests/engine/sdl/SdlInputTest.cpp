@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/platform/SdlInput.h"
-#include "engine/platform/Window.h"
+#include "engine/sdl/SdlInput.h"
+#include "engine/sdl/Window.h"
 
 namespace engine {
 namespace {
