@@ -53,9 +53,10 @@ int Main(int argc, const char* const* argv) {
   engine::InitLog(kAppName, {.folder = folder.writable ? folder.path : std::filesystem::path(),
                              .level = engine::ParseLogLevel(options.logLevel).level});
   if (!folder.writable) {
-    spdlog::warn("The data folder '{}' cannot be written: the game plays, but saves, settings and the log are "
-                 "not kept",
-                 folder.path.string());
+    spdlog::warn(
+        "The data folder '{}' cannot be written: the game plays, but saves, settings and the log are "
+        "not kept",
+        folder.path.string());
   } else {
     // What a save or a settings change killed mid-write left behind.
     engine::RemoveStaleTemporaries(folder.path);
@@ -74,7 +75,8 @@ int Main(int argc, const char* const* argv) {
     const engine::FileBytes text = engine::ReadWholeFile(*options.script);
     if (!text.bytes) return Fail(options.script->string() + ": cannot be read (" + text.problem + ")");
     auto parsedScript = ParseScript(*text.bytes);
-    if (auto* error = std::get_if<std::string>(&parsedScript)) return Fail(options.script->string() + ": " + *error);
+    if (auto* error = std::get_if<std::string>(&parsedScript))
+      return Fail(options.script->string() + ": " + *error);
     script = std::get<Script>(std::move(parsedScript));
     if (auto problem = CheckFireActions(script)) return Fail(options.script->string() + ": " + *problem);
     for (const ScriptAction& a : script.actions)
@@ -102,23 +104,23 @@ int Main(int argc, const char* const* argv) {
     if (!trace->Ok()) return Fail("cannot write the trace file " + options.trace->string());
     trace->Attach();
     if (game::EmbeddedAnalyticsClient* analytics = game.Analytics())
-      analytics->SetObserver([t = trace.get()](std::string_view name, std::string_view key, std::string_view value) {
-        t->OnAnalytics(name, key, value);
-      });
+      analytics->SetObserver([t = trace.get()](std::string_view name, std::string_view key,
+                                               std::string_view value) { t->OnAnalytics(name, key, value); });
   }
 
   // Told once, in the game's own banner: a best score or a saved run would be lost.
   if (!game::DataManager::CanKeepProgress()) {
-    spdlog::warn("The save folder '{}' cannot be written: progress will not be kept", game::DataManager::scorePath());
+    spdlog::warn("The save folder '{}' cannot be written: progress will not be kept",
+                 game::DataManager::scorePath());
     if (game::UIEventManager* ui = game::UIEventManager::GetUIEventManager())
       ui->FireEvent(game::ShowGameMessage{.messageToDisplay = "Progress cannot be kept on this device"});
   }
 
-  ScriptPlayer player(std::move(script), game.Input(), time,
-                      [&game](const ScriptAction& a) { return FireFromScript(game, a); },
-                      [&game] { LogState(game); },
-                      [&scene](const std::string& handler) { PressFromScript(scene, handler); },
-                      [&game](const std::string& name) { LogLabel(game, name); });
+  ScriptPlayer player(
+      std::move(script), game.Input(), time,
+      [&game](const ScriptAction& a) { return FireFromScript(game, a); }, [&game] { LogState(game); },
+      [&scene](const std::string& handler) { PressFromScript(scene, handler); },
+      [&game](const std::string& name) { LogLabel(game, name); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,
@@ -143,7 +145,8 @@ int Main(int argc, const char* const* argv) {
   if (trace) {
     if (game::EmbeddedAnalyticsClient* analytics = game.Analytics()) analytics->SetObserver(nullptr);
     if (!trace->Finish())
-      return Fail("the trace file " + options.trace->string() + " could not be written whole", kExitOutputLost);
+      return Fail("the trace file " + options.trace->string() + " could not be written whole",
+                  kExitOutputLost);
   }
   return player.Error() ? 2 : code;
 }

@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
-#include <CLI/CLI.hpp>
 #include <spdlog/fmt/fmt.h>
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 
@@ -33,13 +33,17 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0");
   cli.add_option("--frame-dt", o.frameDt, "Seconds per frame in headless runs (default 1/60)")
       ->check(CLI::Range(1e-4, 1.0));
-  cli.add_option("--data-dir", dataDir, "Folder for saves, settings and the log (default: per-user data folder)");
+  cli.add_option("--data-dir", dataDir,
+                 "Folder for saves, settings and the log (default: per-user data folder)");
   cli.add_option("--script", script, "Input script to play (see docs/headless.md)")->check(CLI::ExistingFile);
   cli.add_option("--trace", trace, "Write every event and log line as JSON lines to this file");
-  cli.add_option("--content", content, "Folder of the game's content (default: the data/ folder it was built with)")
+  cli.add_option("--content", content,
+                 "Folder of the game's content (default: the data/ folder it was built with)")
       ->check(CLI::ExistingDirectory);
-  cli.add_option("--set", o.overrides, "Override an editor-set value: --set Component.field=value (repeatable)");
-  cli.add_option("--world", o.world, "Build every world as this one (x1..x14, not x4), for tests and screenshots");
+  cli.add_option("--set", o.overrides,
+                 "Override an editor-set value: --set Component.field=value (repeatable)");
+  cli.add_option("--world", o.world,
+                 "Build every world as this one (x1..x14, not x4), for tests and screenshots");
   cli.add_option("--width", o.width, "Build every world this wide: 6, 8, 10, 12, 16, 18 or 20")
       ->check(CLI::IsMember(std::vector<int>(game::kBuiltGridWidths.begin(), game::kBuiltGridWidths.end())));
   cli.add_flag("--autoplay", o.autoplay, "A bot plays runs by itself (soak tests, benchmarks, watching)");
@@ -66,9 +70,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   }
   // The option parser's range checks let nan through (every comparison with it is false).
   if (*secondsOpt && !(seconds >= 0 && std::isfinite(seconds)))
-    return Exit{2, "fernhollow: --seconds " + fmt::format("{}", seconds) + ": expected a number of seconds, 0 or more\n"};
+    return Exit{2, "fernhollow: --seconds " + fmt::format("{}", seconds) +
+                       ": expected a number of seconds, 0 or more\n"};
   if (!(o.frameDt >= 1e-4 && o.frameDt <= 1.0))
-    return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) + ": expected seconds from 0.0001 to 1\n"};
+    return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) +
+                       ": expected seconds from 0.0001 to 1\n"};
   if (*secondsOpt) o.seconds = seconds;
   if (!seed.empty()) {
     const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
@@ -76,7 +82,8 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
       return Exit{
           2, "fernhollow: --seed " + seed + ": expected a whole number from 0 to 18446744073709551615\n"};
   }
-  if (windowed && o.fullscreen) return Exit{2, "fernhollow: --windowed and --fullscreen exclude each other\n"};
+  if (windowed && o.fullscreen)
+    return Exit{2, "fernhollow: --windowed and --fullscreen exclude each other\n"};
   if (!size.empty()) {
     const auto parsed = engine::Window::ParseSize(size);
     if (!parsed) return Exit{2, "fernhollow: --size " + size + ": expected WxH, for example 540x960\n"};

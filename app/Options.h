@@ -18,11 +18,11 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> trace;
-  std::filesystem::path content;  // the data/ folder with the game's content
+  std::filesystem::path content;       // the data/ folder with the game's content
   std::vector<std::string> overrides;  // Component.field=value
   std::string logLevel = "info";
-  std::string world;   // every build is this world (empty: the game's choice)
-  int width = 0;       // every build is this wide (0: the game's choice)
+  std::string world;  // every build is this world (empty: the game's choice)
+  int width = 0;      // every build is this wide (0: the game's choice)
   bool autoplay = false;
   bool checkInvariants = false;
   bool fullscreen = false;  // the window fills the screen (--fullscreen; --windowed is the default)

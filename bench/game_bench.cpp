@@ -26,11 +26,11 @@ app::Tunables LoadTunables() {
 
 std::unique_ptr<app::GameScene> MakeGame(bool autoplay) {
   auto game = std::make_unique<app::GameScene>(app::GameSceneConfig{.seed = 1,
-                                                                     .dataFolder = DataFolder(),
-                                                                     .content = FERNHOLLOW_CONTENT_DIR,
-                                                                     .forcedWorldID = "x1",
-                                                                     .forcedGridX = 20,
-                                                                     .autoplay = autoplay});
+                                                                    .dataFolder = DataFolder(),
+                                                                    .content = FERNHOLLOW_CONTENT_DIR,
+                                                                    .forcedWorldID = "x1",
+                                                                    .forcedGridX = 20,
+                                                                    .autoplay = autoplay});
   if (auto problem = game->Assemble(LoadTunables())) throw std::runtime_error(*problem);
   return game;
 }
@@ -44,7 +44,8 @@ void BM_HeadlessGameWidth20(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) game->RunFrame(1 / 60.0f);
     frames += 60;
   }
-  state.counters["sim_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+  state.counters["sim_s"] =
+      benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessGameWidth20)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -56,7 +57,8 @@ void BM_WorldBuildWidth20(benchmark::State& state) {
   auto* bus = game::EventManager::GetEventManager();
   const game::WorldData* world = game->FindWorld("x1");
   for (auto _ : state) {
-    bus->FireEvent(game::ReadyToReGenerateWorld{.worldData = world, .eligibleGridX = 20, .isPreviewMode = true});
+    bus->FireEvent(
+        game::ReadyToReGenerateWorld{.worldData = world, .eligibleGridX = 20, .isPreviewMode = true});
     state.PauseTiming();
     game->RunFrame(1 / 60.0f);  // the old build's objects go at the end of a frame
     state.ResumeTiming();

@@ -23,7 +23,8 @@ namespace {
 // The shipped values, which the world loader reads its defaults from.
 const app::Tunables& ShippedTunables() {
   static const app::Tunables tunables = [] {
-    auto loaded = app::Tunables::Load(std::filesystem::path(FERNHOLLOW_SOURCE_DIR) / "data" / "tunables.toml");
+    auto loaded =
+        app::Tunables::Load(std::filesystem::path(FERNHOLLOW_SOURCE_DIR) / "data" / "tunables.toml");
     if (auto* t = std::get_if<app::Tunables>(&loaded)) return std::move(*t);
     __builtin_trap();
   }();
@@ -35,8 +36,10 @@ const app::Tunables& ShippedTunables() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   static const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("fernhollow-fuzz-content-" + std::to_string(::getpid()) + ".toml");
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(size));
+      std::filesystem::temp_directory_path() /
+      ("fernhollow-fuzz-content-" + std::to_string(::getpid()) + ".toml");
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(size));
   {
     engine::Scene scene;
     (void)app::WorldContent::Load(file, scene, ShippedTunables());

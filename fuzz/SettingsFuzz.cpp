@@ -14,9 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("fernhollow-fuzz-settings-" + std::to_string(::getpid()) + ".toml");
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+      std::filesystem::temp_directory_path() /
+      ("fernhollow-fuzz-settings-" + std::to_string(::getpid()) + ".toml");
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   engine::Settings settings(file);
   const std::string before = settings.GetString("fuzz.name", "");
   const int count = settings.GetInt("fuzz.count", 0);

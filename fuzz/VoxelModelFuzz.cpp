@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
-  const auto model =
-      engine::VoxelModel::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.vox.txt", error);
+  const auto model = engine::VoxelModel::Parse(std::string_view(reinterpret_cast<const char*>(data), size),
+                                               "fuzz.vox.txt", error);
   if (!model && error.empty()) __builtin_trap();  // a refusal says why
   return 0;
 }

@@ -161,7 +161,7 @@ class GameScene {
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;
   std::vector<const std::vector<engine::GameObject*>*> collectablePools;  // every kind's
-  RunLifecycleChecker* lifecycle = nullptr;  // with --check-invariants only
+  RunLifecycleChecker* lifecycle = nullptr;                               // with --check-invariants only
 };
 
 }  // namespace app

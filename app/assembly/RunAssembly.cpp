@@ -77,15 +77,15 @@ void GameScene::AddRun(const Tunables& t) {
 
 void GameScene::AddSoakTools() {
   if (config.checkInvariants) {
-    auto& checker =
-        scene.CreateObject("InvariantChecker").AddComponent<InvariantChecker>(*gameManager, *enemySpawner, *generator);
+    auto& checker = scene.CreateObject("InvariantChecker")
+                        .AddComponent<InvariantChecker>(*gameManager, *enemySpawner, *generator);
     checker.playerSpawner = playerSpawner;
   }
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")
-        .AddComponent<AutoPlayer>(input, AutoPlayer::Sources{playerSpawner, collectablePools,
-                                                             &enemySpawner->spawnedEnemies,
-                                                             &game::UiUpdatedStaticValues::currentHealth, generator});
+        .AddComponent<AutoPlayer>(
+            input, AutoPlayer::Sources{playerSpawner, collectablePools, &enemySpawner->spawnedEnemies,
+                                       &game::UiUpdatedStaticValues::currentHealth, generator});
   }
 }
 

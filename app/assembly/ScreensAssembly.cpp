@@ -133,7 +133,8 @@ std::optional<std::string> GameScene::AddGameScreen(const Tunables& t, ScreenPar
   parts.overlay = LoadUi("game.toml", parts.canvas, problem);
   if (!parts.overlay) return problem;
   engine::GameObject* gameObject = parts.overlay->FindChild("GameScreen");
-  if (!gameObject) return (config.content / "ui" / "game.toml").string() + ": the overlay needs a GameScreen node";
+  if (!gameObject)
+    return (config.content / "ui" / "game.toml").string() + ": the overlay needs a GameScreen node";
   gameObject->SetActive(false);
   gameScreen = &gameObject->AddComponent<game::GameScreenScript>();
   gameScreen->saveOptionAvailability = t.Int("GameScreenScript.saveOptionAvailability", 0, 600);
@@ -231,7 +232,8 @@ std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& p
   std::vector<engine::GameObject*> onTop;
   for (const char* name : {"scoreBar", "healthBar"}) {
     engine::GameObject* bar = parts.overlay->FindChild(name);
-    if (!bar) return (config.content / "ui" / "game.toml").string() + ": the overlay needs a " + name + " node";
+    if (!bar)
+      return (config.content / "ui" / "game.toml").string() + ": the overlay needs a " + name + " node";
     bar->SetParent(shell, false);
     onTop.push_back(bar);
   }

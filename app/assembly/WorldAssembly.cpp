@@ -20,8 +20,8 @@ void GameScene::AddWorld(const Tunables& t) {
   generator->backdrop = &backdrop;
   generator->patternArrayMultiplier = t.Int("WorldGeneratorScript.patternArrayMultiplier", 0, 4);
   generator->gridX = t.Int("WorldGeneratorScript.gridX", 0, game::kBuiltGridWidths.back());
-  t.Require(generator->gridX == 0 || std::ranges::find(game::kBuiltGridWidths, generator->gridX) !=
-                                         game::kBuiltGridWidths.end(),
+  t.Require(generator->gridX == 0 ||
+                std::ranges::find(game::kBuiltGridWidths, generator->gridX) != game::kBuiltGridWidths.end(),
             "WorldGeneratorScript.gridX must be 0 (set by the first build) or a width the game builds");
   generator->TreePosY = t.Float("WorldGeneratorScript.TreePosY", -50, 50);
   generator->gridOrigin = t.Vec3("WorldGeneratorScript.gridOrigin");

@@ -12,9 +12,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
-#include "game/world/WorldDetails.h"
 #include "game/presentation/ClimateManager.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/world/WorldDetails.h"
 
 namespace app {
 
@@ -68,7 +68,8 @@ class EffectReader {
     const auto low = a && a->size() == 2 ? Number(Node(a->get(0))) : std::nullopt;
     const auto high = a && a->size() == 2 ? Number(Node(a->get(1))) : std::nullopt;
     if (!low || !high || (ordered && *low > *high))
-      return Fail(std::string(key) + (ordered ? " must be [min, max] with min not above max" : " must be two numbers"));
+      return Fail(std::string(key) +
+                  (ordered ? " must be [min, max] with min not above max" : " must be two numbers"));
     lo = *low;
     hi = *high;
   }
@@ -130,7 +131,7 @@ class EffectReader {
   }
   static constexpr int kMostParticles = 100000;
   static std::optional<float> Number(Node node) {
-    const auto v = node.value<double>();  // integers count as numbers too
+    const auto v = node.value<double>();                               // integers count as numbers too
     if (!v || !(std::abs(*v) <= Tunables::kFar)) return std::nullopt;  // false for nan as well
     return static_cast<float>(*v);
   }
@@ -232,7 +233,8 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
       float angles[3] = {};
       for (std::size_t i = 0; i < 3; ++i) {
         const auto d = (*a)[i].value<double>();
-        if (!d || !(std::abs(*d) <= 360)) return where + "climate.mainLightRotations angles must be degrees from -360 to 360";
+        if (!d || !(std::abs(*d) <= 360))
+          return where + "climate.mainLightRotations angles must be degrees from -360 to 360";
         angles[i] = static_cast<float>(*d);
       }
       content.mainLightRotations.push_back({angles[0], angles[1], angles[2]});
@@ -300,13 +302,14 @@ std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesy
   std::vector<std::string_view> effects;
   for (const Slot& slot : slots) effects.emplace_back(slot.name);
   if (auto problem = onlyKnown(&root, {"climate", "materials", "effect"}, "")) return *problem;
-  if (auto problem = onlyKnown(root.get("climate"),
-                               {"rainUnsupportedWorlds", "winterSupportedWorlds", "glowSupportedWorlds",
-                                "fogUnsupportedWorlds", "sandStormSupportedWorlds", "mainLightRotations",
-                                "thunderColor"},
-                               "climate: "))
+  if (auto problem = onlyKnown(
+          root.get("climate"),
+          {"rainUnsupportedWorlds", "winterSupportedWorlds", "glowSupportedWorlds", "fogUnsupportedWorlds",
+           "sandStormSupportedWorlds", "mainLightRotations", "thunderColor"},
+          "climate: "))
     return *problem;
-  if (auto problem = onlyKnown(root.get("materials"), {"playerDeath", "leaf"}, "materials: ")) return *problem;
+  if (auto problem = onlyKnown(root.get("materials"), {"playerDeath", "leaf"}, "materials: "))
+    return *problem;
   if (const toml::table* table = root["effect"].as_table())
     for (const auto& [key, value] : *table)
       if (std::find(effects.begin(), effects.end(), key.str()) == effects.end())

@@ -238,11 +238,10 @@ std::vector<float> Tunables::Floats(std::string_view name, float min, float max,
   std::vector<float> safe(minCount, min);
   if (!v) return safe;
   const auto* list = std::get_if<std::vector<double>>(v);
-  const bool inRange =
-      list && std::all_of(list->begin(), list->end(), [&](double d) {
-    const auto f = static_cast<float>(d);
-    return f >= min && f <= max;
-  });
+  const bool inRange = list && std::all_of(list->begin(), list->end(), [&](double d) {
+                         const auto f = static_cast<float>(d);
+                         return f >= min && f <= max;
+                       });
   if (!inRange || list->size() < minCount) {
     Problem(name, fmt::format("is {}; it must be {}", Show(*v), wanted));
     return safe;

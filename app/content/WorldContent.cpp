@@ -17,8 +17,8 @@
 #include "game/actors/EnemyMovement.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/TimedCollectableScript.h"
-#include "game/world/WorldDetails.h"
 #include "game/presentation/WindMillSpinScript.h"
+#include "game/world/WorldDetails.h"
 
 namespace app {
 
@@ -103,8 +103,8 @@ std::optional<std::string> CheckMeshes(const std::vector<game::WorldData>& world
       for (const engine::MeshRenderer* renderer : renderers) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(engine::VoxelModel::FileFor(models, renderer->Mesh()), ec))
-          return "world " + world.worldID + ": " + templ->Name() + ": no model \"" + renderer->Mesh() + "\" in " +
-                 models.string();
+          return "world " + world.worldID + ": " + templ->Name() + ": no model \"" + renderer->Mesh() +
+                 "\" in " + models.string();
       }
     }
   }
@@ -117,8 +117,10 @@ std::optional<std::string> CheckTags(const std::vector<game::WorldData>& worlds)
   constexpr std::array<std::string_view, 5> kTags = {"Trees", "Rocks", "Cactus", "Home", "SnowMen"};
   for (const game::WorldData& world : worlds)
     for (const engine::GameObject* object : world.environmentObjects)
-      if (std::none_of(kTags.begin(), kTags.end(), [&](std::string_view tag) { return object->CompareTag(tag); }))
-        return "world " + world.worldID + ": " + object->Name() + ": the tag must be one of Trees, Rocks, Cactus, Home, SnowMen";
+      if (std::none_of(kTags.begin(), kTags.end(),
+                       [&](std::string_view tag) { return object->CompareTag(tag); }))
+        return "world " + world.worldID + ": " + object->Name() +
+               ": the tag must be one of Trees, Rocks, Cactus, Home, SnowMen";
   return std::nullopt;
 }
 
@@ -126,7 +128,8 @@ std::optional<std::string> CheckTags(const std::vector<game::WorldData>& worlds)
 // would leave the animal at the default speed without a word.
 std::optional<std::string> CheckKeys(const toml::table& root) {
   using Keys = std::initializer_list<std::string_view>;
-  const auto unknown = [](const toml::node* node, Keys known, const std::string& where) -> std::optional<std::string> {
+  const auto unknown = [](const toml::node* node, Keys known,
+                          const std::string& where) -> std::optional<std::string> {
     const toml::table* table = node ? node->as_table() : nullptr;
     if (!table) return std::nullopt;  // the loader names a wrong shape itself
     for (const auto& [key, value] : *table)
@@ -144,9 +147,12 @@ std::optional<std::string> CheckKeys(const toml::table& root) {
     const toml::table* w = node.as_table();
     if (!w) continue;
     const std::string where = "world " + (*w)["worldID"].value_or(std::string("?")) + ": ";
-    auto problem = unknown(w, {"worldID", "worldName", "player", "enemies", "environment", "special", "materials"}, where);
-    if (!problem) problem = unknown(w->get("player"), {"name", "mesh", "speed", "doubleSpeed"}, where + "player: ");
-    if (!problem) problem = unknown(w->get("special"), {"name", "mesh", "position", "scale"}, where + "special: ");
+    auto problem = unknown(
+        w, {"worldID", "worldName", "player", "enemies", "environment", "special", "materials"}, where);
+    if (!problem)
+      problem = unknown(w->get("player"), {"name", "mesh", "speed", "doubleSpeed"}, where + "player: ");
+    if (!problem)
+      problem = unknown(w->get("special"), {"name", "mesh", "position", "scale"}, where + "special: ");
     if (!problem)
       problem = unknown(w->get("materials"), {"tree", "rock", "background", "ground", "home", "aquaPlant"},
                         where + "materials: ");
@@ -356,7 +362,8 @@ std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem
   for (const auto& entry : game::Constants::WorldDetails::allWorldData)
     if (!content.Find(entry.worldID))
       return file.string() + ": no world for catalogue id " + std::string(entry.worldID);
-  if (auto problem = CheckMeshes(content.Worlds(), file.parent_path() / "models")) return file.string() + ": " + *problem;
+  if (auto problem = CheckMeshes(content.Worlds(), file.parent_path() / "models"))
+    return file.string() + ": " + *problem;
   if (auto problem = CheckTags(content.Worlds())) return file.string() + ": " + *problem;
   return content;
 }
@@ -369,7 +376,7 @@ std::optional<std::string> WorldContent::FitObstacles(const ObstacleHeights& h) 
     lowestElevation = *std::min_element(h.blockElevations.begin(), h.blockElevations.end());
     highestElevation = *std::max_element(h.blockElevations.begin(), h.blockElevations.end());
   }
-  const float bottom = lowestElevation + blockHalf;   // the lowest block top
+  const float bottom = lowestElevation + blockHalf;  // the lowest block top
   const float highestTop = highestElevation + blockHalf;
   for (game::WorldData& world : worlds) {
     // A probe that starts inside a box passes through it, so every probe of the world

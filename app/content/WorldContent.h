@@ -39,12 +39,14 @@ struct Layers {
   [[nodiscard]] engine::LayerMask Walkable() const noexcept {
     return engine::LayerMask::Of(ground) | engine::LayerMask::Of(obstacle);
   }
-  [[nodiscard]] engine::LayerMask WithEnemies() const noexcept { return Walkable() | engine::LayerMask::Of(enemy); }
+  [[nodiscard]] engine::LayerMask WithEnemies() const noexcept {
+    return Walkable() | engine::LayerMask::Of(enemy);
+  }
 };
 
 // The heights the scene puts things at, which a tower's box must fit between.
 struct ObstacleHeights {
-  float placedAtY = 0;                // where the generator stands environment objects
+  float placedAtY = 0;                 // where the generator stands environment objects
   std::vector<float> blockElevations;  // the heights a ground block may be raised to
   float playerY = 0;                   // where the animal spawns (it moves only sideways)
   float enemyY = 0;                    // where enemies are placed
@@ -54,7 +56,8 @@ class WorldContent {
  public:
   // Builds everything in the scene; an error message names what is wrong in the file.
   [[nodiscard]] static std::variant<WorldContent, std::string> Load(const std::filesystem::path& file,
-                                                                    engine::Scene& scene, const Tunables& tunables);
+                                                                    engine::Scene& scene,
+                                                                    const Tunables& tunables);
 
   // Gives every environment object a box over its whole grid cell that the probes
   // land on: from the lowest block top up to just under the lowest probe origin of its
@@ -66,9 +69,9 @@ class WorldContent {
   [[nodiscard]] const Layers& GetLayers() const noexcept { return layers; }
 
   engine::GameObject* groundBlock = nullptr;  // the tile template
-  engine::GameObject* carrot = nullptr;        // normal collectable
-  engine::GameObject* special[4] = {};         // timed kinds 2..5, by kind - 2
-  engine::GameObject* shield = nullptr;        // the protective effect over an invulnerable animal
+  engine::GameObject* carrot = nullptr;       // normal collectable
+  engine::GameObject* special[4] = {};        // timed kinds 2..5, by kind - 2
+  engine::GameObject* shield = nullptr;       // the protective effect over an invulnerable animal
 
  private:
   const engine::Material* Colour(const std::string& hex);

@@ -25,7 +25,9 @@ ordered_json FloatJson(float value) {
 
 namespace {
 
-ordered_json Vec3Json(engine::Vec3 v) { return ordered_json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}); }
+ordered_json Vec3Json(engine::Vec3 v) {
+  return ordered_json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)});
+}
 
 class JsonWriter final : public game::FieldReader {
  public:
@@ -46,7 +48,9 @@ class JsonWriter final : public game::FieldReader {
   void Field(std::string_view n, const std::vector<engine::Vec3>* const& v) override {
     out[std::string(n)] = v ? Positions(*v) : ordered_json(nullptr);
   }
-  void Field(std::string_view n, const std::vector<engine::Vec3>& v) override { out[std::string(n)] = Positions(v); }
+  void Field(std::string_view n, const std::vector<engine::Vec3>& v) override {
+    out[std::string(n)] = Positions(v);
+  }
   void Field(std::string_view n, const std::vector<std::string>& v) override { out[std::string(n)] = v; }
   void Field(std::string_view n, const std::vector<int>& v) override { out[std::string(n)] = v; }
   void Field(std::string_view n, const game::UnlockedWorldsTable* const& v) override {
@@ -58,7 +62,8 @@ class JsonWriter final : public game::FieldReader {
   void Field(std::string_view n, const game::DialogData& v) override {
     ordered_json d = ordered_json::object();
     d["typeOfAction"] = v.typeOfAction;
-    d["texture"] = v.texture ? ordered_json::array({v.texture->width, v.texture->height}) : ordered_json(nullptr);
+    d["texture"] =
+        v.texture ? ordered_json::array({v.texture->width, v.texture->height}) : ordered_json(nullptr);
     out[std::string(n)] = d;
   }
   void Field(std::string_view n, const game::MyAllRemoteConfigData* const& v) override {
@@ -204,7 +209,9 @@ class Setter final : public game::FieldVisitor {
   void Number(std::string_view n, T& v, const char* what) {
     if (Mine(n) && !ParseNumber(text, v)) Bad(what);
   }
-  void Bad(const char* what) { error = "'" + std::string(text) + "' is not " + what + " for " + std::string(name); }
+  void Bad(const char* what) {
+    error = "'" + std::string(text) + "' is not " + what + " for " + std::string(name);
+  }
   bool ParsePositions(std::vector<engine::Vec3>& out) {
     out.clear();
     for (auto part : Split(text, ';')) {

@@ -24,8 +24,10 @@ struct WorldData;
 namespace app {
 
 // The fields of a record as a JSON object, in declaration order.
-[[nodiscard]] nlohmann::ordered_json FieldsToJson(const game::RecordInfo& info, const game::EventInfo& record);
-[[nodiscard]] nlohmann::ordered_json FieldsToJson(const game::RecordInfo& info, const game::UIEventInfo& record);
+[[nodiscard]] nlohmann::ordered_json FieldsToJson(const game::RecordInfo& info,
+                                                  const game::EventInfo& record);
+[[nodiscard]] nlohmann::ordered_json FieldsToJson(const game::RecordInfo& info,
+                                                  const game::UIEventInfo& record);
 
 // A float as JSON with the digits it was written with (0.3, not 0.30000001192092896).
 [[nodiscard]] nlohmann::ordered_json FloatJson(float value);

@@ -6,8 +6,8 @@
 #include "app/headless/RecordText.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiButtons.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/EventManager.h"
@@ -99,7 +99,8 @@ void LogLabel(GameScene& game, const std::string& name) {
   const engine::Label* found = nullptr;
   game.Scene().ForEachObject([&](engine::GameObject& object) {
     if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
-    engine::GameObject* target = slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
+    engine::GameObject* target =
+        slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
     if (target && target->ActiveInHierarchy()) found = target->GetComponent<engine::Label>();
   });
   if (found) {

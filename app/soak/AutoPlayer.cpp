@@ -24,26 +24,30 @@ namespace app {
 namespace {
 
 // How the bot behaves; not tuned per world.
-constexpr double kDecisionEvery = 0.2;      // seconds of game time between decisions
-constexpr double kStartDelay = 1.0;         // after a world is on show, as a player would look first
-constexpr double kRestartDelay = 2.0;       // after game over
-constexpr double kStuckAfter = 1.0;         // seconds without moving before trying another way
-constexpr float kDangerAhead = 4.0f;        // units along the way of travel
-constexpr float kDangerAside = 1.4f;        // units to the side of it
+constexpr double kDecisionEvery = 0.2;  // seconds of game time between decisions
+constexpr double kStartDelay = 1.0;     // after a world is on show, as a player would look first
+constexpr double kRestartDelay = 2.0;   // after game over
+constexpr double kStuckAfter = 1.0;     // seconds without moving before trying another way
+constexpr float kDangerAhead = 4.0f;    // units along the way of travel
+constexpr float kDangerAside = 1.4f;    // units to the side of it
 // The share of decisions in which the bot looks out for enemies. A bot that always
 // did would almost never lose a run (heals make up for the rare hit); soak tests
 // and benchmarks need hits, revivals and game overs too.
 constexpr float kLookOutChance = 0.15f;
-constexpr double kPressGap = 0.1;  // seconds between two presses of the bot
-constexpr float kOnTarget = 0.3f;  // units: close enough to a collectable in its cell
+constexpr double kPressGap = 0.1;     // seconds between two presses of the bot
+constexpr float kOnTarget = 0.3f;     // units: close enough to a collectable in its cell
 constexpr float kTurnBefore = 0.15f;  // units short of a cell's middle at which a turn is pressed
 
 engine::Key KeyFor(int direction) {
   switch (direction) {
-    case game::Directions::FORWARD: return engine::Key::Up;
-    case game::Directions::RIGHT: return engine::Key::Right;
-    case game::Directions::BACKWARD: return engine::Key::Down;
-    default: return engine::Key::Left;
+    case game::Directions::FORWARD:
+      return engine::Key::Up;
+    case game::Directions::RIGHT:
+      return engine::Key::Right;
+    case game::Directions::BACKWARD:
+      return engine::Key::Down;
+    default:
+      return engine::Key::Left;
   }
 }
 
@@ -156,7 +160,8 @@ int AutoPlayer::WayToNearestCollectable(engine::Vec3 from) {
   if (sources.enemies)
     for (const engine::GameObject* enemy : *sources.enemies)
       if (enemy->ActiveInHierarchy())
-        if (const Cell c = CellAt(enemy->GetTransform().Position()); Free(c) && (c.column != start.column || c.row != start.row))
+        if (const Cell c = CellAt(enemy->GetTransform().Position());
+            Free(c) && (c.column != start.column || c.row != start.row))
           blocked[static_cast<std::size_t>(c.column * rows + c.row)] = 1;
 
   // Breadth first from the animal's cell; every cell remembers the first way of a
@@ -218,8 +223,9 @@ void AutoPlayer::Turn(const game::PlayerMovement& movement, int way) {
   if (!movement.isFreeze && (way - current + 360) % 180 == 90) {
     const game::WorldGeneratorScript& g = *sources.grid;
     const Cell c = CellAt(movement.GetTransform().Position());
-    const engine::Vec3 centre = g.gridOrigin + engine::Vec3{static_cast<float>(c.column) * g.GridSpacingOffsetX(), 0,
-                                                           static_cast<float>(c.row) * g.GridSpacingOffsetZ()};
+    const engine::Vec3 centre =
+        g.gridOrigin + engine::Vec3{static_cast<float>(c.column) * g.GridSpacingOffsetX(), 0,
+                                    static_cast<float>(c.row) * g.GridSpacingOffsetZ()};
     const engine::Vec3 off = movement.GetTransform().Position() - centre;
     const engine::Vec3 h = game::Directions::Heading(current);
     if (off.x * h.x + off.z * h.z < -kTurnBefore) return;

@@ -25,7 +25,7 @@ class StartOrLoadGameFromGameManager;
 class PlayerMovement;
 class PlayerSpawner;
 class WorldGeneratorScript;
-}
+}  // namespace game
 
 namespace app {
 
@@ -36,7 +36,7 @@ class AutoPlayer final : public engine::Component {
     game::PlayerSpawner* player = nullptr;
     std::vector<const std::vector<engine::GameObject*>*> collectables;  // pools of every kind
     const std::vector<engine::GameObject*>* enemies = nullptr;
-    const int* health = nullptr;  // the run's health, from the shared UI state
+    const int* health = nullptr;                       // the run's health, from the shared UI state
     const game::WorldGeneratorScript* grid = nullptr;  // the cells and which of them hold towers
   };
 
@@ -77,9 +77,9 @@ class AutoPlayer final : public engine::Component {
   double lastMoveAt = 0;
   double lastPressAt = -1;
   bool careless = true;
-  std::vector<char> blocked;    // per cell, column by column: a tower stands on it
-  std::vector<int> distance;    // per cell: steps from the animal's cell, -1 unreached
-  std::vector<int> firstWay;    // per cell: the first way of a shortest walk to it
+  std::vector<char> blocked;  // per cell, column by column: a tower stands on it
+  std::vector<int> distance;  // per cell: steps from the animal's cell, -1 unreached
+  std::vector<int> firstWay;  // per cell: the first way of a shortest walk to it
   std::vector<int> frontier;
   engine::Vec3 lastPosition;
   bool releasePending = false;

@@ -19,7 +19,9 @@
 namespace app {
 
 namespace {
-bool SameCell(engine::Vec3 a, engine::Vec3 b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.z - b.z) < 0.5f; }
+bool SameCell(engine::Vec3 a, engine::Vec3 b) {
+  return std::abs(a.x - b.x) < 0.5f && std::abs(a.z - b.z) < 0.5f;
+}
 }  // namespace
 
 void InvariantChecker::OnEnable() {
@@ -54,7 +56,8 @@ void InvariantChecker::OnCarrots(const game::ReadyToSpawnCarrots& record) {
   const std::size_t cells = static_cast<std::size_t>(generator.gridX) * game::WorldGeneratorScript::gridZ;
   const std::size_t free = cells - generator.TowerCells().size();
   if (record.validPositions != &generator.ValidPositionList() || record.validPositions->size() != free)
-    spdlog::error("Invariant broken: {} free cells handed out, the grid has {}", record.validPositions->size(), free);
+    spdlog::error("Invariant broken: {} free cells handed out, the grid has {}",
+                  record.validPositions->size(), free);
   for (const engine::Vec3 tower : generator.TowerCells())
     for (const engine::Vec3 cell : *record.validPositions)
       if (SameCell(tower, cell)) spdlog::error("Invariant broken: a cell with a tower handed out as free");
@@ -69,8 +72,9 @@ void InvariantChecker::CheckActorsOffTowers() {
     const engine::Vec3 p = actor.GetTransform().Position();
     for (const engine::Vec3 tower : generator.TowerCells())
       if (std::abs(p.x - tower.x) < halfX && std::abs(p.z - tower.z) < halfZ) {
-        spdlog::error("Invariant broken: an actor on a tower cell ({} at {:.2f}, {:.2f}; tower at {:.2f}, {:.2f})",
-                      actor.Name(), p.x, p.z, tower.x, tower.z);
+        spdlog::error(
+            "Invariant broken: an actor on a tower cell ({} at {:.2f}, {:.2f}; tower at {:.2f}, {:.2f})",
+            actor.Name(), p.x, p.z, tower.x, tower.z);
         towerCellReported = true;
         return true;
       }

@@ -42,8 +42,10 @@ void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes
 int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit) {
   std::unique_ptr<engine::Window> window;
   try {
-    window = std::make_unique<engine::Window>(engine::WindowOptions{
-        .title = options.title, .width = options.width, .height = options.height, .fullscreen = options.fullscreen});
+    window = std::make_unique<engine::Window>(engine::WindowOptions{.title = options.title,
+                                                                    .width = options.width,
+                                                                    .height = options.height,
+                                                                    .fullscreen = options.fullscreen});
   } catch (const std::exception& e) {
     std::cerr << "fernhollow: cannot open a window: " << e.what()
               << "; run with --headless to play without one\n";

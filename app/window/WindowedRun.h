@@ -15,7 +15,7 @@ inline constexpr int kNoWindowExit = 3;
 
 struct WindowSetup {
   std::string title;  // the app's
-  int width = 540;  // in window points
+  int width = 540;    // in window points
   int height = 960;
   bool fullscreen = false;
   std::filesystem::path content;  // the data/ folder: models, pictures
@@ -24,6 +24,7 @@ struct WindowSetup {
 
 // Runs until the script or the time limit ends it, the player quits or the window
 // closes. Returns the exit code.
-[[nodiscard]] int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit);
+[[nodiscard]] int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player,
+                              double limit);
 
 }  // namespace app

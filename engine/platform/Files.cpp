@@ -70,7 +70,8 @@ OpenedFile OpenDataFileForWriting(const std::filesystem::path& path, WriteMode m
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return {.fd = -1, .problem = ErrnoText(errno)};
   if (!S_ISREG(info.st_mode)) return {.fd = -1, .problem = "it is not a regular file"};
-  if (mode == WriteMode::Truncate && ::ftruncate(file.Get(), 0) != 0) return {.fd = -1, .problem = ErrnoText(errno)};
+  if (mode == WriteMode::Truncate && ::ftruncate(file.Get(), 0) != 0)
+    return {.fd = -1, .problem = ErrnoText(errno)};
   // Writes to a regular file never wait anyway, but the descriptor should say what it is.
   const int flags = ::fcntl(file.Get(), F_GETFL);
   if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);

@@ -25,7 +25,8 @@ constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e %^[%l]%$ %*";
 class EscapedMessage final : public spdlog::custom_flag_formatter {
  public:
   void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
-    const std::string text = EscapeControlCharacters(std::string_view(msg.payload.data(), msg.payload.size()));
+    const std::string text =
+        EscapeControlCharacters(std::string_view(msg.payload.data(), msg.payload.size()));
     dest.append(text.data(), text.data() + text.size());
   }
   [[nodiscard]] std::unique_ptr<custom_flag_formatter> clone() const override {
@@ -53,7 +54,8 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     failureSaid = true;
     const std::string text = EscapeControlCharacters(path.string());
     std::fprintf(stderr, "%s: the log file '%s' cannot be written (%s); log lines go to the terminal only\n",
-                 appId.c_str(), text.c_str(), std::error_code(err, std::generic_category()).message().c_str());
+                 appId.c_str(), text.c_str(),
+                 std::error_code(err, std::generic_category()).message().c_str());
   }
   void flush_() override {}
 
@@ -63,7 +65,6 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::string appId;
   bool failureSaid = false;
 };
-
 
 struct LevelName {
   std::string_view name;

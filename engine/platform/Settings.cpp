@@ -173,7 +173,8 @@ std::optional<T> Find(const auto& values, std::string_view key) {
 
 }  // namespace
 
-Settings::Settings(std::filesystem::path file, const AppName& app) : file(std::move(file)), appTitle(app.title) {
+Settings::Settings(std::filesystem::path file, const AppName& app)
+    : file(std::move(file)), appTitle(app.title) {
   Load();
 }
 

@@ -76,7 +76,7 @@ class GlRenderer final : public Renderer {
   Uniforms uniforms;
   std::uint32_t instanceBuffer = 0;
   std::size_t instanceCapacity = 0;  // instances the buffer holds
-  std::uint64_t frameNumber = 0;  // frames rendered, for cameras that skip some
+  std::uint64_t frameNumber = 0;     // frames rendered, for cameras that skip some
   int lastScreenWidth = 0;
   int lastScreenHeight = 0;
 };

@@ -106,7 +106,8 @@ inline float SwayCos(float a) noexcept { return SwaySin(a + kPi / 2); }
 
 inline Vec3 SwayNow(const Particle& p, float amplitude, float frequency) noexcept {
   const float w = kTwoPi * frequency;
-  if (w <= 0) return Vec3{SwaySin(p.swayPhase), 0, SwaySin(1.3f * p.swayPhase + kPi / 2)} * (amplitude * p.age);
+  if (w <= 0)
+    return Vec3{SwaySin(p.swayPhase), 0, SwaySin(1.3f * p.swayPhase + kPi / 2)} * (amplitude * p.age);
   return {-amplitude / w * SwayCos(w * p.age + p.swayPhase), 0,
           -amplitude / (0.7f * w) * SwayCos(0.7f * w * p.age + 1.3f * p.swayPhase + kPi / 2)};
 }

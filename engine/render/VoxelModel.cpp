@@ -315,7 +315,8 @@ MeshData VoxelModel::BuildMesh(VoxelMeshOptions options) const {
       }
     }
   }
-  mesh.translucent = std::any_of(mesh.colors.begin(), mesh.colors.end(), [](const Color& c) { return c.a < 1; });
+  mesh.translucent =
+      std::any_of(mesh.colors.begin(), mesh.colors.end(), [](const Color& c) { return c.a < 1; });
   return mesh;
 }
 

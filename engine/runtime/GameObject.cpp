@@ -124,8 +124,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     transform.SetRotation(rotation);
     const Vec3 parentScale = parent ? parent->transform.LossyScale() : Vec3::One();
     auto safe = [](float s) { return s == 0 ? 1.0f : s; };
-    transform.SetLocalScale({scale.x / safe(parentScale.x), scale.y / safe(parentScale.y),
-                             scale.z / safe(parentScale.z)});
+    transform.SetLocalScale(
+        {scale.x / safe(parentScale.x), scale.y / safe(parentScale.y), scale.z / safe(parentScale.z)});
   }
   scene.TreeChanged();
   RefreshActivation();

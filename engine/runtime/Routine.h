@@ -70,7 +70,9 @@ class [[nodiscard]] Routine {
       bool await_suspend(Handle) noexcept;
       void await_resume() const noexcept {}
     };
-    Awaiter await_transform(WaitForSeconds w) noexcept { return {*this, WaitKind::Scaled, w.seconds, nullptr}; }
+    Awaiter await_transform(WaitForSeconds w) noexcept {
+      return {*this, WaitKind::Scaled, w.seconds, nullptr};
+    }
     Awaiter await_transform(WaitForSecondsRealtime w) noexcept {
       return {*this, WaitKind::Unscaled, w.seconds, nullptr};
     }

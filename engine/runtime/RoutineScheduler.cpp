@@ -76,13 +76,14 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
   if (!handle) return false;
-  const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == handle.id; });
+  const auto it =
+      std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == handle.id; });
   return it != entries.end() && !it->finished && !OwnerGone(*it);
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return !e.finished && !OwnerGone(e); }));
+  return static_cast<std::size_t>(std::count_if(
+      entries.begin(), entries.end(), [&](const Entry& e) { return !e.finished && !OwnerGone(e); }));
 }
 
 bool RoutineScheduler::OwnerGone(const Entry& e) const {
@@ -164,10 +165,14 @@ void RoutineScheduler::RunTimed() {
   ResumeWhere([](const Routine::promise_type& p, const Time& t) {
     if (p.waitFrame >= t.FrameCount()) return false;
     switch (p.wait) {
-      case WaitKind::NextFrame: return true;
-      case WaitKind::Scaled: return t.Now() + kTimeEpsilon >= p.resumeAt;
-      case WaitKind::Unscaled: return t.UnscaledNow() + kTimeEpsilon >= p.resumeAt;
-      default: return false;
+      case WaitKind::NextFrame:
+        return true;
+      case WaitKind::Scaled:
+        return t.Now() + kTimeEpsilon >= p.resumeAt;
+      case WaitKind::Unscaled:
+        return t.UnscaledNow() + kTimeEpsilon >= p.resumeAt;
+      default:
+        return false;
     }
   });
 }

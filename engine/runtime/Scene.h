@@ -31,11 +31,11 @@ namespace engine {
 
 // Points in the frame where systems outside the runtime hook in.
 enum class FramePhase : std::uint8_t {
-  Input,       // before the pending Starts: input backends and scripts
-  FixedStep,   // after each FixedUpdate pass: physics sync
-  Tweens,      // after timed routines
-  Render,      // after LateUpdate
-  FrameEnd,    // after end-of-frame routines, before deferred destruction
+  Input,      // before the pending Starts: input backends and scripts
+  FixedStep,  // after each FixedUpdate pass: physics sync
+  Tweens,     // after timed routines
+  Render,     // after LateUpdate
+  FrameEnd,   // after end-of-frame routines, before deferred destruction
 };
 
 class Scene {

@@ -66,7 +66,9 @@ Vec3 Transform::LossyScale() const noexcept {
   return worldScale;
 }
 
-void Transform::SetPosition(Vec3 p) noexcept { SetLocalPosition(Parent() ? Parent()->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) noexcept {
+  SetLocalPosition(Parent() ? Parent()->InverseTransformPoint(p) : p);
+}
 
 void Transform::SetRotation(Quat q) noexcept {
   SetLocalRotation(Parent() ? Parent()->Rotation().Inverse() * q : q);

@@ -32,7 +32,8 @@ void KeepGlDriversLoadedForTheLeakChecker() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* found) {
         const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+        if (name.find("_dri.so") != std::string_view::npos ||
+            name.find("libgallium") != std::string_view::npos)
           static_cast<std::vector<std::string>*>(found)->emplace_back(name);
         return 0;
       },

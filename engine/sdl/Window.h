@@ -19,7 +19,7 @@ namespace engine {
 
 struct WindowOptions {
   std::string title;  // the app's title
-  int width = 540;  // window points
+  int width = 540;    // window points
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;

@@ -66,7 +66,8 @@ Tween TweenLocalRotation(Tweens& tweens, Transform& transform, Vec3 eulerDegrees
 Tween TweenScale(Tweens& tweens, Transform& transform, Vec3 to, float duration) {
   auto* t = &transform;
   return Targeted(
-      tweens.To([t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, to, duration), transform);
+      tweens.To([t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, to, duration),
+      transform);
 }
 
 Tween TweenScale(Tweens& tweens, Transform& transform, float to, float duration) {

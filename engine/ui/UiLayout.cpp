@@ -66,7 +66,8 @@ class LayoutReader {
 
   std::optional<float> Number(std::string_view path, const toml::node& node) {
     // Canvas units and angles: nan, infinities and overflowing sizes would lay nothing out.
-    if (auto v = node.value<double>(); v && (node.is_integer() || node.is_floating_point()) && std::abs(*v) <= 1e6) {
+    if (auto v = node.value<double>();
+        v && (node.is_integer() || node.is_floating_point()) && std::abs(*v) <= 1e6) {
       return static_cast<float>(*v);
     }
     Fail(path, "expected a number from -1000000 to 1000000");
@@ -374,7 +375,6 @@ GameObject& Build(Scene& scene, const ParsedLayout& layout, const NodeDraft& dra
   return object;
 }
 
-
 }  // namespace
 
 LayoutResult LoadLayoutFromText(Scene& scene, std::string_view text, std::string_view sourceName,
@@ -397,7 +397,8 @@ LayoutResult LoadLayoutFromText(Scene& scene, std::string_view text, std::string
 LayoutResult LoadLayout(Scene& scene, const std::filesystem::path& file, GameObject* parent) {
   const FileBytes read = ReadWholeFile(file);
   if (!read.bytes) {
-    return {nullptr, file.generic_string() + ": cannot be read" + (read.missing ? "" : " (" + read.problem + ")")};
+    return {nullptr,
+            file.generic_string() + ": cannot be read" + (read.missing ? "" : " (" + read.problem + ")")};
   }
   return LoadLayoutFromText(scene, *read.bytes, file.generic_string(), parent);
 }

@@ -39,7 +39,8 @@ void ControllerInput::StopButtonClicked() { FireEvent(Directions::TAP); }
 
 void ControllerInput::FireEvent(int direction) {
   if (freezeInputs) return;
-  if (EventManager* bus = EventManager::GetEventManager()) bus->FireEvent(TouchRegistered{.touchDirection = direction});
+  if (EventManager* bus = EventManager::GetEventManager())
+    bus->FireEvent(TouchRegistered{.touchDirection = direction});
 }
 
 }  // namespace game

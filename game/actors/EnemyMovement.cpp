@@ -1,7 +1,5 @@
 #include "game/actors/EnemyMovement.h"
 
-#include "game/actors/GridProbes.h"
-
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -9,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "game/actors/GridProbes.h"
 #include "game/core/UiUpdatedStaticValues.h"
 
 namespace game {
@@ -44,8 +43,8 @@ void EnemyMovement::FixedUpdate() {
   while (!availableDirections.empty()) {
     const int pick = GetScene().GetRandom().Range(0, static_cast<int>(availableDirections.size()));
     currentDirection = availableDirections[static_cast<std::size_t>(pick)];
-    if (!physics || CheckWayAhead(*physics, GetTransform().Position(), Probes(), currentDirection,
-                                  availableDirections)) {
+    if (!physics ||
+        CheckWayAhead(*physics, GetTransform().Position(), Probes(), currentDirection, availableDirections)) {
       Step();
       return;
     }
@@ -57,7 +56,9 @@ void EnemyMovement::FixedUpdate() {
   SetEnabled(false);
 }
 
-bool EnemyMovement::IsOpen(int direction) const noexcept { return game::IsOpen(availableDirections, direction); }
+bool EnemyMovement::IsOpen(int direction) const noexcept {
+  return game::IsOpen(availableDirections, direction);
+}
 
 void EnemyMovement::Step() {
   engine::Transform& t = GetTransform();

@@ -21,8 +21,8 @@
 namespace game {
 
 // The order the probes of a pass run in.
-inline constexpr std::array<int, 4> kProbeOrder = {Directions::FORWARD, Directions::RIGHT, Directions::BACKWARD,
-                                                   Directions::LEFT};
+inline constexpr std::array<int, 4> kProbeOrder = {Directions::FORWARD, Directions::RIGHT,
+                                                   Directions::BACKWARD, Directions::LEFT};
 
 struct GridProbeSettings {
   float rayLength = 3;       // length of each probe
@@ -36,8 +36,9 @@ struct GridProbeSettings {
 }
 
 // The probe of one direction, from `position`.
-[[nodiscard]] inline std::optional<engine::RaycastHit> ProbeOne(engine::Physics& physics, engine::Vec3 position,
-                                                               const GridProbeSettings& s, int direction) {
+[[nodiscard]] inline std::optional<engine::RaycastHit> ProbeOne(engine::Physics& physics,
+                                                                engine::Vec3 position,
+                                                                const GridProbeSettings& s, int direction) {
   const engine::Vec3 origin =
       position + Directions::Heading(direction) * s.rayDistance + engine::Vec3{0, s.rayCenterPoint, 0};
   return physics.Raycast(origin, {0, -1, 0}, s.rayLength, s.mask);
@@ -59,14 +60,15 @@ inline bool CheckWayAhead(engine::Physics& physics, engine::Vec3 position, const
 // One pass of the four probes from `position`; `onHit` sees every hit in probe
 // order, before the directions are updated for it.
 template <class OnHit>
-void ProbeGrid(engine::Physics& physics, engine::Vec3 position, const GridProbeSettings& s, int currentDirection,
-               std::vector<int>& open, OnHit&& onHit) {
+void ProbeGrid(engine::Physics& physics, engine::Vec3 position, const GridProbeSettings& s,
+               int currentDirection, std::vector<int>& open, OnHit&& onHit) {
   for (const int d : kProbeOrder) {
     const std::optional<engine::RaycastHit> hit = ProbeOne(physics, position, s, d);
     if (hit) {
       onHit(*hit);
       if (!IsOpen(open, d)) open.push_back(d);
-      if (hit->gameObject->Layer() == Constants::Layers::OBSTACLE && d == currentDirection) std::erase(open, d);
+      if (hit->gameObject->Layer() == Constants::Layers::OBSTACLE && d == currentDirection)
+        std::erase(open, d);
     } else if (d == currentDirection) {
       std::erase(open, d);
     }

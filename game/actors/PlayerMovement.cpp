@@ -1,13 +1,12 @@
 #include "game/actors/PlayerMovement.h"
 
-#include "game/actors/GridProbes.h"
-
 #include <algorithm>
 #include <array>
 
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "game/actors/GridProbes.h"
 #include "game/core/Constants.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameEventsPlayer.h"
@@ -65,15 +64,24 @@ void PlayerMovement::Update() {
   touchDirection = -1;
   int d = -1;
   switch (t) {
-    case Touch::UP: d = FORWARD; break;
-    case Touch::DOWN: d = BACKWARD; break;
-    case Touch::RIGHT: d = RIGHT; break;
-    case Touch::LEFT: d = LEFT; break;
+    case Touch::UP:
+      d = FORWARD;
+      break;
+    case Touch::DOWN:
+      d = BACKWARD;
+      break;
+    case Touch::RIGHT:
+      d = RIGHT;
+      break;
+    case Touch::LEFT:
+      d = LEFT;
+      break;
     case Touch::TAP:
       currentDirection = STOP;
       isFreeze = true;
       return;
-    default: return;
+    default:
+      return;
   }
   // A second swipe along the way of travel runs faster; a turn slows down again.
   currentSpeed = d == currentDirection ? doubleSpeed : speed;
@@ -98,7 +106,9 @@ void PlayerMovement::FixedUpdate() {
   }
 }
 
-bool PlayerMovement::IsOpen(int direction) const noexcept { return game::IsOpen(availableDirections, direction); }
+bool PlayerMovement::IsOpen(int direction) const noexcept {
+  return game::IsOpen(availableDirections, direction);
+}
 
 void PlayerMovement::ProceedWithCurrentDirection() {
   if (isFreeze) return;

@@ -31,11 +31,11 @@ struct GridProbeSettings;
 class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
  public:
   // Editor-set, per player template.
-  float speed = 0.1f;        // distance per physics step
-  float doubleSpeed = 0.2f;  // after a repeated swipe in the direction of travel
-  float rayLegth = 3.0f;     // length of each probe
-  engine::LayerMask rayLayerMask;             // replaced on activation
-  engine::LayerMask inVulnerableRayLayerMask; // the probes' mask right after activation
+  float speed = 0.1f;                          // distance per physics step
+  float doubleSpeed = 0.2f;                    // after a repeated swipe in the direction of travel
+  float rayLegth = 3.0f;                       // length of each probe
+  engine::LayerMask rayLayerMask;              // replaced on activation
+  engine::LayerMask inVulnerableRayLayerMask;  // the probes' mask right after activation
   bool isFreeze = true;
   float rayCenterPoint = 1.0f;  // height of the probe origins above the animal
   float rayDistance = 0.7f;     // how far ahead of the animal each probe starts

@@ -29,10 +29,18 @@ void TimedCollectableSpawner::OnEnable() {
     eventManager->RegisterListener<&TimedCollectableSpawner::GetValidPositions>(this);
     using Self = TimedCollectableSpawner;
     switch (kind) {
-      case 2: eventManager->RegisterListener<&Self::ItemCollected<Collectable2Collected>>(this); break;
-      case 3: eventManager->RegisterListener<&Self::ItemCollected<Collectable3Collected>>(this); break;
-      case 4: eventManager->RegisterListener<&Self::ItemCollected<Collectable4Collected>>(this); break;
-      default: eventManager->RegisterListener<&Self::ItemCollected<Collectable5Collected>>(this); break;
+      case 2:
+        eventManager->RegisterListener<&Self::ItemCollected<Collectable2Collected>>(this);
+        break;
+      case 3:
+        eventManager->RegisterListener<&Self::ItemCollected<Collectable3Collected>>(this);
+        break;
+      case 4:
+        eventManager->RegisterListener<&Self::ItemCollected<Collectable4Collected>>(this);
+        break;
+      default:
+        eventManager->RegisterListener<&Self::ItemCollected<Collectable5Collected>>(this);
+        break;
     }
     eventManager->RegisterListener<&TimedCollectableSpawner::RemoveActiveItems>(this);
     eventManager->RegisterListener<&TimedCollectableSpawner::SetNextAppearance>(this);

@@ -18,11 +18,16 @@ class CollectableNextAppearanceData {
   // The entry of timed kind 2, 3, 4 or 5.
   [[nodiscard]] static int& OfKind(int kind) {
     switch (kind) {
-      case 2: return nextAppearanceCollectable2;
-      case 3: return nextAppearanceCollectable3;
-      case 4: return nextAppearanceCollectable4;
-      case 5: return nextAppearanceCollectable5;
-      default: throw std::invalid_argument("no timed collectable kind " + std::to_string(kind));
+      case 2:
+        return nextAppearanceCollectable2;
+      case 3:
+        return nextAppearanceCollectable3;
+      case 4:
+        return nextAppearanceCollectable4;
+      case 5:
+        return nextAppearanceCollectable5;
+      default:
+        throw std::invalid_argument("no timed collectable kind " + std::to_string(kind));
     }
   }
 };

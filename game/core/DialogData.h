@@ -11,7 +11,7 @@ namespace game {
 
 struct DialogData {
   std::shared_ptr<const engine::Bitmap> texture;  // the captured screenshot; empty otherwise
-  int typeOfAction = 0;                          // a Constants::TypeOfActionsForDialogUI value
+  int typeOfAction = 0;                           // a Constants::TypeOfActionsForDialogUI value
 };
 
 }  // namespace game

@@ -17,11 +17,16 @@ struct Directions {
   // The world-space unit step of a direction; STOP (and anything else) does not move.
   [[nodiscard]] static constexpr engine::Vec3 Heading(int direction) noexcept {
     switch (direction) {
-      case FORWARD: return {0, 0, 1};
-      case RIGHT: return {1, 0, 0};
-      case BACKWARD: return {0, 0, -1};
-      case LEFT: return {-1, 0, 0};
-      default: return {};
+      case FORWARD:
+        return {0, 0, 1};
+      case RIGHT:
+        return {1, 0, 0};
+      case BACKWARD:
+        return {0, 0, -1};
+      case LEFT:
+        return {-1, 0, 0};
+      default:
+        return {};
     }
   }
 };

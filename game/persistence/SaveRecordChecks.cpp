@@ -34,26 +34,30 @@ std::optional<std::string> UnplayableValue(const PlayLaterData& r, int maxHealth
   const struct {
     std::string_view name;
     int value;
-  } counts[] = {{"currentScore", r.currentScore},       {"bonusScore", r.bonusScore},
-                {"fillScore", r.fillScore},             {"nextTargetScore", r.nextTargetScore},
+  } counts[] = {{"currentScore", r.currentScore},
+                {"bonusScore", r.bonusScore},
+                {"fillScore", r.fillScore},
+                {"nextTargetScore", r.nextTargetScore},
                 {"scoreAddedToNextTarget", r.scoreAddedToNextTarget}};
   for (const auto& [name, value] : counts)
     if (value < 0) return Named(name, value, "below 0");
   // The area's progress bar divides by the points the area asks for.
-  if (r.scoreAddedToNextTarget < 1) return Named("scoreAddedToNextTarget", r.scoreAddedToNextTarget, "below 1");
+  if (r.scoreAddedToNextTarget < 1)
+    return Named("scoreAddedToNextTarget", r.scoreAddedToNextTarget, "below 1");
   if (r.fillScore > r.scoreAddedToNextTarget) {
     return Named("fillScore", r.fillScore,
                  "more than the " + std::to_string(r.scoreAddedToNextTarget) + " points the area asks for");
   }
   for (std::size_t i = 0; i < r.nextAppearanceOfCollectables.size(); ++i) {
     if (r.nextAppearanceOfCollectables[i] < 0) {
-      return Named("nextAppearanceOfCollectables[" + std::to_string(i) + "]", r.nextAppearanceOfCollectables[i],
-                   "below 0");
+      return Named("nextAppearanceOfCollectables[" + std::to_string(i) + "]",
+                   r.nextAppearanceOfCollectables[i], "below 0");
     }
   }
   for (const auto& [world, widths] : r.unlockedWorldsAndGridX) {
     for (const int width : widths)
-      if (!IsBuiltGridWidth(width)) return Named("unlockedWorldsAndGridX[\"" + world + "\"] holds", width, kWidths);
+      if (!IsBuiltGridWidth(width))
+        return Named("unlockedWorldsAndGridX[\"" + world + "\"] holds", width, kWidths);
   }
   for (const auto& [world, counters] : r.targetScoreReachedPerGrid) {
     for (const auto& [width, count] : counters) {

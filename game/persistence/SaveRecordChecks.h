@@ -19,7 +19,8 @@ namespace game {
 [[nodiscard]] std::optional<std::string> UnplayableValue(const ScoreData& record);
 [[nodiscard]] std::optional<std::string> UnplayableValue(const LeaderBoardData& record);
 // maxHealth is the run's health cap; a saved health must lie within 1..maxHealth.
-[[nodiscard]] std::optional<std::string> UnplayableValue(const PlayLaterData& record, int maxHealth = INT_MAX);
+[[nodiscard]] std::optional<std::string> UnplayableValue(const PlayLaterData& record,
+                                                         int maxHealth = INT_MAX);
 // The configuration cache holds texts only; every value is usable.
 [[nodiscard]] inline std::optional<std::string> UnplayableValue(const MyAllRemoteConfigData&) {
   return std::nullopt;

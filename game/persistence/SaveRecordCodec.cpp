@@ -289,7 +289,8 @@ Result<PlayLaterData> Map(const Graph& graph, const ClassObject& root, std::type
   // The first versions could read a list longer than the four timed kinds and used its
   // first four entries; such a file loads the same way. A shorter one stays damaged.
   auto& collectables = record.nextAppearanceOfCollectables;
-  if (collectables.size() > PlayLaterData::kCollectableKinds) collectables.resize(PlayLaterData::kCollectableKinds);
+  if (collectables.size() > PlayLaterData::kCollectableKinds)
+    collectables.resize(PlayLaterData::kCollectableKinds);
   if (!m.Failed()) {
     if (auto problem = CheckPlayLater(record)) m.Fail(std::move(problem->message));
   }

@@ -56,12 +56,14 @@ void CameraHolderScript::OnBuildStaticWorld(const BuildStaticWorld& record) {
                         .SetEase(engine::Ease::OutBack));
     // Only the about screen lifts the view; the leaderboard keeps the height.
     if (record.screenId == Constants::ScreenIDs::ABOUT)
-      sequence.Insert(1.0f, engine::TweenPositionY(*tweens, holder, static_cast<float>(staticWorldCameraUpY), 1)
-                                .SetEase(easeType));
+      sequence.Insert(1.0f,
+                      engine::TweenPositionY(*tweens, holder, static_cast<float>(staticWorldCameraUpY), 1)
+                          .SetEase(easeType));
   } else {
     sequence.Append(engine::TweenPositionZ(*tweens, holder, 0, 2).SetEase(engine::Ease::OutBack));
-    sequence.Insert(0, engine::TweenPositionY(*tweens, holder, static_cast<float>(staticWorldCameraNormalY), 1)
-                           .SetEase(easeType));
+    sequence.Insert(0,
+                    engine::TweenPositionY(*tweens, holder, static_cast<float>(staticWorldCameraNormalY), 1)
+                        .SetEase(easeType));
   }
 }
 

@@ -24,11 +24,11 @@ class UIEventManager;
 
 class CameraHolderScript final : public engine::Component {
  public:
-  engine::Transform* ChildCam = nullptr;  // the camera object below the holder
-  engine::Vec3 childCamPosition;          // world position ChildCam returns to
-  int staticWorldOriginZ = 0;             // holder z while a podium scene shows
-  int staticWorldCameraUpY = 0;           // holder y for the about screen's podium
-  int staticWorldCameraNormalY = 0;       // holder y when the podium goes
+  engine::Transform* ChildCam = nullptr;          // the camera object below the holder
+  engine::Vec3 childCamPosition;                  // world position ChildCam returns to
+  int staticWorldOriginZ = 0;                     // holder z while a podium scene shows
+  int staticWorldCameraUpY = 0;                   // holder y for the about screen's podium
+  int staticWorldCameraNormalY = 0;               // holder y when the podium goes
   engine::Ease easeType = engine::Ease::OutBack;  // the vertical podium moves
 
   void OnEnable() override;

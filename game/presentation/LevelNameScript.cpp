@@ -42,17 +42,16 @@ void LevelNameScript::UpdateLevelName(const ShowLevelName& record) {
   const float fadeOutFor = fadeOutDuration;
   // The first area's caption comes as the run starts, with nothing else to wait for.
   const engine::LivenessPtr self = Liveness();
-  captionSequence =
-      t.Sequence()
-          .AppendInterval(record.level == 1 ? 1.0f : showLevelAfterSecs)
-          .Append(engine::TweenAlpha(t, *label, fadeInAlpha, fadeInDuration))
-          .AppendInterval(showLevelNameForSecs)
-          .SetTarget(label->GetGameObject().Liveness())
-          .OnComplete([this, self, &t, label, isLevelName, fadeOutTo, fadeOutFor] {
-            // A title stays up until the next caption replaces it.
-            if (isLevelName && self->alive)
-              captionFadeOut = engine::TweenAlpha(t, *label, fadeOutTo, fadeOutFor);
-          });
+  captionSequence = t.Sequence()
+                        .AppendInterval(record.level == 1 ? 1.0f : showLevelAfterSecs)
+                        .Append(engine::TweenAlpha(t, *label, fadeInAlpha, fadeInDuration))
+                        .AppendInterval(showLevelNameForSecs)
+                        .SetTarget(label->GetGameObject().Liveness())
+                        .OnComplete([this, self, &t, label, isLevelName, fadeOutTo, fadeOutFor] {
+                          // A title stays up until the next caption replaces it.
+                          if (isLevelName && self->alive)
+                            captionFadeOut = engine::TweenAlpha(t, *label, fadeOutTo, fadeOutFor);
+                        });
 }
 
 }  // namespace game

@@ -16,7 +16,8 @@ constexpr engine::Vec3 kPunch{0.3f, 0.3f, 0.3f};
 
 }  // namespace
 
-void PunchNumber(engine::Tweens& tweens, engine::Label& label, bool& canAnimate, const engine::LivenessPtr& owner) {
+void PunchNumber(engine::Tweens& tweens, engine::Label& label, bool& canAnimate,
+                 const engine::LivenessPtr& owner) {
   if (!canAnimate) return;
   canAnimate = false;
   engine::PunchScale(tweens, label.GetGameObject().GetTransform(), kPunch, 0.5f, 10, 1.0f)

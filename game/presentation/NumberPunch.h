@@ -12,6 +12,7 @@ class Tweens;
 
 namespace game {
 
-void PunchNumber(engine::Tweens& tweens, engine::Label& label, bool& canAnimate, const engine::LivenessPtr& owner);
+void PunchNumber(engine::Tweens& tweens, engine::Label& label, bool& canAnimate,
+                 const engine::LivenessPtr& owner);
 
 }  // namespace game

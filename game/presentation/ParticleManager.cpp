@@ -145,9 +145,9 @@ void ParticleManager::LeafParticle(const ShowGlowParticle& r) {
   const engine::Vec3 origin = leafParticle->GetTransform().LocalPosition();
   // One emitter every second column, each a random 0-2 rows in: cells, then world units.
   for (int i = 0; i < currentGridX; i += 2) {
-    const engine::Vec3 at =
-        origin + engine::Vec3{static_cast<float>(i), 0, static_cast<float>(scene.GetEffectsRandom().Range(0, 3))} *
-                     cellSpacing;
+    const engine::Vec3 at = origin + engine::Vec3{static_cast<float>(i), 0,
+                                                  static_cast<float>(scene.GetEffectsRandom().Range(0, 3))} *
+                                         cellSpacing;
     activeLeafParticles.push_back(&scene.Instantiate(*leafParticle, at, engine::Quat::Identity()));
   }
 }

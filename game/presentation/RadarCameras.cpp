@@ -15,7 +15,9 @@ void RadarCameras::Start() {
   }
 }
 
-void RadarCameras::OnTargetScoreIsAchieved(const TargetScoreIsAchieved&) { StartCoroutine(BlankAfterASecond()); }
+void RadarCameras::OnTargetScoreIsAchieved(const TargetScoreIsAchieved&) {
+  StartCoroutine(BlankAfterASecond());
+}
 
 engine::Routine RadarCameras::BlankAfterASecond() {
   co_await engine::WaitForSeconds{1};

@@ -18,7 +18,7 @@ class TargetScoreIsAchieved;
 
 class RadarCameras final : public engine::Component {
  public:
-  engine::Camera* radarCamera1 = nullptr;   // the overhead camera
+  engine::Camera* radarCamera1 = nullptr;       // the overhead camera
   std::uint32_t CameraOriginalCullingMask = 0;  // as found on the first frame
   // Index of the scene's layer named "Nothing" (a layer no object is on); -1 if the
   // scene has none, which blanks with bit 31.

@@ -21,8 +21,8 @@
 #include "game/core/UIEventsScreens.h"
 #include "game/core/UiUpdatedStaticValues.h"
 #include "game/core/WorldData.h"
-#include "game/world/WorldDetails.h"
 #include "game/persistence/DataManager.h"
+#include "game/world/WorldDetails.h"
 
 namespace game {
 
@@ -34,13 +34,16 @@ struct UnlockRule {
   int countsToward;
   int completionsNeeded;
 };
-constexpr UnlockRule kUnlockRules[] = {{6, 8, 1}, {8, 10, 1}, {10, 12, 2}, {12, 16, 3}, {16, 18, 5}, {18, 20, 10}};
+constexpr UnlockRule kUnlockRules[] = {{6, 8, 1},   {8, 10, 1},  {10, 12, 2},
+                                       {12, 16, 3}, {16, 18, 5}, {18, 20, 10}};
 
 const std::vector<int> kFirstWidths = {6, 8, 10};
 
 }  // namespace
 
-OrderedMap<int, int> GameManager::StartingCounters() { return {{8, 1}, {10, 0}, {12, 0}, {16, 0}, {18, 0}, {20, 0}}; }
+OrderedMap<int, int> GameManager::StartingCounters() {
+  return {{8, 1}, {10, 0}, {12, 0}, {16, 0}, {18, 0}, {20, 0}};
+}
 
 float GameManager::RoundTo2(float value) noexcept {
   // On the float's exact value, widened, as a double rounding would see it: 0.125
@@ -116,10 +119,11 @@ void GameManager::CalculateScore1(const CollectableCollected& record) {
   fillScore = SaturatingAdd(fillScore, 1);
   RecordComboScore(record.position);
   const bool done = IsTargetScoreAchieved();
-  eventManager->FireEvent(UpdateScore{.score = TotalScore(),
-                                      .normalScore = done ? 0 : currentScore,
-                                      .bonusScore = bonusScore,
-                                      .fillAmount = RoundTo2(static_cast<float>(f + 1) / static_cast<float>(t))});
+  eventManager->FireEvent(
+      UpdateScore{.score = TotalScore(),
+                  .normalScore = done ? 0 : currentScore,
+                  .bonusScore = bonusScore,
+                  .fillAmount = RoundTo2(static_cast<float>(f + 1) / static_cast<float>(t))});
   eventManager->FireEvent(DeactivateCollectedNormalCollectable{.obj = record.obj});
 }
 
@@ -146,8 +150,9 @@ void GameManager::CalculateScore5(const Collectable5Collected& record) {
   if (health < maxHealth) {
     health += 1;
     UiUpdatedStaticValues::currentHealth = health;
-    eventManager->FireEvent(UpdateHealth{
-        .health = health, .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
+    eventManager->FireEvent(
+        UpdateHealth{.health = health,
+                     .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
   } else {
     // At full health the heal becomes bonus points; the widget still shows "+1 Hp".
     bonusScore = SaturatingAdd(bonusScore, GetScene().GetRandom().Range(25, 50));
@@ -199,8 +204,9 @@ void GameManager::IsGridBeaten() {
         widths.push_back(rule->countsToward);
     }
   }
-  eventManager->FireEvent(TargetScoreIsAchieved{
-      .currentScore = TotalScore(), .highScore = currentBestScore, .unlockedWorldsAndGridX = &unlockedWorldsAndGridX});
+  eventManager->FireEvent(TargetScoreIsAchieved{.currentScore = TotalScore(),
+                                                .highScore = currentBestScore,
+                                                .unlockedWorldsAndGridX = &unlockedWorldsAndGridX});
   currentLevel = SaturatingAdd(currentLevel, 1);
   eventManager->FireEvent(UpdateLevel{.level = currentLevel});
 }
@@ -250,7 +256,8 @@ void GameManager::UpdateOnGoingWorldAndGridX(const std::string& id, int width) {
   gridX = width;
   worldID = id;
   if (auto it = unlockedWorldsAndGridX.find(id); it != unlockedWorldsAndGridX.end()) {
-    if (std::find(it->second.begin(), it->second.end(), width) == it->second.end()) it->second.push_back(width);
+    if (std::find(it->second.begin(), it->second.end(), width) == it->second.end())
+      it->second.push_back(width);
   } else {
     // A world met for the first time gets the first widths, not the one built.
     unlockedWorldsAndGridX[id] = kFirstWidths;
@@ -275,11 +282,11 @@ void GameManager::UpdateWidgetsWithNewValues() {
   eventManager->FireEvent(UpdateHealth{
       .health = health, .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
   eventManager->FireEvent(UpdateLevel{.level = currentLevel});
-  eventManager->FireEvent(
-      UpdateScoreUI{.score = TotalScore(),
-                    .normalScore = currentScore,
-                    .bonusScore = bonusScore,
-                    .fillAmount = RoundTo2(static_cast<float>(fillScore) / static_cast<float>(scoreAddedToNextTarget))});
+  eventManager->FireEvent(UpdateScoreUI{
+      .score = TotalScore(),
+      .normalScore = currentScore,
+      .bonusScore = bonusScore,
+      .fillAmount = RoundTo2(static_cast<float>(fillScore) / static_cast<float>(scoreAddedToNextTarget))});
 }
 
 // ---- Lifecycle ------------------------------------------------------------
@@ -298,7 +305,8 @@ void GameManager::LoadFromDiskAndBuild() {
 }
 
 void GameManager::StepsBeforeBuildAWorldWithDiskData() {
-  uiEventManager->FireEvent(UpdateBestScoreAndLevel{.bestScore = currentBestScore, .bestLevel = currentBestLevel});
+  uiEventManager->FireEvent(
+      UpdateBestScoreAndLevel{.bestScore = currentBestScore, .bestLevel = currentBestLevel});
   SetValuesFromDisk(isLoadGame);
 }
 
@@ -315,7 +323,8 @@ void GameManager::SetValuesFromDisk(bool load) {
     fillScore = saved.fillScore;
     scoreAddedToNextTarget = saved.scoreAddedToNextTarget;
     health = saved.health;
-    eventManager->FireEvent(CollectableNextAppearance{.collectableNextAppearanceList = saved.nextAppearanceOfCollectables});
+    eventManager->FireEvent(
+        CollectableNextAppearance{.collectableNextAppearanceList = saved.nextAppearanceOfCollectables});
     eventManager->FireEvent(DiskDataFetchOperationCompleted{.highScore = currentBestScore,
                                                             .lastPlayedGridX = saved.lastPlayedGridX,
                                                             .lastPlayedWorldID = saved.lastPlayedWorldID});
@@ -362,9 +371,10 @@ void GameManager::SaveValuesToDisk(const SaveCurrentProgress&) {
   data.fillScore = fillScore;
   data.scoreAddedToNextTarget = scoreAddedToNextTarget;
   data.health = health;
-  data.nextAppearanceOfCollectables = {
-      CollectableNextAppearanceData::nextAppearanceCollectable2, CollectableNextAppearanceData::nextAppearanceCollectable3,
-      CollectableNextAppearanceData::nextAppearanceCollectable4, CollectableNextAppearanceData::nextAppearanceCollectable5};
+  data.nextAppearanceOfCollectables = {CollectableNextAppearanceData::nextAppearanceCollectable2,
+                                       CollectableNextAppearanceData::nextAppearanceCollectable3,
+                                       CollectableNextAppearanceData::nextAppearanceCollectable4,
+                                       CollectableNextAppearanceData::nextAppearanceCollectable5};
   if (!DataManager::SavePlayLaterDataToDisk(&data)) {
     // Saying "saved" when nothing reached the disk would lose the player's run.
     ShowMessage("Progress could not be saved");

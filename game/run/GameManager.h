@@ -12,9 +12,9 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/UnlockedWorldsTable.h"
 #include "game/core/OrderedMap.h"
 #include "game/core/SaturatingMath.h"
+#include "game/core/UnlockedWorldsTable.h"
 #include "game/persistence/PlayLaterData.h"
 
 namespace game {
@@ -44,11 +44,11 @@ using TargetScoreTable = OrderedMap<std::string, OrderedMap<int, int>>;
 class GameManager final : public engine::Component {
  public:
   // Editor-set values (data/tunables.toml, table GameManager).
-  int initialhealth = 3;       // health at the start of a run
-  int maxHealth = 5;           // cap for healing, and the health bar's full value
-  int bonusForSpecial3 = 6;    // seconds of invulnerability from a kind-4 collectable
-  float comboPeriod = 1.2f;    // seconds a combo waits for the next collect
-  int defaultGridX = 6;        // width given to a newly unlocked world
+  int initialhealth = 3;            // health at the start of a run
+  int maxHealth = 5;                // cap for healing, and the health bar's full value
+  int bonusForSpecial3 = 6;         // seconds of invulnerability from a kind-4 collectable
+  float comboPeriod = 1.2f;         // seconds a combo waits for the next collect
+  int defaultGridX = 6;             // width given to a newly unlocked world
   bool erasePlayLaterData = false;  // delete the saved game when the scene starts
   bool eraseScoreData = false;      // delete the best score (and what was uploaded) when the scene starts
 
@@ -88,7 +88,9 @@ class GameManager final : public engine::Component {
   [[nodiscard]] int FillScore() const noexcept { return fillScore; }
   [[nodiscard]] int ScoreAddedToNextTarget() const noexcept { return scoreAddedToNextTarget; }
   [[nodiscard]] int ComboScore() const noexcept { return comboScore; }
-  [[nodiscard]] const UnlockedWorldsTable& UnlockedWorldsAndGridX() const noexcept { return unlockedWorldsAndGridX; }
+  [[nodiscard]] const UnlockedWorldsTable& UnlockedWorldsAndGridX() const noexcept {
+    return unlockedWorldsAndGridX;
+  }
   [[nodiscard]] const TargetScoreTable& TargetScoreReachedPerGrid() const noexcept {
     return targetScoreReachedPerGrid;
   }

@@ -102,7 +102,7 @@ class GameScreenScript final : public engine::Component {
   engine::Tweens* tweens = nullptr;
   int gridX = 0;
   float muteIconAlpha = 1;  // the toggle's own, restored when it has a picture again
-  float deltaTime = 0;  // smoothed real frame time, seconds
+  float deltaTime = 0;      // smoothed real frame time, seconds
   int currentFPS = 0;
   bool isTakeScreenShot = false;
   bool isAlreadyRegistered = false;

@@ -38,50 +38,51 @@ struct WorldDetails {
   static constexpr std::array<int, 13> scoreList = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
   static constexpr worldDetailData LIGHT_GREEN_FOREST{
-      "Green Forest", WorldIDs::LIGHT_GREEN, "Player : Squirrel\nEnemies : Fox, Coyote\nClimate : Foggy, Rainy",
-      scoreList[0]};
+      "Green Forest", WorldIDs::LIGHT_GREEN,
+      "Player : Squirrel\nEnemies : Fox, Coyote\nClimate : Foggy, Rainy", scoreList[0]};
   static constexpr worldDetailData WILD_JUNGLE{"Savanna", WorldIDs::DARK_GREEN,
                                                "Player : Bull\nEnemies : Lion, Bear\nClimate : Foggy, Rainy",
                                                scoreList[1]};
-  static constexpr worldDetailData FALL_BAY{"Fall Bay", WorldIDs::YELLOW_SPRING,
-                                            "Player : Giant Bee\nEnemies : Lion, Bear\nClimate : Foggy, Rainy",
-                                            scoreList[2]};
+  static constexpr worldDetailData FALL_BAY{
+      "Fall Bay", WorldIDs::YELLOW_SPRING, "Player : Giant Bee\nEnemies : Lion, Bear\nClimate : Foggy, Rainy",
+      scoreList[2]};
   static constexpr worldDetailData MYTHOLOGICAL_FOREST{
-      "Mythological Forest", WorldIDs::PINK_SPRING, "Player : Unicorn\nEnemies : Lion, Wolf\nClimate : Foggy, Rainy",
-      scoreList[3]};
+      "Mythological Forest", WorldIDs::PINK_SPRING,
+      "Player : Unicorn\nEnemies : Lion, Wolf\nClimate : Foggy, Rainy", scoreList[3]};
   static constexpr worldDetailData LACY_SPRING{
-      "Lacy Spring", WorldIDs::RED_SPRING, "Player : Bunny\nEnemies : Weasel, Coyote, Fox\nClimate : Foggy, Rainy",
-      scoreList[4]};
-  static constexpr worldDetailData SEMIARID_DESERT{"Semiarid Desert", WorldIDs::DESERT,
-                                                   "Player : RedFox\nEnemies : Owl, Hawk\nClimate : Sandstorm",
-                                                   scoreList[5]};
-  static constexpr worldDetailData WINTER_TOWN{"Winter Town", WorldIDs::WINTER,
-                                               "Player : Reindeer\nEnemies : PolarBear\nClimate : SnowFall, Foggy",
-                                               scoreList[6]};
+      "Lacy Spring", WorldIDs::RED_SPRING,
+      "Player : Bunny\nEnemies : Weasel, Coyote, Fox\nClimate : Foggy, Rainy", scoreList[4]};
+  static constexpr worldDetailData SEMIARID_DESERT{
+      "Semiarid Desert", WorldIDs::DESERT, "Player : RedFox\nEnemies : Owl, Hawk\nClimate : Sandstorm",
+      scoreList[5]};
+  static constexpr worldDetailData WINTER_TOWN{
+      "Winter Town", WorldIDs::WINTER, "Player : Reindeer\nEnemies : PolarBear\nClimate : SnowFall, Foggy",
+      scoreList[6]};
   // The enemies line really ends with a blank before the line feed.
   static constexpr worldDetailData AQUARIUM{
-      "Aquarium", WorldIDs::AQUA, "Player : Orange Fish\nEnemies : Crab, Turtle, Evil Fish \nClimate : Just Water",
-      scoreList[7]};
+      "Aquarium", WorldIDs::AQUA,
+      "Player : Orange Fish\nEnemies : Crab, Turtle, Evil Fish \nClimate : Just Water", scoreList[7]};
   static constexpr worldDetailData SANDY_VILLAGE{
-      "Sandy Village", WorldIDs::CIVIL_ORANGE, "Player : Pig\nEnemies : Wolf, Fox, Bear\nClimate : Foggy, Rainy",
-      scoreList[8]};
+      "Sandy Village", WorldIDs::CIVIL_ORANGE,
+      "Player : Pig\nEnemies : Wolf, Fox, Bear\nClimate : Foggy, Rainy", scoreList[8]};
   static constexpr worldDetailData GREEN_VILLAGE{
       "Green Village", WorldIDs::CIVIL_GREEN,
       "Player : Goat\nEnemies : Coyote, Bear, Fox, Wolf\nClimate : Foggy, Rainy", scoreList[9]};
-  static constexpr worldDetailData ROAD_VILLE{"Road Ville", WorldIDs::CIVIL_GREY,
-                                              "Player : Dog\nEnemies : Fox, Wolf, Hawk\nClimate : Foggy, Rainy",
-                                              scoreList[10]};
+  static constexpr worldDetailData ROAD_VILLE{
+      "Road Ville", WorldIDs::CIVIL_GREY, "Player : Dog\nEnemies : Fox, Wolf, Hawk\nClimate : Foggy, Rainy",
+      scoreList[10]};
   static constexpr worldDetailData GRAVE_ROCK{
       "Grave Rock", WorldIDs::ROCK_MOUNTAIN,
       "Player : Skeleton\nEnemies : Fluffy Ghost, Evil Skeleton\nClimate : Foggy, Rainy", scoreList[11]};
-  static constexpr worldDetailData EVE{"Eve", WorldIDs::WINTER_CIVIL,
-                                       "Player : SnowMan\nEnemies : PolarBear, Reindeer\nClimate : SnowFall, Foggy",
-                                       scoreList[12]};
+  static constexpr worldDetailData EVE{
+      "Eve", WorldIDs::WINTER_CIVIL,
+      "Player : SnowMan\nEnemies : PolarBear, Reindeer\nClimate : SnowFall, Foggy", scoreList[12]};
 
   // Catalogue order: the index is the position used by scoreList and the worlds screen.
   static constexpr std::array<worldDetailData, 13> allWorldData = {
-      LIGHT_GREEN_FOREST, WILD_JUNGLE,   FALL_BAY,      MYTHOLOGICAL_FOREST, LACY_SPRING, SEMIARID_DESERT, WINTER_TOWN,
-      AQUARIUM,           SANDY_VILLAGE, GREEN_VILLAGE, ROAD_VILLE,          GRAVE_ROCK,  EVE};
+      LIGHT_GREEN_FOREST, WILD_JUNGLE, FALL_BAY, MYTHOLOGICAL_FOREST, LACY_SPRING,
+      SEMIARID_DESERT,    WINTER_TOWN, AQUARIUM, SANDY_VILLAGE,       GREEN_VILLAGE,
+      ROAD_VILLE,         GRAVE_ROCK,  EVE};
 };
 
 }  // namespace game::Constants

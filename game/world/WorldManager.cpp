@@ -232,9 +232,10 @@ void WorldManager::FireBuild(const WorldData* world, int width, bool preview) {
   // Widths come from outside too (a script's preview request): one the game does not
   // build would leave a field the run cannot progress on, or a build that never ends.
   if (!IsBuiltGridWidth(width)) {
-    spdlog::error("WorldManager: a world {} blocks wide is not built (the game builds 6, 8, 10, 12, 16, 18 "
-                  "and 20); the world on show stays",
-                  width);
+    spdlog::error(
+        "WorldManager: a world {} blocks wide is not built (the game builds 6, 8, 10, 12, 16, 18 "
+        "and 20); the world on show stays",
+        width);
     return;
   }
   eventManager->FireEvent(

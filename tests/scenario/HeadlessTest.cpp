@@ -85,8 +85,10 @@ TEST(Headless, TheWeatherNeverChangesTheGame) {
     }
     return kept;
   };
-  EXPECT_GT(storm.Events("ShowRainParticle").size(), usual.Events("ShowRainParticle").size()) << "it rained more";
-  EXPECT_GE(usual.Events("TargetScoreIsAchieved").size(), 1u) << "areas were completed, so worlds were rebuilt";
+  EXPECT_GT(storm.Events("ShowRainParticle").size(), usual.Events("ShowRainParticle").size())
+      << "it rained more";
+  EXPECT_GE(usual.Events("TargetScoreIsAchieved").size(), 1u)
+      << "areas were completed, so worlds were rebuilt";
   const auto a = withoutWeather(usual), b = withoutWeather(storm);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "first difference at trace line " << i;
@@ -105,10 +107,14 @@ TEST(Headless, BadInputIsAClearErrorWithExitCode2) {
       {"0 swipe 1 2 3\n", {}, "line 1: expected swipe X0 Y0 X1 Y1"},
       {"0 fire game NoSuchRecord\n", {}, "line 1: no event record named 'NoSuchRecord'"},
       {"0 fire ui UpdateScore score=1\n", {}, "UpdateScore travels on the game bus"},
-      {"", {"--set", "PlayerFollower.easeType=Wobbly"}, "PlayerFollower.easeType \"Wobbly\" is not an easing"},
+      {"",
+       {"--set", "PlayerFollower.easeType=Wobbly"},
+       "PlayerFollower.easeType \"Wobbly\" is not an easing"},
       {"0 fire game UpdateScore goals=1\n", {}, "unknown field 'goals' of UpdateScore"},
       {"0 fire game UpdateScore score=many\n", {}, "'many' is not an int for score"},
-      {"0.1 fire game SpawnPlayer player=Nobody\n", {"--seconds", "1"}, "no active scene object named 'Nobody'"},
+      {"0.1 fire game SpawnPlayer player=Nobody\n",
+       {"--seconds", "1"},
+       "no active scene object named 'Nobody'"},
       {"", {"--set", "Nobody.speed=3"}, "unknown editor-set value 'Nobody.speed'"},
       {"", {"--set", "Time.fixedDeltaTime=fast"}, "'fast' is not a number"},
       {"", {"--frame-dt", "0"}, "--frame-dt"},

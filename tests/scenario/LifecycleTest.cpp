@@ -177,10 +177,12 @@ TEST(Lifecycle, GoingHomeAtManyMomentsOfPlayAlwaysKeepsTheSaveForContinue) {
         script += std::to_string(home - 0.8 + c * 0.1) + " fire game CollectableCollected\n";
       script += std::to_string(home) + " fire ui GoToHome comingFrom=0\n";
     } else {
-      for (int retry = 0; retry < 8; ++retry) script += std::to_string(home + retry) + " press btnHomeClicked\n";
+      for (int retry = 0; retry < 8; ++retry)
+        script += std::to_string(home + retry) + " press btnHomeClicked\n";
     }
     for (const double retry : {10.0, 10.5, 11.0})
-      script += std::to_string(home + retry) + (i % 2 ? " press BtnLoadGameClicked\n" : " press BtnStartGameClicked\n");
+      script += std::to_string(home + retry) +
+                (i % 2 ? " press BtnLoadGameClicked\n" : " press BtnStartGameClicked\n");
     t = home + 11.0;
   }
   Game game;
@@ -194,7 +196,8 @@ TEST(Lifecycle, GoingHomeAtManyMomentsOfPlayAlwaysKeepsTheSaveForContinue) {
   for (const auto& a : run.Events("TargetScoreIsAchieved")) areas.push_back(a["t"]);
   int homesDuringAreaChange = 0;
   for (const auto& h : run.Events("GoToHome"))
-    for (const double a : areas) homesDuringAreaChange += h["t"].get<double>() - a >= 0 && h["t"].get<double>() - a < 2.5;
+    for (const double a : areas)
+      homesDuringAreaChange += h["t"].get<double>() - a >= 0 && h["t"].get<double>() - a < 2.5;
   EXPECT_GE(homesDuringAreaChange, 1) << "the script no longer goes home during an area change";
 
   // Each continue starts in the world (and width) that was in play when the run was saved.

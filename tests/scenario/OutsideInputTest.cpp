@@ -2,8 +2,8 @@
 // files that are not what they seem: each ends in a clear error or plays on soundly.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -75,9 +75,11 @@ TEST(OutsideInput, APreviewAtAHugeWidthIsRefusedAndTheRunGoesOn) {
   const scenario::Run run =
       game.Play("0.5 fire ui ShowPreviewWorld worldID=x1 previewGridX=100000\n1 quit\n", {"--seconds", "5"});
   EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-  for (const auto& build : run.Events("ReadyToReGenerateWorld")) EXPECT_NE(build["fields"]["eligibleGridX"], 100000);
+  for (const auto& build : run.Events("ReadyToReGenerateWorld"))
+    EXPECT_NE(build["fields"]["eligibleGridX"], 100000);
   bool said = false;
-  for (const std::string& line : run.LogLines()) said = said || line.find("100000 blocks wide") != std::string::npos;
+  for (const std::string& line : run.LogLines())
+    said = said || line.find("100000 blocks wide") != std::string::npos;
   EXPECT_TRUE(said);
 }
 
@@ -92,8 +94,8 @@ TEST(OutsideInput, ASavedRunTheGameCannotPlayIsSetAsideAtStart) {
   fs::create_directories(folder);
   const fs::path json = game.DataFolder() / "run.json";
   std::ofstream(json) << run.dump();
-  const std::string write = std::string("'") + FH_SAVE_TOOL + "' write playlater '" + (folder / "sysptr.fox").string() +
-                            "' < '" + json.string() + "'";
+  const std::string write = std::string("'") + FH_SAVE_TOOL + "' write playlater '" +
+                            (folder / "sysptr.fox").string() + "' < '" + json.string() + "'";
   ASSERT_EQ(std::system(write.c_str()), 0);
 
   const scenario::Run result = game.Play("1 quit\n", {"--seconds", "5"});
@@ -101,9 +103,11 @@ TEST(OutsideInput, ASavedRunTheGameCannotPlayIsSetAsideAtStart) {
   EXPECT_FALSE(fs::exists(folder / "sysptr.fox"));
   EXPECT_TRUE(fs::exists(folder / "sysptr.fox.bad"));
   int warned = 0;
-  for (const std::string& line : result.LogLines()) warned += line.find("lastPlayedGridX is 2147483647") != std::string::npos;
+  for (const std::string& line : result.LogLines())
+    warned += line.find("lastPlayedGridX is 2147483647") != std::string::npos;
   EXPECT_EQ(warned, 1);
-  for (const auto& build : result.Events("ReadyToReGenerateWorld")) EXPECT_LE(build["fields"]["eligibleGridX"], 20);
+  for (const auto& build : result.Events("ReadyToReGenerateWorld"))
+    EXPECT_LE(build["fields"]["eligibleGridX"], 20);
 }
 
 }  // namespace

@@ -35,11 +35,12 @@ TEST(Run, FromStartToGameOverAndTheBestScoreAtTheNextStart) {
   Game game;
   // Five quick collects chain into a combo shown as +5, +10, +15, +20; the last
   // shown value, 20, is paid 1.2 s after the last collect.
-  const auto run = game.Play(std::string(kStart) +
-                             "0.2 fire game CollectableCollected\n0.3 fire game CollectableCollected\n"
-                             "0.4 fire game CollectableCollected\n0.5 fire game CollectableCollected\n"
-                             "0.6 fire game CollectableCollected\n"
-                             "3.0 fire game EnemyHit\n3.1 fire game EnemyHit\n3.2 fire game EnemyHit\n3.5 quit\n");
+  const auto run =
+      game.Play(std::string(kStart) +
+                "0.2 fire game CollectableCollected\n0.3 fire game CollectableCollected\n"
+                "0.4 fire game CollectableCollected\n0.5 fire game CollectableCollected\n"
+                "0.6 fire game CollectableCollected\n"
+                "3.0 fire game EnemyHit\n3.1 fire game EnemyHit\n3.2 fire game EnemyHit\n3.5 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   ASSERT_EQ(run.Events("AllMainObjectsAreReady").size(), 1u);
   ASSERT_EQ(run.Events("StartOrLoadGameFromGameManager").size(), 1u);
@@ -67,13 +68,15 @@ TEST(Run, FromStartToGameOverAndTheBestScoreAtTheNextStart) {
 TEST(Run, SaveThenDieLosesTheSave) {
   Game game;
   // All within the animal's first five safe seconds, so no enemy of the world joins in.
-  const auto run = game.Play(std::string(kStart) + Collects(0.2, 3) +
-                             "4.0 fire game SaveCurrentProgress\n"
-                             "4.3 fire game EnemyHit\n4.4 fire game EnemyHit\n4.5 fire game EnemyHit\n4.8 quit\n");
+  const auto run =
+      game.Play(std::string(kStart) + Collects(0.2, 3) +
+                "4.0 fire game SaveCurrentProgress\n"
+                "4.3 fire game EnemyHit\n4.4 fire game EnemyHit\n4.5 fire game EnemyHit\n4.8 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Messages(run), (std::vector<std::string>{"Progress saved !", "All Progress Lost !"}));
   int saved = 0;
-  for (const auto& status : run.Events("UpdatePlayLaterStatus")) saved += status["fields"]["isDataAvailable"] == true;
+  for (const auto& status : run.Events("UpdatePlayLaterStatus"))
+    saved += status["fields"]["isDataAvailable"] == true;
   EXPECT_EQ(saved, 1);
   EXPECT_FALSE(std::filesystem::exists(SaveFile(game, "sysptr.fox")));
 }

@@ -90,8 +90,9 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   // A window is windowed unless the test asks for the other kind.
   if (std::find(args.begin(), args.end(), "--fullscreen") != args.end()) argv.erase(argv.begin() + 1);
   // A test may give its own data folder, script or trace; the run's own are the default.
-  const std::pair<const char*, std::string> defaults[] = {
-      {"--data-dir", (folder / "data").string()}, {"--script", scriptFile.string()}, {"--trace", traceFile.string()}};
+  const std::pair<const char*, std::string> defaults[] = {{"--data-dir", (folder / "data").string()},
+                                                          {"--script", scriptFile.string()},
+                                                          {"--trace", traceFile.string()}};
   for (const auto& [option, value] : defaults) {
     if (std::find(args.begin(), args.end(), option) != args.end()) continue;
     argv.insert(argv.end(), {option, value});

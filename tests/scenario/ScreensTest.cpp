@@ -51,18 +51,19 @@ std::string ThreeHitsAt(double t) {
 
 TEST(Screens, HomeToGameToGameOverToNewGameToHome) {
   Game game;
-  const scenario::Run run = game.Play("0.5 state\n"
-                            "2.5 press BtnStartGameClicked\n"
-                            "3.0 state\n" +
-                            ThreeHitsAt(3.5) +
-                            // The game over screen's new-game button grows in 3 s after it opens.
-                            "7.5 state\n"
-                            "7.6 press btnNewGameClicked\n"
-                            "8.0 state\n"
-                            // The game screen's home button grows in from 1 s after it opens.
-                            "9.5 press btnHomeClicked\n"
-                            "10.0 state\n"
-                            "10.5 quit\n");
+  const scenario::Run run = game.Play(
+      "0.5 state\n"
+      "2.5 press BtnStartGameClicked\n"
+      "3.0 state\n" +
+      ThreeHitsAt(3.5) +
+      // The game over screen's new-game button grows in 3 s after it opens.
+      "7.5 state\n"
+      "7.6 press btnNewGameClicked\n"
+      "8.0 state\n"
+      // The game screen's home button grows in from 1 s after it opens.
+      "9.5 press btnHomeClicked\n"
+      "10.0 state\n"
+      "10.5 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Shown(run), (std::vector<std::string>{"0", "1", "8", "1", "0"}));
 
@@ -91,11 +92,12 @@ TEST(Screens, ATapOnStartStartsARun) {
 
 TEST(Screens, StartIsFrozenForTwoSecondsAndContinueNeedsASave) {
   Game game;
-  const scenario::Run run = game.Play("1.0 press BtnStartGameClicked\n"
-                            "1.5 press BtnLoadGameClicked\n"
-                            "2.5 press BtnLoadGameClicked\n"
-                            "2.6 state\n"
-                            "3.0 quit\n");
+  const scenario::Run run = game.Play(
+      "1.0 press BtnStartGameClicked\n"
+      "1.5 press BtnLoadGameClicked\n"
+      "2.5 press BtnLoadGameClicked\n"
+      "2.6 state\n"
+      "3.0 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_TRUE(run.Events("StartGameOrLoadGame").empty());
   EXPECT_EQ(Messages(run), std::vector<std::string>{"No Progress saved. Nothing to Load"});
@@ -116,19 +118,20 @@ TEST(Screens, PowerTwiceWithinThreeSecondsQuits) {
 TEST(Screens, GameOverCountsUpTheRunAndHomeWaitsASecond) {
   Game game;
   // Three carrots, 1.5 s apart (no combo), then three hits.
-  const scenario::Run run = game.Play("2.5 press BtnStartGameClicked\n"
-                            "3.0 fire game CollectableCollected\n"
-                            "4.5 fire game CollectableCollected\n"
-                            "6.0 fire game CollectableCollected\n" +
-                            ThreeHitsAt(6.5) +
-                            // The counters are done 4.5 s after the screen opens.
-                            "11.5 read GameOverScreen/scoreText\n11.5 read GameOverScreen/areaText\n"
-                            "11.5 read GameOverScreen/rankText\n11.5 read GameOverScreen/bestScoreText\n"
-                            // The home button grows in 5 s after the screen opens.
-                            "12.0 press btnHomeClicked\n"
-                            "12.5 state\n"
-                            "13.2 state\n"
-                            "13.5 quit\n");
+  const scenario::Run run = game.Play(
+      "2.5 press BtnStartGameClicked\n"
+      "3.0 fire game CollectableCollected\n"
+      "4.5 fire game CollectableCollected\n"
+      "6.0 fire game CollectableCollected\n" +
+      ThreeHitsAt(6.5) +
+      // The counters are done 4.5 s after the screen opens.
+      "11.5 read GameOverScreen/scoreText\n11.5 read GameOverScreen/areaText\n"
+      "11.5 read GameOverScreen/rankText\n11.5 read GameOverScreen/bestScoreText\n"
+      // The home button grows in 5 s after the screen opens.
+      "12.0 press btnHomeClicked\n"
+      "12.5 state\n"
+      "13.2 state\n"
+      "13.5 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   const auto over = run.Events("GameOverUI");
   ASSERT_EQ(over.size(), 1u);
@@ -141,27 +144,30 @@ TEST(Screens, GameOverCountsUpTheRunAndHomeWaitsASecond) {
 
 TEST(Screens, AnAlertArrivingWhileOneShowsIsDropped) {
   Game game;
-  const scenario::Run run = game.Play("0.5 fire ui ShowGameMessage messageToDisplay=first\n"
-                            "1.0 fire ui ShowGameMessage messageToDisplay=second\n"
-                            "1.5 read txtAlertMessage\n"
-                            // A red banner is on screen 3.3 s.
-                            "4.0 fire ui ShowGameMessage messageToDisplay=third\n"
-                            "5.0 read txtAlertMessage\n"
-                            "5.5 quit\n");
+  const scenario::Run run = game.Play(
+      "0.5 fire ui ShowGameMessage messageToDisplay=first\n"
+      "1.0 fire ui ShowGameMessage messageToDisplay=second\n"
+      "1.5 read txtAlertMessage\n"
+      // A red banner is on screen 3.3 s.
+      "4.0 fire ui ShowGameMessage messageToDisplay=third\n"
+      "5.0 read txtAlertMessage\n"
+      "5.5 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(Lines(run, "read "), (std::vector<std::string>{"txtAlertMessage: first", "txtAlertMessage: third"}));
+  EXPECT_EQ(Lines(run, "read "),
+            (std::vector<std::string>{"txtAlertMessage: first", "txtAlertMessage: third"}));
 }
 
 // Pausing a run says so on screen: "Paused" over the dimmed world until the resume.
 TEST(Screens, PauseShowsPausedUntilTheResume) {
   Game game;
-  const scenario::Run run = game.Play("2.5 press BtnStartGameClicked\n"
-                                      "3.0 read txtPaused\n"
-                                      "4.0 press BtnPauseClicked\n"
-                                      "4.5 read txtPaused\n"
-                                      "5.0 press BtnResumeClicked\n"
-                                      "5.5 read txtPaused\n"
-                                      "6.0 quit\n");
+  const scenario::Run run = game.Play(
+      "2.5 press BtnStartGameClicked\n"
+      "3.0 read txtPaused\n"
+      "4.0 press BtnPauseClicked\n"
+      "4.5 read txtPaused\n"
+      "5.0 press BtnResumeClicked\n"
+      "5.5 read txtPaused\n"
+      "6.0 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Lines(run, "read "),
             (std::vector<std::string>{"txtPaused: no label of that name on screen", "txtPaused: Paused",
@@ -170,10 +176,11 @@ TEST(Screens, PauseShowsPausedUntilTheResume) {
 
 TEST(Screens, TheGameScreensButtonsSendTheirUsageReports) {
   Game game;
-  const scenario::Run run = game.Play("2.5 press BtnStartGameClicked\n"
-                                      "4.0 press BtnMuteClicked\n"
-                                      "4.5 press BtnSaveClicked\n"
-                                      "5.0 quit\n");
+  const scenario::Run run = game.Play(
+      "2.5 press BtnStartGameClicked\n"
+      "4.0 press BtnMuteClicked\n"
+      "4.5 press BtnSaveClicked\n"
+      "5.0 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> reports;
   for (const auto& line : run.trace)

@@ -14,7 +14,8 @@ TEST(Soak, TheBotPlaysManyRunsAndEveryInvariantHolds) {
   const std::string seconds = env ? env : "900";
   for (const char* seed : {"1", "2"}) {
     scenario::Game game;
-    const auto run = game.Play("", {"--autoplay", "--check-invariants", "--seed", seed, "--seconds", seconds});
+    const auto run =
+        game.Play("", {"--autoplay", "--check-invariants", "--seed", seed, "--seconds", seconds});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     for (const auto& line : run.trace)
       if (line.contains("log")) {

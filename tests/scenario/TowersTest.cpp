@@ -24,8 +24,10 @@ TEST(Towers, NoActorStandsOnATowerInAnyWorld) {
                                     "--seed", "3", "--seconds", "60"});
     ASSERT_EQ(run.exitCode, 0) << world << ": " << run.stderrText;
     for (const std::string& line : run.LogLines())
-      EXPECT_EQ(line.find("Invariant broken"), std::string::npos) << world << " width " << width << ": " << line;
-    EXPECT_FALSE(run.Events("CollectableCollected").empty()) << world << ": the bot found its way round the towers";
+      EXPECT_EQ(line.find("Invariant broken"), std::string::npos)
+          << world << " width " << width << ": " << line;
+    EXPECT_FALSE(run.Events("CollectableCollected").empty())
+        << world << ": the bot found its way round the towers";
   }
 }
 
@@ -42,12 +44,12 @@ std::vector<float> AnimalZ(const scenario::Run& run) {
 TEST(Towers, TheAnimalRunningAtATowerStopsInFrontOfIt) {
   // Untouchable for the whole run, so an enemy cannot end the walk early.
   scenario::Game game;
-  const auto run = game.Play("0.5 fire ui StartGameOrLoadGame\n"
-                             "1.5 key UP\n"
-                             "7.0 state\n"
-                             "8.0 state\n",
-                             {"--world", "x1", "--width", "6", "--seconds", "8.5", "--set",
-                              "PlayerSpawner.initialSafePeriod=100"});
+  const auto run = game.Play(
+      "0.5 fire ui StartGameOrLoadGame\n"
+      "1.5 key UP\n"
+      "7.0 state\n"
+      "8.0 state\n",
+      {"--world", "x1", "--width", "6", "--seconds", "8.5", "--set", "PlayerSpawner.initialSafePeriod=100"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
   // The first column's free cells, from the last hand-out of free cells: the animal
@@ -56,7 +58,8 @@ TEST(Towers, TheAnimalRunningAtATowerStopsInFrontOfIt) {
   ASSERT_FALSE(handOuts.empty());
   std::set<int> freeRows;
   for (const auto& cell : handOuts.back()["fields"]["validPositions"])
-    if (std::abs(cell[0].get<float>()) < 0.01f) freeRows.insert(static_cast<int>(std::lround(cell[2].get<float>() / 2)));
+    if (std::abs(cell[0].get<float>()) < 0.01f)
+      freeRows.insert(static_cast<int>(std::lround(cell[2].get<float>() / 2)));
   int towerRow = 0;
   while (freeRows.count(towerRow)) ++towerRow;
   ASSERT_GT(towerRow, 2) << "the first column's tower never stands in its first three rows";
@@ -64,7 +67,8 @@ TEST(Towers, TheAnimalRunningAtATowerStopsInFrontOfIt) {
 
   const std::vector<float> z = AnimalZ(run);
   ASSERT_EQ(z.size(), 2u);
-  const float towerEdge = 2.0f * static_cast<float>(towerRow) - 1.0f;  // cells are 2 units, centred on 2 * row
+  const float towerEdge =
+      2.0f * static_cast<float>(towerRow) - 1.0f;  // cells are 2 units, centred on 2 * row
   EXPECT_LT(z[0], towerEdge) << "the animal stands off the tower's cell (row " << towerRow << ")";
   EXPECT_GT(z[0], towerEdge - 2.0f) << "it ran up to the tower";
   EXPECT_FLOAT_EQ(z[1], z[0]) << "and stays stopped there";

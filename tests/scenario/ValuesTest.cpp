@@ -134,7 +134,10 @@ TEST(Values, BrokenContentIsRefusedByName) {
       {"a misspelt key", [](const auto& c) { Replace(c / "worlds.toml", "speed = 0.11", "sped = 0.11"); },
        "world x2: player: unknown key 'sped' (the keys are name, mesh, speed, doubleSpeed)"},
       {"a tower of no known kind",
-       [](const auto& c) { Replace(c / "worlds.toml", "mesh = \"boulder\", tag = \"Rocks\"", "mesh = \"boulder\", tag = \"Rokcs\""); },
+       [](const auto& c) {
+         Replace(c / "worlds.toml", "mesh = \"boulder\", tag = \"Rocks\"",
+                 "mesh = \"boulder\", tag = \"Rokcs\"");
+       },
        "world x1: Boulder: the tag must be one of"},
       {"an effect too big to draw",
        [](const auto& c) { Replace(c / "climate.toml", "maxParticles = 900", "maxParticles = 1000000000"); },
@@ -145,9 +148,12 @@ TEST(Values, BrokenContentIsRefusedByName) {
       {"a misspelt effect key", [](const auto& c) { Replace(c / "climate.toml", "rate = 900", "rat = 900"); },
        "effect.rain: unknown key 'rat'"},
       {"weather for a world that does not exist",
-       [](const auto& c) { Replace(c / "climate.toml", "fogUnsupportedWorlds = [\"x9\"]", "fogUnsupportedWorlds = [\"x99\"]"); },
+       [](const auto& c) {
+         Replace(c / "climate.toml", "fogUnsupportedWorlds = [\"x9\"]", "fogUnsupportedWorlds = [\"x99\"]");
+       },
        "climate.fogUnsupportedWorlds: \"x99\" is not a world id"},
-      {"a button placed nowhere", [](const auto& c) { Replace(c / "ui" / "home.toml", "pos = [-270, 170]", "pos = [nan, 170]"); },
+      {"a button placed nowhere",
+       [](const auto& c) { Replace(c / "ui" / "home.toml", "pos = [-270, 170]", "pos = [nan, 170]"); },
        "home.toml: nodes.objScore.pos: expected a number"},
       {"a part of the play screen gone",
        [](const auto& c) {

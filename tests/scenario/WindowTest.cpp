@@ -14,7 +14,7 @@ namespace {
 
 struct Picture {
   int width = 0, height = 0;
-  std::set<unsigned> colours;  // distinct colours, coarsely binned
+  std::set<unsigned> colours;           // distinct colours, coarsely binned
   std::set<unsigned> rightHalfColours;  // the same, of the right half only
 };
 
@@ -37,9 +37,9 @@ TEST(Window, TheBotPlaysInAWindowAndScreenshotsShowTheWorld) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
   scenario::Game game;
   const auto shot = game.DataFolder() / "shot.png";
-  const auto run = game.PlayWindowed("3.5 shot " + shot.string() + "\n",
-                                     {"--autoplay", "--seconds", "4", "--world", "x8", "--width", "10", "--size",
-                                      "270x480"});
+  const auto run = game.PlayWindowed(
+      "3.5 shot " + shot.string() + "\n",
+      {"--autoplay", "--seconds", "4", "--world", "x8", "--width", "10", "--size", "270x480"});
   if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -56,9 +56,9 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
   const auto play = game.DataFolder() / "game.png";
   // Start sits at the middle of the canvas, 60 units below it: (135, 225) in a 270 x 480
   // window, counted from the bottom-left. The menu ignores taps for its first 2 s.
-  const auto run = game.PlayWindowed("2.4 shot " + home.string() + "\n2.6 tap 135 225\n3.8 shot " +
-                                         play.string() + "\n4.0 state\n",
-                                     {"--seconds", "4.2", "--size", "270x480"});
+  const auto run = game.PlayWindowed(
+      "2.4 shot " + home.string() + "\n2.6 tap 135 225\n3.8 shot " + play.string() + "\n4.0 state\n",
+      {"--seconds", "4.2", "--size", "270x480"});
   if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -85,7 +85,8 @@ TEST(Window, FullscreenFillsTheScreen) {
   const auto shot = game.DataFolder() / "full.png";
   // Xvfb has no window manager to act on a fullscreen request: a window made at the
   // asked size would stay in a corner with the rest of the screen blank.
-  const auto run = game.PlayWindowed("1.5 shot " + shot.string() + "\n", {"--seconds", "1.7", "--fullscreen", "--size", "270x480"});
+  const auto run = game.PlayWindowed("1.5 shot " + shot.string() + "\n",
+                                     {"--seconds", "1.7", "--fullscreen", "--size", "270x480"});
   if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
     GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -107,7 +108,8 @@ TEST(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
   const std::size_t first = run.stderrText.find(said);
   ASSERT_NE(first, std::string::npos) << run.stderrText;
   EXPECT_EQ(run.stderrText.find(said, first + 1), std::string::npos) << "said more than once";
-  EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos) << "the driver's own messages: " << run.stderrText;
+  EXPECT_EQ(run.stderrText.find("ALSA lib"), std::string::npos)
+      << "the driver's own messages: " << run.stderrText;
   EXPECT_FALSE(run.Events("AllMainObjectsAreReady").empty()) << "the game played on";
 }
 

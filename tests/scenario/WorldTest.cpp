@@ -59,7 +59,8 @@ TEST(World, StartUpShowsARandomWorldAtAStartingWidthWithoutAPlayer) {
 
 TEST(World, AStartedGameSpawnsThePlayerIntoTheWorldOnShow) {
   Game game;
-  const auto run = game.Play("1 fire ui StartGameOrLoadGame\n2 state\n2.1 quit\n", {"--world", "x8", "--width", "10"});
+  const auto run =
+      game.Play("1 fire ui StartGameOrLoadGame\n2 state\n2.1 quit\n", {"--world", "x8", "--width", "10"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.Events("ReadyToReGenerateWorld").size(), 1u) << "no second build";
   ASSERT_EQ(run.Events("SpawnPlayer").size(), 1u);
@@ -90,9 +91,9 @@ TEST(World, StartUpWithASaveShowsTheSavedWorldAtItsWidth) {
 TEST(World, ASwipeIntoTheGridsEdgeStopsTheAnimalOnTheLastBlock) {
   Game game;
   // The spawn cell is the first cell of the first column: left is the edge at x = -1.
-  const auto run = game.Play(
-      "1 fire ui StartGameOrLoadGame\n1.5 swipe 600 900 200 900\n3 state\n4 state\n4.1 quit\n",
-      {"--world", "x1", "--width", "6"});
+  const auto run =
+      game.Play("1 fire ui StartGameOrLoadGame\n1.5 swipe 600 900 200 900\n3 state\n4 state\n4.1 quit\n",
+                {"--world", "x1", "--width", "6"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.Events("TouchRegistered").at(0)["fields"]["touchDirection"], 104);  // LEFT
   const auto states = States(run);
@@ -124,7 +125,8 @@ TEST(World, AHitCostsHealthAndTheAnimalComesBackAfterOneAndAHalfSeconds) {
 TEST(World, ACompletedAreaRebuildsAWorldAfterTheDelay) {
   Game game;
   std::string script = "1 fire ui StartGameOrLoadGame\n";
-  for (int i = 0; i < 11; ++i) script += "2 fire game CollectableCollected\n";  // targets at width 6 are 8..10
+  for (int i = 0; i < 11; ++i)
+    script += "2 fire game CollectableCollected\n";  // targets at width 6 are 8..10
   script += "6 quit\n";
   const auto run = game.Play(script, {"--width", "6"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -152,7 +154,8 @@ TEST(World, TimedCollectablesAppearOnTheirMarks) {
   std::map<std::string, int> firstAt;
   for (const auto& line : run.trace) {
     if (!line.contains("event")) continue;
-    if (line["event"] == "UpdateScore" && line["fields"]["normalScore"] != 0) normal = line["fields"]["normalScore"];
+    if (line["event"] == "UpdateScore" && line["fields"]["normalScore"] != 0)
+      normal = line["fields"]["normalScore"];
     if (line["event"] == "TimerRunning") firstAt.emplace(line["fields"]["AttachedObject"], normal);
   }
   ASSERT_TRUE(firstAt.contains("Golden Carrot"));

@@ -20,12 +20,18 @@ TEST(Tunables, OverridesTakeTheTypeTheFileGives) {
     bool ok;
   };
   const Case cases[] = {
-      {"GameManager.initialhealth=5", true},   {"GameManager.initialhealth=5.5", false},
-      {"GameManager.initialhealth=", false},   {"GameManager.comboPeriod=0.8", true},
-      {"GameManager.comboPeriod=fast", false}, {"GameManager.comboPeriod=inf", false},
-      {"GameManager.eraseScoreData=true", true}, {"GameManager.eraseScoreData=yes", false},
-      {"Menu.title=Hollow Fern", true},        {"WorldGeneratorScript.heights=0.5,1", true},
-      {"WorldGeneratorScript.heights=0.5,", false}, {"GameManager.speed=3", false},
+      {"GameManager.initialhealth=5", true},
+      {"GameManager.initialhealth=5.5", false},
+      {"GameManager.initialhealth=", false},
+      {"GameManager.comboPeriod=0.8", true},
+      {"GameManager.comboPeriod=fast", false},
+      {"GameManager.comboPeriod=inf", false},
+      {"GameManager.eraseScoreData=true", true},
+      {"GameManager.eraseScoreData=yes", false},
+      {"Menu.title=Hollow Fern", true},
+      {"WorldGeneratorScript.heights=0.5,1", true},
+      {"WorldGeneratorScript.heights=0.5,", false},
+      {"GameManager.speed=3", false},
       {"GameManager.initialhealth", false},
   };
   for (const Case& c : cases) EXPECT_EQ(!t.Override(c.assignment).has_value(), c.ok) << c.assignment;

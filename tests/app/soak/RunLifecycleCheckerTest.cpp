@@ -30,15 +30,26 @@ struct CheckerScene {
   void Play(const std::string& records) {
     for (const char r : records) {
       switch (r) {
-        case 'S': ui->FireEvent(game::StartGameOrLoadGame{}); break;
-        case 'O': ui->FireEvent(game::GameOverUI{}); break;
+        case 'S':
+          ui->FireEvent(game::StartGameOrLoadGame{});
+          break;
+        case 'O':
+          ui->FireEvent(game::GameOverUI{});
+          break;
         case 'H':  // also the one the screen stack ignores ends the run
           ui->FireEvent(game::GoToHome{.ignoreModule = game::Constants::KeyIgnoreModules::IGNORE_UI});
           break;
-        case 'E': bus->FireEvent(game::EnemyHit{}); break;
-        case 'C': bus->FireEvent(game::ContinuePlaying{}); break;
-        case 'P': bus->FireEvent(game::SpawnPlayer{}); break;
-        default: FAIL() << r;
+        case 'E':
+          bus->FireEvent(game::EnemyHit{});
+          break;
+        case 'C':
+          bus->FireEvent(game::ContinuePlaying{});
+          break;
+        case 'P':
+          bus->FireEvent(game::SpawnPlayer{});
+          break;
+        default:
+          FAIL() << r;
       }
     }
   }

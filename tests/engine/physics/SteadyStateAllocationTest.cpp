@@ -9,12 +9,11 @@
 #include <new>
 #include <vector>
 
+#include "../../support/AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/runtime/Scene.h"
-
-#include "../../support/AllocationCounter.h"
 
 namespace {
 // Bullet's own allocator, counted with the rest.

@@ -110,7 +110,8 @@ TEST(Files, OpeningADataFileForWritingLeavesLinksFifosAndFoldersAlone) {
   EXPECT_EQ(ReadFile(dir.path / "target"), "keep");
 
   Put(dir.path / "log", "old lines");
-  for (const auto& [mode, expected] : {std::pair{WriteMode::Append, "old lines+"}, std::pair{WriteMode::Truncate, "+"}}) {
+  for (const auto& [mode, expected] :
+       {std::pair{WriteMode::Append, "old lines+"}, std::pair{WriteMode::Truncate, "+"}}) {
     const OpenedFile opened = OpenDataFileForWriting(dir.path / "log", mode);
     ASSERT_GE(opened.fd, 0) << opened.problem;
     EXPECT_EQ(WriteAllTo(opened.fd, "+"), 0);

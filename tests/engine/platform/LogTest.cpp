@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -108,7 +107,9 @@ TEST_F(LogTest, ControlCharactersInMessagesAreEscaped) {
       {"\x1b[2J", "\\x1b[2J"},
       {std::string_view("nul\0!", 5), "nul\\x00!"},
       {"\x7f", "\\x7f"},
-      {"\xc2\x9b" "31m", "\\u009b31m"},
+      {"\xc2\x9b"
+       "31m",
+       "\\u009b31m"},
       {"caf\xc3\xa9 \\n", "caf\xc3\xa9 \\n"},  // UTF-8 and a typed backslash stay
   };
   for (const auto& [raw, escaped] : cases) EXPECT_EQ(EscapeControlCharacters(raw), escaped) << raw;

@@ -19,8 +19,6 @@ namespace engine::test {
 using test_support::LogCapture;
 using test_support::TempFolder;
 
-
-
 // Names of the entries in a folder, to show that no temporary was left behind.
 inline std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;

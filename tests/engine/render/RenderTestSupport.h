@@ -19,7 +19,6 @@ namespace engine::test {
 
 using test_support::LogCapture;
 
-
 // The colour at screen pixel (x, y), y counted from the bottom as Camera measures it.
 [[nodiscard]] inline Color PixelAt(const Bitmap& image, int x, int y) {
   const std::size_t i = (static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4;

@@ -150,7 +150,7 @@ TEST_F(GlAllocation, WidthTwentyWorldAtPhoneResolutionTakesAFewDrawCallsAndNoHea
   world.camera->targetTexture = &target;
   for (int frame = 0; frame < 3; ++frame) renderer->Render(world.scene, 1080, 2340);
   Save(renderer->CaptureToImage(target), "width-20-world");
-  EXPECT_EQ(renderer->Stats().drawCalls, 3);  // blocks, trees, the fallback cubes of the actors
+  EXPECT_EQ(renderer->Stats().drawCalls, 3);    // blocks, trees, the fallback cubes of the actors
   EXPECT_GT(renderer->Stats().instances, 150);  // the part of the grid in view
   EXPECT_LT(renderer->Stats().instances, 300);
 

@@ -18,7 +18,8 @@
 namespace engine::nrbf::test {
 
 inline const std::filesystem::path& SharedDir() {
-  static const std::filesystem::path dir = std::filesystem::path(FH_SOURCE_DIR) / "tests" / "fixtures" / "nrbf";
+  static const std::filesystem::path dir =
+      std::filesystem::path(FH_SOURCE_DIR) / "tests" / "fixtures" / "nrbf";
   return dir;
 }
 

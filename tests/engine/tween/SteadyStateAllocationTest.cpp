@@ -7,10 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "../../support/AllocationCounter.h"
 #include "TweenTestSupport.h"
 #include "engine/tween/Tweens.h"
-
-#include "../../support/AllocationCounter.h"
 
 namespace engine {
 namespace {

@@ -42,9 +42,9 @@ TEST(Canvas, FittingTheWholeReferenceKeepsItInsideAnyWindow) {
     float scale;
   };
   const Case cases[] = {
-      {1080, 2340, 1.0f},     // a tall phone: the width decides, the canvas grows in height
-      {1280, 720, 0.375f},    // a wide desktop window: the height decides
-      {540, 960, 0.5f},       // the reference's own shape
+      {1080, 2340, 1.0f},   // a tall phone: the width decides, the canvas grows in height
+      {1280, 720, 0.375f},  // a wide desktop window: the height decides
+      {540, 960, 0.5f},     // the reference's own shape
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "engine/ui/UiTouches.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTouches.h"
 
 namespace {
 
@@ -73,9 +73,7 @@ TEST(UiTouches, ClicksOnlyTheButtonTheFingerWentDownAndCameUpOn) {
       {"left A and came back", {Down(1, kOnA), Move(1, kNowhere), Move(1, kOnA), Up(1, kOnA)}, "A"},
       {"cancelled on A", {Down(1, kOnA), Cancel(1)}, ""},
       {"a cancelled finger lifts later on A", {Down(1, kOnA), Cancel(1), Up(1, kOnA)}, ""},
-      {"two fingers, each on its own button",
-       {Down(1, kOnA), Down(2, kOnB), Up(2, kOnB), Up(1, kOnA)},
-       "BA"},
+      {"two fingers, each on its own button", {Down(1, kOnA), Down(2, kOnB), Up(2, kOnB), Up(1, kOnA)}, "BA"},
       {"two fingers swap places",
        {Down(1, kOnA), Down(2, kOnB), Move(1, kOnB), Move(2, kOnA), Up(1, kOnB), Up(2, kOnA)},
        ""},

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "../../support/AllocationCounter.h"
 #include "ActorsTestScene.h"
 #include "game/actors/CollectableScript.h"
 #include "game/actors/CollectableSpawner.h"
@@ -18,8 +19,6 @@
 #include "game/core/GameEventsScore.h"
 #include "game/core/GameEventsWorld.h"
 #include "game/core/WorldData.h"
-
-#include "../../support/AllocationCounter.h"
 
 namespace {
 

@@ -21,14 +21,15 @@ TEST(SwipeInputDetector, ClassifiesByTheLongerAxisBeyondTheSwipeDistance) {
     int expected;
   };
   const Case cases[] = {
-      {{40, 45}, TouchDirections::TAP},     {{60, 60}, TouchDirections::RIGHT},  // a tie is horizontal
-      {{60, 61}, TouchDirections::UP},      {{0, 0}, TouchDirections::TAP},
-      {{-51, 10}, TouchDirections::LEFT},   {{5, -80}, TouchDirections::DOWN},
+      {{40, 45}, TouchDirections::TAP},   {{60, 60}, TouchDirections::RIGHT},  // a tie is horizontal
+      {{60, 61}, TouchDirections::UP},    {{0, 0}, TouchDirections::TAP},
+      {{-51, 10}, TouchDirections::LEFT}, {{5, -80}, TouchDirections::DOWN},
       {{50, 50}, TouchDirections::TAP},  // "more than" the distance, not "as much as"
   };
   const engine::Vec2 from{300, 700};
   for (const Case& c : cases)
-    EXPECT_EQ(game::SwipeInputDetector::Classify(from, from + c.move, 50), c.expected) << c.move.x << "," << c.move.y;
+    EXPECT_EQ(game::SwipeInputDetector::Classify(from, from + c.move, 50), c.expected)
+        << c.move.x << "," << c.move.y;
 }
 
 struct InputScene : ::testing::Test {
@@ -41,9 +42,8 @@ struct InputScene : ::testing::Test {
     scene.Provide(input);
     scene.AddPhaseHook(engine::FramePhase::Input, [this] { input.BeginFrame(); });
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
-    bus->RegisterListener<game::TouchRegistered>(this, nullptr, [this](const game::TouchRegistered& r) {
-      commands.push_back(r.touchDirection);
-    });
+    bus->RegisterListener<game::TouchRegistered>(
+        this, nullptr, [this](const game::TouchRegistered& r) { commands.push_back(r.touchDirection); });
     engine::GameObject& o = scene.CreateObject("Input");
     o.AddComponent<game::SwipeInputDetector>().minDistanceForSwipe = 50;
     o.AddComponent<game::ControllerInput>();

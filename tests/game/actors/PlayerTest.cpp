@@ -19,8 +19,8 @@
 
 namespace {
 
-using game::Constants::TouchDirections;
 using game::PlayerMovement;
+using game::Constants::TouchDirections;
 
 constexpr int kGround = 8, kPlayer = 9, kEnemy = 10, kObstacle = 11;
 const engine::LayerMask kVulnerable =
@@ -40,8 +40,8 @@ struct PlayerScene : ::testing::Test {
   PlayerScene() {
     bus = &scene.CreateObject("EventManager").AddComponent<game::EventManager>();
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
-    bus->RegisterListener<game::UpdateLayerMask>(this, nullptr,
-                                                 [this](const game::UpdateLayerMask& r) { masks.push_back(r.LayerMask); });
+    bus->RegisterListener<game::UpdateLayerMask>(
+        this, nullptr, [this](const game::UpdateLayerMask& r) { masks.push_back(r.LayerMask); });
     bus->RegisterListener<game::EnemyHit>(this, nullptr, [this](const game::EnemyHit&) { ++hits; });
     // A 5 x 5 grid of 2-unit blocks whose tops are at y = 0: x and z from -1 to 9.
     for (int x = 0; x < 5; ++x)

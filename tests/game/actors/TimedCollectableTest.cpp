@@ -171,7 +171,8 @@ TYPED_TEST(TimedKinds, AResetRedrawsTheMarkAndALoadRestoresIt) {
 }
 
 TEST(TimedCollectableSpawner, OnlyKindsTwoToFiveExist) {
-  for (int kind : {0, 1, 6, -2}) EXPECT_THROW(game::TimedCollectableSpawner{kind}, std::invalid_argument) << kind;
+  for (int kind : {0, 1, 6, -2})
+    EXPECT_THROW(game::TimedCollectableSpawner{kind}, std::invalid_argument) << kind;
 }
 
 using Kind2 = TimedKindScene<2>;

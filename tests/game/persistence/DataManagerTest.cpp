@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -69,8 +68,7 @@ PlayLaterData SampleRun() {
 MyAllRemoteConfigData SampleConfig() {
   MyAllRemoteConfigData c;
   c.last_date = 639020000000000000;
-  c.config_version =
-      MyRemoteConfigValues{.state = "3", .content = "Spring", .extras = {}};
+  c.config_version = MyRemoteConfigValues{.state = "3", .content = "Spring", .extras = {}};
   return c;
 }
 
@@ -291,12 +289,14 @@ TEST_F(DataManagerTest, RecordsTheGameCannotPlayAreKeptAsideAsDamaged) {
       {"width 1", [](PlayLaterData& p) { p.lastPlayedGridX = 1; }, "lastPlayedGridX"},
       {"width 7", [](PlayLaterData& p) { p.lastPlayedGridX = 7; }, "lastPlayedGridX"},
       {"width -6", [](PlayLaterData& p) { p.lastPlayedGridX = -6; }, "lastPlayedGridX"},
-      {"the narrowest int as width", [](PlayLaterData& p) { p.lastPlayedGridX = INT_MIN; }, "lastPlayedGridX"},
+      {"the narrowest int as width", [](PlayLaterData& p) { p.lastPlayedGridX = INT_MIN; },
+       "lastPlayedGridX"},
       {"health above the maximum", [](PlayLaterData& p) { p.health = 1000; }, "health"},
       {"no health", [](PlayLaterData& p) { p.health = 0; }, "health"},
       {"area -1", [](PlayLaterData& p) { p.level = -1; }, "level"},
       {"a negative score", [](PlayLaterData& p) { p.bonusScore = -5; }, "bonusScore"},
-      {"an area asking for nothing", [](PlayLaterData& p) { p.scoreAddedToNextTarget = 0; }, "scoreAddedToNextTarget"},
+      {"an area asking for nothing", [](PlayLaterData& p) { p.scoreAddedToNextTarget = 0; },
+       "scoreAddedToNextTarget"},
       {"an unlocked width the game does not build",
        [](PlayLaterData& p) { p.unlockedWorldsAndGridX["x7"].push_back(100000); }, "unlockedWorldsAndGridX"},
       {"a negative completion count", [](PlayLaterData& p) { p.targetScoreReachedPerGrid["x7"][8] = -1; },
@@ -342,9 +342,7 @@ TEST_F(DataManagerTest, RecordsTheGameCannotPlayAreKeptAsideAsDamaged) {
 TEST_F(DataManagerTest, FilesThatAreNotWhatTheySeemLoadAsNothingSaved) {
   fs::create_directories(Folder());
   const fs::path file = File(DataManager::scrFile());
-  {
-    std::ofstream grow(file, std::ios::binary);
-  }
+  { std::ofstream grow(file, std::ios::binary); }
   fs::resize_file(file, std::uintmax_t{64} << 30);  // sparse: no disk space used
   EXPECT_FALSE(DataManager::LoadScoreDataFromDisk());
   EXPECT_FALSE(fs::exists(file));
@@ -375,7 +373,8 @@ TEST_F(DataManagerTest, TemporariesOfAKilledSaveAreRemovedAtStart) {
   fs::create_directories(Folder());
   const ScoreData score{.highScore = 3, .highLevel = 1};
   ASSERT_TRUE(DataManager::SaveDataToDisk(&score));
-  for (const char* name : {".sysr.fox.tmp-a1B2c3", ".sysptr.fox.tmp-XyZ123"}) test::WriteBytes(Folder() / name, "half");
+  for (const char* name : {".sysr.fox.tmp-a1B2c3", ".sysptr.fox.tmp-XyZ123"})
+    test::WriteBytes(Folder() / name, "half");
   test::WriteBytes(Folder() / "notes.tmp-kept", "not ours");
   EXPECT_EQ(DataManager::RemoveLeftoversOfKilledSaves(), 2);
   EXPECT_THAT(FolderListing(), ElementsAre("notes.tmp-kept", "sysr.fox"));

@@ -65,8 +65,6 @@ inline fs::path Shared(std::string_view name, std::string_view ext) {
   return SharedDir() / (std::string(name) + std::string(ext));
 }
 
-
-
 struct ProgramRun {
   int status = -1;
   std::string out;

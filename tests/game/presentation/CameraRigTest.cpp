@@ -50,9 +50,8 @@ class RigScene {
     holder->staticWorldCameraNormalY = 0;
     rigObject->SetActive(true);
     holderObject->SetActive(true);
-    bus->RegisterListener<game::NewAreaReached>(this, nullptr, [this](const game::NewAreaReached&) {
-      newAreaAt = scene.GetTime().Now();
-    });
+    bus->RegisterListener<game::NewAreaReached>(
+        this, nullptr, [this](const game::NewAreaReached&) { newAreaAt = scene.GetTime().Now(); });
   }
 
   void Run(float seconds) {
@@ -123,7 +122,7 @@ TEST(PlayerFollower, AreaChangeSweepsRightThenReentersFromTheLeft) {
   rig.Run(2.0f);  // 2 s to the right far end, then placed at the left far end
   EXPECT_LT(rig.Rig().x, -20);
   EXPECT_FLOAT_EQ(rig.Rig().y, kHome.y);
-  rig.Follow(12);  // the next animal, heard during the sweep
+  rig.Follow(12);                        // the next animal, heard during the sweep
   rig.bus->FireEvent(game::EnemyHit{});  // shakes even now
   rig.Run(2.1f);
   EXPECT_FALSE(rig.follower->isLevelBeaten);

@@ -1,10 +1,10 @@
 // The radar shows the whole play grid, filling its picture, whatever the grid's width.
 #include <gtest/gtest.h>
 
-#include "game/presentation/RadarFraming.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Scene.h"
+#include "game/presentation/RadarFraming.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace {

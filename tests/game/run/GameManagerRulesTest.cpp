@@ -18,8 +18,15 @@ TEST(GameManagerRounding, RoundsFloatValuesToTwoDecimalsHalvesToEven) {
   struct Case {
     float in, out;
   };
-  for (const Case c : {Case{0.125f, 0.12f}, {0.375f, 0.38f}, {1.0f / 3, 0.33f}, {2.0f / 3, 0.67f}, {0.5f, 0.5f},
-                       {1.0f, 1.0f}, {0.0f, 0.0f}, {0.6f, 0.6f}, {0.8f, 0.8f}})
+  for (const Case c : {Case{0.125f, 0.12f},
+                       {0.375f, 0.38f},
+                       {1.0f / 3, 0.33f},
+                       {2.0f / 3, 0.67f},
+                       {0.5f, 0.5f},
+                       {1.0f, 1.0f},
+                       {0.0f, 0.0f},
+                       {0.6f, 0.6f},
+                       {0.8f, 0.8f}})
     EXPECT_EQ(game::GameManager::RoundTo2(c.in), c.out) << c.in;
 }
 
@@ -28,8 +35,14 @@ TEST_F(GameManagerRules, TargetIncrementDependsOnTheWidthInForce) {
     int width, lo, hi;  // hi excluded
   };
   Start();
-  for (const Case c : {Case{6, 8, 11}, {8, 12, 15}, {10, 12, 15}, {12, 20, 29}, {14, 20, 29}, {16, 12, 17},
-                       {18, 15, 21}, {20, 20, 29}}) {
+  for (const Case c : {Case{6, 8, 11},
+                       {8, 12, 15},
+                       {10, 12, 15},
+                       {12, 20, 29},
+                       {14, 20, 29},
+                       {16, 12, 17},
+                       {18, 15, 21},
+                       {20, 20, 29}}) {
     for (int round = 0; round < 20; ++round) {
       Build(kForest, c.width);
       CompleteArea();  // the new target is drawn with the completed area's width

@@ -46,15 +46,16 @@ struct RunFixture : ::testing::Test {
   game::UIEventManager* ui = nullptr;
   game::GameManager* gm = nullptr;
   Recorder<game::UpdateScore, game::UpdateScoreUI, game::SetComboScoreToUI, game::UpdateHealth,
-           game::TargetScoreIsAchieved, game::UpdateLevel, game::ContinuePlaying, game::EnableInvulnerablility,
-           game::DiskDataFetchOperationCompleted, game::CollectableNextAppearance, game::GameOverUI,
-           game::ShowGameMessage, game::UpdateBestScoreAndLevel, game::StartOrLoadGameFromGameManager>
+           game::TargetScoreIsAchieved, game::UpdateLevel, game::ContinuePlaying,
+           game::EnableInvulnerablility, game::DiskDataFetchOperationCompleted,
+           game::CollectableNextAppearance, game::GameOverUI, game::ShowGameMessage,
+           game::UpdateBestScoreAndLevel, game::StartOrLoadGameFromGameManager>
       seen;
 
   RunFixture() {
     game::UiUpdatedStaticValues::ResetToInitialValues();
-    folder = std::filesystem::temp_directory_path() / ("fernhollow-run-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(counter++));
+    folder = std::filesystem::temp_directory_path() /
+             ("fernhollow-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     game::DataManager::SetPersistentDataPath(folder);

@@ -471,9 +471,8 @@ TEST(GameScreenScript, TheGameLayoutServesTheScreenAndEveryHudWidget) {
   screen.BindLayout(overlay);
   EXPECT_NE(screen.imgMute, nullptr);
   EXPECT_NE(screen.imgRadarOutline, nullptr);
-  for (const auto* object :
-       {screen.imgRadarCamObj, screen.btnPauseObj, screen.btnResumeObj, screen.btnHomeObj, screen.btnSaveObj,
-        screen.objPaused})
+  for (const auto* object : {screen.imgRadarCamObj, screen.btnPauseObj, screen.btnResumeObj,
+                             screen.btnHomeObj, screen.btnSaveObj, screen.objPaused})
     EXPECT_NE(object, nullptr);
   EXPECT_FALSE(screen.objPaused && screen.objPaused->ActiveSelf()) << "the dim waits for a pause";
   EXPECT_TRUE(screen.imgSound && screen.imgSound->GetGameObject().GetComponent<engine::Image>())

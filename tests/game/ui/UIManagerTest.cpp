@@ -339,7 +339,8 @@ TEST(UIManager, TheShellAndPlaceholderLayoutsHoldEveryPart) {
       engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/shell.toml", &canvas);
   ASSERT_NE(layout.root, nullptr) << layout.error;
   // The bars are the HUD's (game.toml); the scene lends them to the shell to bind.
-  const engine::LayoutResult hud = engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/game.toml", &canvas);
+  const engine::LayoutResult hud =
+      engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/game.toml", &canvas);
   ASSERT_NE(hud.root, nullptr) << hud.error;
   for (const char* bar : {"scoreBar", "healthBar"}) {
     engine::GameObject* object = hud.root->FindChild(bar);
