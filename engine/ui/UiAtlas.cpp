@@ -128,9 +128,14 @@ std::uint64_t PayloadHash(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
+  std::ifstream stream(file, std::ios::binary | std::ios::ate);
   if (!stream) return {};
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  const std::streamoff size = stream.tellg();
+  if (size <= 0) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  stream.seekg(0);
+  if (!stream.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
 }
 
 // Written beside the cache under a name of its own, then renamed over it, so a reader
