@@ -1,7 +1,14 @@
 #include "engine/ui/UiAtlas.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <system_error>
+#include <type_traits>
 
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiPictures.h"
@@ -17,6 +24,145 @@ constexpr char32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
                                          0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x25B6,
                                          0x2605, 0x2606, 0x266A, 0x2713, 0x2715, 0x2665, 0x00D7};
 
+// Bump whenever the baking code changes what it draws (glyph or picture rasterizing,
+// packing, the entry layout): a cache written by older code must not be reused.
+constexpr std::uint32_t kCacheVersion = 1;
+constexpr char kCacheMagic[8] = {'F', 'H', 'A', 'T', 'L', 'A', 'S', '\n'};
+
+class Hasher {
+ public:
+  void Bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;  // FNV-1a
+  }
+  template <typename T>
+  void Value(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Text(const std::string& text) {
+    Value(text.size());
+    Bytes(text.data(), text.size());
+  }
+  std::uint64_t value = 14695981039346656037ull;
+};
+
+// Everything the atlas is made from: the fonts, the picture table and the parameters.
+std::uint64_t CacheKey(const UiFonts& fonts, const PictureTable& pictures) {
+  Hasher h;
+  h.Value(kCacheVersion);
+  h.Value(fonts.ContentHash());
+  h.Value(UiAtlas::kGlyphPixelsPerEm);
+  h.Value(UiAtlas::kGlyphPadding);
+  h.Value(UiAtlas::kPictureSize);
+  h.Value(UiAtlas::kPicturePadding);
+  h.Value(kAtlasWidth);
+  h.Bytes(kExtraCodepoints, sizeof kExtraCodepoints);
+  h.Value(pictures.pictures.size());
+  for (const PictureDef& p : pictures.pictures) {
+    h.Text(p.name);
+    h.Value(p.glyph);
+    h.Value(p.face);
+    h.Value(p.shapes.size());
+    for (const PictureShape& shape : p.shapes) {
+      h.Value(shape.kind);
+      h.Value(shape.cut);
+      for (const Vec2 v : {shape.center, shape.min, shape.max}) {
+        h.Value(v.x);
+        h.Value(v.y);
+      }
+      for (const float f : {shape.radius, shape.width, shape.from, shape.to}) h.Value(f);
+      h.Value(shape.points.size());
+      for (const Vec2 v : shape.points) {
+        h.Value(v.x);
+        h.Value(v.y);
+      }
+    }
+  }
+  return h.value;
+}
+
+class Writer {
+ public:
+  template <typename T>
+  void Value(const T& v) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    bytes.insert(bytes.end(), p, p + sizeof v);
+  }
+  void Raw(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+// Reads within the buffer only; any read past its end fails the whole load.
+class Reader {
+ public:
+  explicit Reader(const std::vector<std::uint8_t>& bytes, std::size_t start) : bytes(bytes), at(start) {}
+  template <typename T>
+  bool Value(T& v) {
+    return Raw(&v, sizeof v);
+  }
+  bool Raw(void* out, std::size_t size) {
+    if (size > bytes.size() - at) return false;
+    std::memcpy(out, bytes.data() + at, size);
+    at += size;
+    return true;
+  }
+  // A count that cannot exceed what is left to read, at `unit` bytes an item.
+  bool Count(std::uint64_t& n, std::size_t unit) { return Value(n) && n <= (bytes.size() - at) / unit; }
+  [[nodiscard]] bool AtEnd() const { return at == bytes.size(); }
+
+ private:
+  const std::vector<std::uint8_t>& bytes;
+  std::size_t at;
+};
+
+constexpr std::size_t kHeaderSize = sizeof kCacheMagic + 8 + 8;  // magic, key, payload hash
+
+std::uint64_t PayloadHash(const std::vector<std::uint8_t>& bytes) {
+  Hasher h;
+  h.Bytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize);
+  return h.value;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary | std::ios::ate);
+  if (!stream) return {};
+  const std::streamoff size = stream.tellg();
+  if (size <= 0) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  stream.seekg(0);
+  if (!stream.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
+}
+
+// Written beside the cache under a name of its own, then renamed over it, so a reader
+// (or another instance starting at the same time) sees the old file or the new, whole.
+void WriteFileAtomically(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::random_device random;
+  std::filesystem::path temp = file;
+  temp += ".tmp" + std::to_string(random()) + std::to_string(random());
+  {
+    std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
+    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    stream.close();
+    if (!stream) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      spdlog::warn("UI atlas cache '{}' not written; the atlas is built again next launch", file.string());
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temp, file, error);
+  if (error) {
+    std::filesystem::remove(temp, error);
+    spdlog::warn("UI atlas cache '{}' not written; the atlas is built again next launch", file.string());
+  }
+}
+
 struct Pending {
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
@@ -25,7 +171,102 @@ struct Pending {
 
 }  // namespace
 
-UiAtlas::UiAtlas(const UiFonts& fonts, const PictureTable& pictures) {
+UiAtlas::UiAtlas(const UiFonts& fonts, const PictureTable& pictures, const std::filesystem::path& cacheFile) {
+  if (cacheFile.empty()) {
+    Build(fonts, pictures);
+    return;
+  }
+  const std::uint64_t key = CacheKey(fonts, pictures);
+  const std::vector<std::uint8_t> cached = ReadFile(cacheFile);
+  std::uint64_t cachedKey = 0, cachedHash = 0;
+  if (cached.size() >= kHeaderSize && std::memcmp(cached.data(), kCacheMagic, sizeof kCacheMagic) == 0) {
+    std::memcpy(&cachedKey, cached.data() + sizeof kCacheMagic, 8);
+    std::memcpy(&cachedHash, cached.data() + sizeof kCacheMagic + 8, 8);
+    if (cachedKey == key && cachedHash == PayloadHash(cached) && Deserialize(cached)) {
+      fromCache = true;
+      return;
+    }
+  }
+  if (!cached.empty())
+    spdlog::info("UI atlas cache '{}' is stale or damaged; building it again", cacheFile.string());
+  *this = UiAtlas(fonts, pictures);  // also clears whatever a failed read left behind
+  std::vector<std::uint8_t> bytes = Serialize();
+  std::memcpy(bytes.data() + sizeof kCacheMagic, &key, 8);
+  const std::uint64_t hash = PayloadHash(bytes);
+  std::memcpy(bytes.data() + sizeof kCacheMagic + 8, &hash, 8);
+  WriteFileAtomically(cacheFile, bytes);
+}
+
+std::vector<std::uint8_t> UiAtlas::Serialize() const {
+  Writer w;
+  w.Raw(kCacheMagic, sizeof kCacheMagic);
+  w.Value(std::uint64_t{0});  // key and payload hash, filled in by the caller
+  w.Value(std::uint64_t{0});
+  w.Value(static_cast<std::int32_t>(width));
+  w.Value(static_cast<std::int32_t>(height));
+  w.Value(static_cast<std::uint64_t>(entries.size()));
+  for (const Entry& e : entries) w.Value(e);
+  for (const Face& f : faces) {
+    w.Value(f.ascii);
+    w.Value(static_cast<std::uint64_t>(f.others.size()));
+    for (const auto& [cp, index] : f.others) {
+      w.Value(static_cast<std::uint32_t>(cp));
+      w.Value(static_cast<std::int32_t>(index));
+    }
+  }
+  w.Value(static_cast<std::uint64_t>(pictureEntries.size()));
+  for (const auto& [name, index] : pictureEntries) {
+    w.Value(static_cast<std::uint64_t>(name.size()));
+    w.Raw(name.data(), name.size());
+    w.Value(static_cast<std::int32_t>(index));
+  }
+  w.Raw(pixels.data(), pixels.size());
+  return std::move(w.bytes);
+}
+
+bool UiAtlas::Deserialize(const std::vector<std::uint8_t>& bytes) {
+  Reader r(bytes, kHeaderSize);
+  std::int32_t w = 0, h = 0;
+  std::uint64_t n = 0;
+  if (!r.Value(w) || !r.Value(h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  if (!r.Count(n, sizeof(Entry))) return false;
+  entries.resize(n);
+  for (Entry& e : entries) r.Value(e);
+  const auto validIndex = [&](std::int64_t i) {
+    return i >= 0 && static_cast<std::uint64_t>(i) < entries.size();
+  };
+  for (Face& f : faces) {
+    if (!r.Value(f.ascii)) return false;
+    for (const int i : f.ascii)
+      if (i != -1 && !validIndex(i)) return false;
+    if (!r.Count(n, 8)) return false;
+    f.others.clear();
+    for (std::uint64_t k = 0; k < n; ++k) {
+      std::uint32_t cp = 0;
+      std::int32_t index = 0;
+      r.Value(cp);
+      r.Value(index);
+      if (!validIndex(index) || (!f.others.empty() && f.others.back().first > cp)) return false;
+      f.others.emplace_back(cp, index);
+    }
+  }
+  if (!r.Count(n, 12)) return false;
+  pictureEntries.clear();
+  for (std::uint64_t k = 0; k < n; ++k) {
+    std::uint64_t size = 0;
+    if (!r.Count(size, 1)) return false;
+    std::string name(size, '\0');
+    std::int32_t index = 0;
+    if (!r.Raw(name.data(), size) || !r.Value(index) || !validIndex(index)) return false;
+    pictureEntries.emplace_back(std::move(name), index);
+  }
+  width = w;
+  height = h;
+  pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  return r.Raw(pixels.data(), pixels.size()) && r.AtEnd();
+}
+
+void UiAtlas::Build(const UiFonts& fonts, const PictureTable& pictures) {
   std::vector<Pending> cells;
   std::vector<char32_t> codepoints;
   for (char32_t c = 33; c < 127; ++c) codepoints.push_back(c);

@@ -48,7 +48,8 @@ struct UiDrawList::Quad {
 UiDrawList::UiDrawList(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder,
                        TextureName textureName)
     : fonts(fontFolder),
-      atlas(std::make_unique<UiAtlas>(fonts, LoadPictureTable(picturesFile))),
+      atlas(std::make_unique<UiAtlas>(fonts, LoadPictureTable(picturesFile),
+                                      picturesFile.parent_path() / "atlas.cache")),
       textureName(std::move(textureName)) {
   vertices.reserve(6 * 512);
   batches.reserve(16);

@@ -62,6 +62,18 @@ UiFonts::~UiFonts() = default;
 
 bool UiFonts::HasFace(FontFace face) const noexcept { return faces[static_cast<int>(face)] != nullptr; }
 
+std::uint64_t UiFonts::ContentHash() const noexcept {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  const auto mix = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+  for (const auto& face : faces) {
+    const std::uint64_t size = face ? face->bytes.size() : ~0ull;
+    for (int i = 0; i < 8; ++i) mix(static_cast<std::uint8_t>(size >> (8 * i)));
+    if (face)
+      for (const unsigned char b : face->bytes) mix(b);
+  }
+  return hash;
+}
+
 bool UiFonts::HasGlyph(FontFace face, char32_t codepoint) const noexcept {
   const Face* f = faces[static_cast<int>(face)].get();
   return f && stbtt_FindGlyphIndex(&f->info, static_cast<int>(codepoint)) != 0;

@@ -33,6 +33,9 @@ class UiFonts {
   UiFonts& operator=(const UiFonts&) = delete;
 
   [[nodiscard]] bool HasFace(FontFace face) const noexcept;
+  // A hash of the three font files' bytes (and which are missing): what anything baked
+  // from the glyphs must be checked against before it is reused.
+  [[nodiscard]] std::uint64_t ContentHash() const noexcept;
   [[nodiscard]] bool HasGlyph(FontFace face, char32_t codepoint) const noexcept;
   // Metrics in ems (multiply by the font size): the pen's advance, the pair's kerning,
   // the face's ascent above and descent below the baseline (both positive).
