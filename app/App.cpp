@@ -137,6 +137,7 @@ int Main(int argc, const char* const* argv) {
                         .height = options.windowHeight,
                         .fullscreen = options.fullscreen,
                         .content = options.content,
+                        .dataFolder = folder.path,
                         .frameStats = options.frameStats},
                        player, limit);
   }

@@ -9,13 +9,15 @@ size=${2:-540x960}
 runs=${3:-10}
 script=$(mktemp)
 times=$(mktemp)
-trap 'rm -f "$script" "$times"' EXIT
+# A data folder of its own, kept over the launches: the warm-up fills its atlas cache.
+data=$(mktemp -d)
+trap 'rm -rf "$script" "$times" "$data"' EXIT
 echo "0 quit" >"$script"
-"$game" --size "$size" --script "$script" >/dev/null 2>&1
+"$game" --size "$size" --data-dir "$data" --script "$script" >/dev/null 2>&1
 i=0
 while [ "$i" -lt "$runs" ]; do
   start=$(date +%s%N)
-  "$game" --size "$size" --script "$script" >/dev/null 2>&1
+  "$game" --size "$size" --data-dir "$data" --script "$script" >/dev/null 2>&1
   end=$(date +%s%N)
   echo $(((end - start) / 1000000)) >>"$times"
   i=$((i + 1))

@@ -59,7 +59,8 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   engine::RenderTexture radarPicture(256, 540);
   game.SetRadarPicture(&radarPicture);
   FrameStats stats;
-  engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml");
+  engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml", engine::UiFonts::kDefaultFolder,
+                          options.dataFolder / "atlas.cache");
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
     const auto start = FrameStats::ThreadCpu();
     renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());

@@ -18,8 +18,9 @@ struct WindowSetup {
   int width = 540;    // in window points
   int height = 960;
   bool fullscreen = false;
-  std::filesystem::path content;  // the data/ folder: models, pictures
-  bool frameStats = false;        // log where a frame's time went, at the end
+  std::filesystem::path content;     // the data/ folder: models, pictures
+  std::filesystem::path dataFolder;  // saves and settings; the UI atlas is cached there
+  bool frameStats = false;           // log where a frame's time went, at the end
 };
 
 // Runs until the script or the time limit ends it, the player quits or the window

@@ -46,10 +46,9 @@ struct UiDrawList::Quad {
 };
 
 UiDrawList::UiDrawList(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder,
-                       TextureName textureName)
+                       TextureName textureName, const std::filesystem::path& atlasCache)
     : fonts(fontFolder),
-      atlas(std::make_unique<UiAtlas>(fonts, LoadPictureTable(picturesFile),
-                                      picturesFile.parent_path() / "atlas.cache")),
+      atlas(std::make_unique<UiAtlas>(fonts, LoadPictureTable(picturesFile), atlasCache)),
       textureName(std::move(textureName)) {
   vertices.reserve(6 * 512);
   batches.reserve(16);

@@ -52,8 +52,9 @@ class UiDrawList {
 
   // A picture table that is missing or broken is logged and leaves every picture a
   // plain rectangle; missing fonts are logged by UiFonts and draw no text.
+  // With an atlas cache file, the baked atlas is kept there and reused while it matches.
   UiDrawList(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder,
-             TextureName textureName);
+             TextureName textureName, const std::filesystem::path& atlasCache = {});
   ~UiDrawList();
   UiDrawList(const UiDrawList&) = delete;
   UiDrawList& operator=(const UiDrawList&) = delete;

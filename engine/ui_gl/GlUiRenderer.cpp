@@ -77,8 +77,10 @@ void main() {
 
 }  // namespace
 
-GlUiRenderer::GlUiRenderer(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder)
-    : drawList(picturesFile, fontFolder, [](const RenderTexture& t) { return t.NativeTexture(); }) {
+GlUiRenderer::GlUiRenderer(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder,
+                           const std::filesystem::path& atlasCache)
+    : drawList(
+          picturesFile, fontFolder, [](const RenderTexture& t) { return t.NativeTexture(); }, atlasCache) {
   const UiAtlas& atlas = drawList.Atlas();
   program = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
   screenLocation = glGetUniformLocation(program, "uScreen");

@@ -18,8 +18,10 @@ class GlUiRenderer final : public UiRenderer {
  public:
   // A picture table that is missing or broken is logged and leaves every picture a
   // plain rectangle; missing fonts are logged by UiFonts and draw no text.
+  // With a cache file, the baked atlas is kept there and reused while it matches.
   explicit GlUiRenderer(const std::filesystem::path& picturesFile = "data/ui/pictures.toml",
-                        const std::filesystem::path& fontFolder = UiFonts::kDefaultFolder);
+                        const std::filesystem::path& fontFolder = UiFonts::kDefaultFolder,
+                        const std::filesystem::path& atlasCache = {});
   ~GlUiRenderer() override;
   GlUiRenderer(const GlUiRenderer&) = delete;
   GlUiRenderer& operator=(const GlUiRenderer&) = delete;
