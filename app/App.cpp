@@ -19,8 +19,8 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/sdl/DataFolder.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsScreens.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/UIEventsScreens.h"
 #include "game/persistence/DataManager.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/sdl/Window.h"
-#include "game/core/GridWidths.h"
+#include "game/core/constants/GridWidths.h"
 
 namespace app {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsScore.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsScore.h"
 
 namespace {
 

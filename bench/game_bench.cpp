@@ -7,8 +7,8 @@
 
 #include "app/assembly/GameScene.h"
 #include "app/content/Tunables.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEvents.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEvents.h"
 
 namespace {
 

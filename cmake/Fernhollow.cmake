@@ -4,10 +4,17 @@
 # DEPS: every target gets a private include root that holds a link to its own
 # folder alone (build/include/<target>/engine/runtime -> engine/runtime), so an
 # include of a folder the target does not depend on fails to compile.
+#
+# RECURSE takes the sources of the folder's subfolders too, for a library whose
+# folder is sorted into rooms of its own (game/core/bus, game/core/records, ...).
 
 function(fh_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  endif()
   set(root "${PROJECT_BINARY_DIR}/include/${name}")
   get_filename_component(parent "${root}/${dir}" DIRECTORY)
   file(MAKE_DIRECTORY "${parent}")
@@ -26,10 +33,15 @@ function(fh_library name dir)
 endfunction()
 
 # One GoogleTest program per folder of tests; each test case is its own ctest
-# entry so a failure names the case and ctest can run them in parallel.
+# entry so a failure names the case and ctest can run them in parallel. RECURSE, as
+# for fh_library, for the tests of a library sorted into subfolders.
 function(fh_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -9,7 +9,7 @@
 
 #include "app/headless/RecordText.h"
 #include "app/headless/Script.h"
-#include "game/core/RecordRegistry.h"
+#include "game/core/records/RecordRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto parsed = app::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -27,7 +27,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/WorldData.h"
 #include "game/services/EmbeddedAnalyticsClient.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
-#include "game/core/Constants.h"
+#include "game/core/constants/Constants.h"
 #include "game/presentation/ComboScoreTextScript.h"
 #include "game/presentation/HealthFillScript.h"
 #include "game/presentation/LevelNameScript.h"

@@ -6,7 +6,7 @@
 #include "app/assembly/GameScene.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/GridWidths.h"
+#include "game/core/constants/GridWidths.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace app {

@@ -16,8 +16,8 @@
 #include "app/content/Tunables.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
-#include "game/core/Constants.h"
-#include "game/core/WorldData.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/WorldData.h"
 
 namespace engine {
 class GameObject;

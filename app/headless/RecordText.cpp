@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/GameObject.h"
-#include "game/core/DialogData.h"
-#include "game/core/UnlockedWorldsTable.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/DialogData.h"
+#include "game/core/records/UnlockedWorldsTable.h"
+#include "game/core/records/WorldData.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/RecordRegistry.h"
+#include "game/core/records/RecordRegistry.h"
 
 namespace engine {
 class GameObject;

@@ -9,8 +9,8 @@
 
 #include "app/headless/RecordText.h"
 #include "engine/platform/Log.h"
-#include "game/core/EventBus.h"
-#include "game/core/RecordRegistry.h"
+#include "game/core/bus/EventBus.h"
+#include "game/core/records/RecordRegistry.h"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/runtime/Time.h"
-#include "game/core/FireObserver.h"
+#include "game/core/bus/FireObserver.h"
 
 namespace app {
 

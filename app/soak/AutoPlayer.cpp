@@ -12,11 +12,11 @@
 #include "game/actors/GridProbes.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
-#include "game/core/Directions.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsRun.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Directions.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsRun.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace app {

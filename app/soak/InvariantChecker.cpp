@@ -10,9 +10,9 @@
 #include "engine/runtime/Scene.h"
 #include "game/actors/EnemySpawner.h"
 #include "game/actors/PlayerSpawner.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsScore.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsScore.h"
+#include "game/core/records/GameEventsWorld.h"
 #include "game/run/GameManager.h"
 #include "game/world/WorldGeneratorScript.h"
 

@@ -6,12 +6,12 @@
 
 #include "engine/runtime/GameObject.h"
 #include "game/actors/PlayerSpawner.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsRun.h"
-#include "game/core/UIEventsScreens.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsRun.h"
+#include "game/core/records/UIEventsScreens.h"
 #include "game/ui/UIManager.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsCollectables.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsCollectables.h"
 
 namespace game {
 

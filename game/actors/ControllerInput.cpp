@@ -2,9 +2,9 @@
 
 #include "engine/platform/Input.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/Constants.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsPlayer.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/GameEventsPlayer.h"
 
 namespace game {
 

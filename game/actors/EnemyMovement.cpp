@@ -8,7 +8,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/actors/GridProbes.h"
-#include "game/core/UiUpdatedStaticValues.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/WorldData.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/WorldData.h"
 
 namespace game {
 

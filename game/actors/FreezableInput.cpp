@@ -1,7 +1,7 @@
 #include "game/actors/FreezableInput.h"
 
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsPlayer.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsPlayer.h"
 
 namespace game {
 

@@ -15,8 +15,8 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/GameObject.h"
-#include "game/core/Constants.h"
-#include "game/core/Directions.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/constants/Directions.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "game/actors/GridProbes.h"
-#include "game/core/Constants.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsWorld.h"
 
 namespace game {
 

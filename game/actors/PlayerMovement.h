@@ -13,7 +13,7 @@
 
 #include "engine/physics/LayerMask.h"
 #include "engine/runtime/Component.h"
-#include "game/core/Directions.h"
+#include "game/core/constants/Directions.h"
 
 namespace engine {
 class Physics;

@@ -5,11 +5,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsScreens.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsScreens.h"
 
 namespace game {
 

@@ -6,11 +6,11 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/CollectableNextAppearanceData.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsScore.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsScore.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/state/CollectableNextAppearanceData.h"
 
 namespace game {
 

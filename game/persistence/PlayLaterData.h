@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/OrderedMap.h"
-#include "game/core/UnlockedWorldsTable.h"
+#include "game/core/records/UnlockedWorldsTable.h"
+#include "game/core/util/OrderedMap.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/persistence/SaveRecordChecks.h"
 
-#include "game/core/GridWidths.h"
+#include "game/core/constants/GridWidths.h"
 
 namespace game {
 namespace {

@@ -4,10 +4,10 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/Constants.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsPodium.h"
-#include "game/core/UIEventsRun.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsPodium.h"
+#include "game/core/records/UIEventsRun.h"
 
 namespace game {
 

@@ -9,14 +9,14 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/Constants.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsClimate.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsRun.h"
-#include "game/core/UiUpdatedStaticValues.h"
-#include "game/core/WorldData.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/GameEventsClimate.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsRun.h"
+#include "game/core/records/WorldData.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsScore.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsScore.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsRun.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/UIEventsRun.h"
 
 namespace game {
 

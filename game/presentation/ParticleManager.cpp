@@ -7,12 +7,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsClimate.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/WorldData.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsClimate.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/WorldData.h"
 
 namespace game {
 

@@ -9,10 +9,10 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsWorld.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsWorld.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsWorld.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsScore.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsScore.h"
 #include "game/presentation/NumberPunch.h"
 
 namespace game {

@@ -11,9 +11,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/Constants.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsCollectables.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/GameEventsCollectables.h"
 
 namespace game {
 

@@ -12,9 +12,9 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/OrderedMap.h"
-#include "game/core/SaturatingMath.h"
-#include "game/core/UnlockedWorldsTable.h"
+#include "game/core/records/UnlockedWorldsTable.h"
+#include "game/core/util/OrderedMap.h"
+#include "game/core/util/SaturatingMath.h"
 #include "game/persistence/PlayLaterData.h"
 
 namespace game {

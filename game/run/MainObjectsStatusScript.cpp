@@ -1,7 +1,7 @@
 #include "game/run/MainObjectsStatusScript.h"
 
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsServices.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsServices.h"
 
 namespace game {
 

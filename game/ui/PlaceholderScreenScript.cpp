@@ -8,8 +8,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsScreens.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/UIEventsScreens.h"
 
 namespace game {
 

@@ -14,13 +14,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/Constants.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsRun.h"
-#include "game/core/UIEventsScreens.h"
-#include "game/core/UiUpdatedStaticValues.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsRun.h"
+#include "game/core/records/UIEventsScreens.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
 
 namespace game {
 

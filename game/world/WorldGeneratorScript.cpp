@@ -10,10 +10,10 @@
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/RandomExtensions.h"
-#include "game/core/WorldData.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/WorldData.h"
+#include "game/core/util/RandomExtensions.h"
 
 namespace game {
 

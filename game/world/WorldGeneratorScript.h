@@ -20,7 +20,7 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Ref.h"
 #include "engine/tween/Tween.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/WorldData.h"
 
 namespace engine {
 class MeshRenderer;

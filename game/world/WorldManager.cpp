@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsServices.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/GridWidths.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsRun.h"
-#include "game/core/UIEventsScreens.h"
-#include "game/core/UnlockedWorldsTable.h"
-#include "game/core/WorldData.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/GridWidths.h"
+#include "game/core/records/GameEventsServices.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsRun.h"
+#include "game/core/records/UIEventsScreens.h"
+#include "game/core/records/UnlockedWorldsTable.h"
+#include "game/core/records/WorldData.h"
 #include "game/world/WorldDetails.h"
 
 namespace game {

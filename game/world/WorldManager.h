@@ -16,8 +16,8 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
-#include "game/core/UnlockedWorldsTable.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/UnlockedWorldsTable.h"
+#include "game/core/records/WorldData.h"
 
 namespace game {
 

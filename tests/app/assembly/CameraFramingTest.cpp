@@ -14,8 +14,8 @@
 #include "app/content/Tunables.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEvents.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEvents.h"
 #include "game/presentation/PlayerFollower.h"
 #include "game/world/WorldGeneratorScript.h"
 

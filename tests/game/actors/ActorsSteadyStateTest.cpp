@@ -16,9 +16,9 @@
 #include "game/actors/EnemySpawner.h"
 #include "game/actors/TimedCollectableScript.h"
 #include "game/actors/TimedCollectableSpawner.h"
-#include "game/core/GameEventsScore.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/GameEventsScore.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/WorldData.h"
 
 namespace {
 

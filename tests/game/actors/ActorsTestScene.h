@@ -13,8 +13,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/UIEventManager.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
 
 namespace actors_test {
 

@@ -11,8 +11,8 @@
 #include "ActorsTestScene.h"
 #include "game/actors/CollectableScript.h"
 #include "game/actors/CollectableSpawner.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsWorld.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "ActorsTestScene.h"
 #include "game/actors/EnemyMovement.h"
 #include "game/actors/EnemySpawner.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UiUpdatedStaticValues.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/WorldData.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "engine/runtime/Scene.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
-#include "game/core/Constants.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEventsScreens.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsScreens.h"
 
 namespace {
 

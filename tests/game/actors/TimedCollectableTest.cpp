@@ -11,10 +11,10 @@
 #include "ActorsTestScene.h"
 #include "game/actors/TimedCollectableScript.h"
 #include "game/actors/TimedCollectableSpawner.h"
-#include "game/core/CollectableNextAppearanceData.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsScore.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsScore.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/state/CollectableNextAppearanceData.h"
 
 namespace {
 

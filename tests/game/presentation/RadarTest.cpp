@@ -5,8 +5,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEventsWorld.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/records/GameEventsWorld.h"
 #include "game/presentation/RadarCameras.h"
 #include "game/presentation/RadarUI.h"
 

@@ -3,14 +3,14 @@
 #include <fstream>
 
 #include "RunFixture.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsScore.h"
-#include "game/core/GameEventsServices.h"
-#include "game/core/UIEventsLeaderboards.h"
-#include "game/core/UIEventsRun.h"
-#include "game/core/UIEventsScreens.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsScore.h"
+#include "game/core/records/GameEventsServices.h"
+#include "game/core/records/UIEventsLeaderboards.h"
+#include "game/core/records/UIEventsRun.h"
+#include "game/core/records/UIEventsScreens.h"
+#include "game/core/records/WorldData.h"
 #include "game/run/MainObjectsStatusScript.h"
 
 namespace {

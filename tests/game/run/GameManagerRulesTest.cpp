@@ -1,11 +1,11 @@
 // Scoring, combo, health, areas and unlocking.
 #include "RunFixture.h"
-#include "game/core/GameEventsCollectables.h"
-#include "game/core/GameEventsPlayer.h"
-#include "game/core/GameEventsScore.h"
-#include "game/core/GameEventsWorld.h"
-#include "game/core/UIEventsRun.h"
-#include "game/core/WorldData.h"
+#include "game/core/records/GameEventsCollectables.h"
+#include "game/core/records/GameEventsPlayer.h"
+#include "game/core/records/GameEventsScore.h"
+#include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsRun.h"
+#include "game/core/records/WorldData.h"
 
 namespace {
 

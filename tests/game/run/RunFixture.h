@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/runtime/Scene.h"
-#include "game/core/EventManager.h"
-#include "game/core/GameEvents.h"
-#include "game/core/UIEventManager.h"
-#include "game/core/UIEvents.h"
-#include "game/core/UiUpdatedStaticValues.h"
+#include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/GameEvents.h"
+#include "game/core/records/UIEvents.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/persistence/DataManager.h"
 #include "game/run/GameManager.h"
 
