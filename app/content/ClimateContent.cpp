@@ -8,9 +8,9 @@
 #include <set>
 #include <utility>
 
+#include "app/content/TomlFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
 #include "game/presentation/ClimateManager.h"
 #include "game/presentation/ParticleManager.h"
@@ -207,15 +207,9 @@ std::optional<std::string> ReadWorlds(const toml::table& root, const char* key, 
 
 std::variant<ClimateContent, std::string> ClimateContent::Load(const std::filesystem::path& file,
                                                                engine::Scene& scene) {
-  const engine::FileBytes text = engine::ReadWholeFile(file);  // capped: content is a few kilobytes
-  if (!text.bytes) return file.string() + ": cannot be read (" + text.problem + ")";
-  toml::table root;
-  try {
-    root = toml::parse(*text.bytes, file.string());
-  } catch (const toml::parse_error& e) {
-    return file.string() + ": " + std::string(e.description()) + " at line " +
-           std::to_string(e.source().begin.line);
-  }
+  auto parsed = ReadTomlFile(file);
+  if (auto* problem = std::get_if<std::string>(&parsed)) return *problem;
+  const toml::table root = std::move(std::get<toml::table>(parsed));
   const std::string where = file.string() + ": ";
   ClimateContent content;
 

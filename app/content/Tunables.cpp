@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "app/content/TomlFile.h"
+#include "engine/runtime/FileRead.h"
 
 namespace app {
 
@@ -52,22 +53,15 @@ std::variant<Tunables, std::string> Tunables::Load(const std::filesystem::path& 
   // then be missing every value.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return file.string() + ": not a readable file";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot read " + file.string();
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return "cannot read " + file.string();
-  return Parse(text.str(), file.string());
+  const engine::FileBytes text = engine::ReadWholeFile(file);  // capped, as every content read
+  if (!text.bytes) return file.string() + ": cannot be read (" + text.problem + ")";
+  return Parse(*text.bytes, file.string());
 }
 
 std::variant<Tunables, std::string> Tunables::Parse(std::string_view text, std::string_view source) {
-  toml::table table;
-  try {
-    table = toml::parse(text, source);
-  } catch (const toml::parse_error& e) {
-    return std::string(source) + ": " + std::string(e.description()) + " at line " +
-           std::to_string(e.source().begin.line);
-  }
+  auto parsed = ParseToml(text, source);
+  if (auto* problem = std::get_if<std::string>(&parsed)) return *problem;
+  const toml::table table = std::move(std::get<toml::table>(parsed));
   Tunables t;
   t.source = source;
   for (const auto& [component, node] : table) {

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/content/TomlFile.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VoxelModel.h"
-#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Scene.h"
 #include "game/actors/CollectableScript.h"
 #include "game/actors/EnemyMovement.h"
@@ -188,15 +188,9 @@ const game::WorldData* WorldContent::Find(std::string_view worldID) const noexce
 
 std::variant<WorldContent, std::string> WorldContent::Load(const std::filesystem::path& file,
                                                            engine::Scene& scene, const Tunables& t) {
-  const engine::FileBytes text = engine::ReadWholeFile(file);  // capped: content is a few kilobytes
-  if (!text.bytes) return file.string() + ": cannot be read (" + text.problem + ")";
-  toml::table root;
-  try {
-    root = toml::parse(*text.bytes, file.string());
-  } catch (const toml::parse_error& e) {
-    return file.string() + ": " + std::string(e.description()) + " at line " +
-           std::to_string(e.source().begin.line);
-  }
+  auto parsed = ReadTomlFile(file);
+  if (auto* problem = std::get_if<std::string>(&parsed)) return *problem;
+  const toml::table root = std::move(std::get<toml::table>(parsed));
   if (auto problem = CheckKeys(root)) return file.string() + ": " + *problem;
   WorldContent content;
   const Layers& layers = content.layers;
