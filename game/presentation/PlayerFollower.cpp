@@ -139,11 +139,15 @@ void PlayerFollower::LateUpdate() {
   GetTransform().SetPosition(rigAt);
 }
 
-float PlayerFollower::RightFarEnd() const noexcept {
-  if (!KnowsTheGrid()) return cameraRightFarEnd;
+double PlayerFollower::FarEdgeHalfViewWidth() const noexcept {
   // The widest the grid shows is its far edge on the ground.
   const float farZ = gridOrigin.z + (static_cast<float>(gridRows) - 0.5f) * blockSize;
-  const double half = HalfViewWidthAt({0, gridOrigin.y, farZ}, normalFoV);
+  return HalfViewWidthAt({0, gridOrigin.y, farZ}, normalFoV);
+}
+
+float PlayerFollower::RightFarEnd() const noexcept {
+  if (!KnowsTheGrid()) return cameraRightFarEnd;
+  const double half = FarEdgeHalfViewWidth();
   const double rightEdge = gridOrigin.x + (gridX - 0.5) * blockSize;
   return static_cast<float>(rightEdge + half + sweepOutMargin - CameraOffsetX());
 }
@@ -153,8 +157,7 @@ float PlayerFollower::LeftFarEnd(float reentry) const noexcept {
   // Every grid starts at the same column, whatever width the next build has. Where the
   // old field's left edge just leaves the picture, less a margin m that is the lead's
   // share of the whole way back (m = lead * (way + m)).
-  const float farZ = gridOrigin.z + (static_cast<float>(gridRows) - 0.5f) * blockSize;
-  const double half = HalfViewWidthAt({0, gridOrigin.y, farZ}, normalFoV);
+  const double half = FarEdgeHalfViewWidth();
   const double hidden = gridOrigin.x - blockSize * 0.5 - half - CameraOffsetX();
   const double lead = std::clamp(static_cast<double>(sweepInLead), 0.0, 0.9);
   const double margin = lead / (1 - lead) * std::max(0.0, reentry - hidden);

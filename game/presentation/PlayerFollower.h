@@ -108,6 +108,9 @@ class PlayerFollower final : public engine::Component {
   // and depth put it (the stops), or where it is now (the push).
   [[nodiscard]] double HalfViewWidthAt(engine::Vec3 point, double fieldOfView,
                                        bool fromRest = true) const noexcept;
+  // Half the picture's width at rest at the grid's far edge on the ground, where the
+  // grid shows widest (the sweep's far ends are reckoned there).
+  [[nodiscard]] double FarEdgeHalfViewWidth() const noexcept;
   // False while the holder above the rig is turned (the game-over view): the stops and
   // the push are reckoned for a level rig, and a world-x pan under a turned holder would
   // shift the rig's height and depth on it.
