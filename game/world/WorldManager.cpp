@@ -1,5 +1,6 @@
 #include "game/world/WorldManager.h"
 
+#include <spdlog/fmt/ranges.h>
 #include <spdlog/spdlog.h>
 
 #include <array>
@@ -233,9 +234,8 @@ void WorldManager::FireBuild(const WorldData* world, int width, bool preview) {
   // build would leave a field the run cannot progress on, or a build that never ends.
   if (!IsBuiltGridWidth(width)) {
     spdlog::error(
-        "WorldManager: a world {} blocks wide is not built (the game builds 6, 8, 10, 12, 16, 18 "
-        "and 20); the world on show stays",
-        width);
+        "WorldManager: a world {} blocks wide is not built (the game builds {}); the world on show stays",
+        width, fmt::join(kBuiltGridWidths, ", "));
     return;
   }
   eventManager->FireEvent(
