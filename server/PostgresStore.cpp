@@ -4,7 +4,6 @@
 
 #include "server/ConnectionPool.h"
 #include "server/EventDays.h"
-#include "server/SqliteStore.h"
 
 namespace server {
 namespace {
@@ -130,11 +129,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
     tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     const auto r = tx.exec("SELECT version FROM schema_version");
     const int version = r.empty() ? 0 : r[0][0].as<int>();
-    if (version > kSchemaVersion) {
-      throw std::runtime_error("the database is at schema version " + std::to_string(version) +
-                               ", newer than this server (" + std::to_string(kSchemaVersion) +
-                               "): run a newer server");
-    }
+    RefuseNewerSchema(version);
     for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
     tx.exec("DELETE FROM schema_version");
     tx.exec("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")");
@@ -294,14 +289,6 @@ void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players,
             std::to_string(first + static_cast<std::int64_t>(players.size())) + ")");
     return 0;
   });
-}
-
-std::unique_ptr<Store> OpenStore(const std::string& db, int connections) {
-  if (db.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteStore>(db.substr(7), connections);
-  if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) {
-    return std::make_unique<PostgresStore>(db, connections);
-  }
-  throw std::invalid_argument("--db must be sqlite:PATH or postgresql://...; got \"" + db + "\"");
 }
 
 }  // namespace server
