@@ -99,23 +99,22 @@ struct PostgresStore::Impl {
   template <typename Body>
   auto With(Body&& body) {
     auto lease = pool.Acquire();
+    auto unavailable = [&lease](const std::exception& e) {
+      lease.Discard();
+      return StoreUnavailable(std::string("postgresql: ") + e.what());
+    };
     try {
       pqxx::work tx(*lease);
       auto result = body(tx);
       tx.commit();
       return result;
     } catch (const pqxx::broken_connection& e) {
-      lease.Discard();
-      throw StoreUnavailable(std::string("postgresql: ") + e.what());
+      throw unavailable(e);
     } catch (const pqxx::in_doubt_error& e) {
-      lease.Discard();
-      throw StoreUnavailable(std::string("postgresql: ") + e.what());
+      throw unavailable(e);
     } catch (const std::exception& e) {
       // An administrator's shutdown ends the session with an error rather than a broken pipe.
-      if (!lease->is_open()) {
-        lease.Discard();
-        throw StoreUnavailable(std::string("postgresql: ") + e.what());
-      }
+      if (!lease->is_open()) throw unavailable(e);
       throw;
     }
   }
