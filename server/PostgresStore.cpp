@@ -4,7 +4,6 @@
 
 #include "server/ConnectionPool.h"
 #include "server/EventDays.h"
-#include "server/SqliteStore.h"
 
 namespace server {
 namespace {
@@ -100,23 +99,22 @@ struct PostgresStore::Impl {
   template <typename Body>
   auto With(Body&& body) {
     auto lease = pool.Acquire();
+    auto unavailable = [&lease](const std::exception& e) {
+      lease.Discard();
+      return StoreUnavailable(std::string("postgresql: ") + e.what());
+    };
     try {
       pqxx::work tx(*lease);
       auto result = body(tx);
       tx.commit();
       return result;
     } catch (const pqxx::broken_connection& e) {
-      lease.Discard();
-      throw StoreUnavailable(std::string("postgresql: ") + e.what());
+      throw unavailable(e);
     } catch (const pqxx::in_doubt_error& e) {
-      lease.Discard();
-      throw StoreUnavailable(std::string("postgresql: ") + e.what());
+      throw unavailable(e);
     } catch (const std::exception& e) {
       // An administrator's shutdown ends the session with an error rather than a broken pipe.
-      if (!lease->is_open()) {
-        lease.Discard();
-        throw StoreUnavailable(std::string("postgresql: ") + e.what());
-      }
+      if (!lease->is_open()) throw unavailable(e);
       throw;
     }
   }
@@ -130,11 +128,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
     tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     const auto r = tx.exec("SELECT version FROM schema_version");
     const int version = r.empty() ? 0 : r[0][0].as<int>();
-    if (version > kSchemaVersion) {
-      throw std::runtime_error("the database is at schema version " + std::to_string(version) +
-                               ", newer than this server (" + std::to_string(kSchemaVersion) +
-                               "): run a newer server");
-    }
+    RefuseNewerSchema(version);
     for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
     tx.exec("DELETE FROM schema_version");
     tx.exec("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")");
@@ -294,14 +288,6 @@ void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players,
             std::to_string(first + static_cast<std::int64_t>(players.size())) + ")");
     return 0;
   });
-}
-
-std::unique_ptr<Store> OpenStore(const std::string& db, int connections) {
-  if (db.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteStore>(db.substr(7), connections);
-  if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) {
-    return std::make_unique<PostgresStore>(db, connections);
-  }
-  throw std::invalid_argument("--db must be sqlite:PATH or postgresql://...; got \"" + db + "\"");
 }
 
 }  // namespace server

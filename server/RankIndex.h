@@ -4,7 +4,7 @@
 // upload). A treap whose nodes count their subtree, so the rank of any player and the
 // entry at any rank are found in O(log n) whatever the board's size; a count over the
 // whole board per request would not keep up with a million players.
-// Not thread-safe: the Leaderboards that owns it guards it with a reader-writer lock.
+// Not thread-safe: the Leaderboards that owns it guards it with its index lock.
 
 #include <cstdint>
 #include <optional>

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "server/AdminPage.h"
 #include "server/DisplayName.h"
@@ -32,6 +33,20 @@ std::string Dump(const json& body) { return body.dump(-1, ' ', false, json::erro
 
 ApiResponse Json(int status, const json& body) { return ApiResponse{status, Dump(body)}; }
 ApiResponse Error(int status, const std::string& message) { return Json(status, json{{"error", message}}); }
+
+// 429 with the seconds to wait before the next request is let through.
+ApiResponse TooManyRequests(const std::string& message, int wait) {
+  ApiResponse response = Error(429, message);
+  response.headers.emplace_back("Retry-After", std::to_string(wait));
+  return response;
+}
+
+// The token of an "Authorization: Bearer TOKEN" header, or nothing for any other header.
+std::optional<std::string> BearerToken(const ApiRequest& request) {
+  static constexpr std::string_view kBearer = "Bearer ";
+  if (request.authorization.rfind(kBearer, 0) != 0) return std::nullopt;
+  return request.authorization.substr(kBearer.size());
+}
 
 std::vector<std::string> Segments(const std::string& path) {
   std::vector<std::string> parts;
@@ -140,9 +155,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
 ApiResponse Service::Route(const ApiRequest& request, std::string& route) {
   if (const int wait = perAddress_.Take(request.remoteAddress)) {
     route = "rate_limited";
-    ApiResponse limited = Error(429, "too many requests from this address");
-    limited.headers.emplace_back("Retry-After", std::to_string(wait));
-    return limited;
+    return TooManyRequests("too many requests from this address", wait);
   }
   if (request.body.size() > kMaxBodyBytes) {
     route = "too_large";
@@ -244,21 +257,19 @@ ApiResponse Service::Route(const ApiRequest& request, std::string& route) {
 }
 
 std::optional<Service::Caller> Service::Authenticate(const ApiRequest& request, ApiResponse& error) {
-  static constexpr std::string_view kBearer = "Bearer ";
-  const std::string& header = request.authorization;
-  if (header.rfind(kBearer, 0) != 0) {
+  const auto token = BearerToken(request);
+  if (!token) {
     error = Error(401, "a bearer token is required (Authorization: Bearer TOKEN)");
     return std::nullopt;
   }
-  const std::string token = header.substr(kBearer.size());
-  const bool wellFormed = token.size() == 64 && std::all_of(token.begin(), token.end(), [](char c) {
+  const bool wellFormed = token->size() == 64 && std::all_of(token->begin(), token->end(), [](char c) {
                             return std::isxdigit(static_cast<unsigned char>(c));
                           });
   if (!wellFormed) {
     error = Error(401, "unknown token");
     return std::nullopt;
   }
-  Caller caller{{}, HashToken(token)};
+  Caller caller{{}, HashToken(*token)};
   {
     std::lock_guard lock(tokenCacheMutex_);
     const auto it = playerOfTokenHash_.find(caller.tokenHash);
@@ -276,8 +287,7 @@ std::optional<Service::Caller> Service::Authenticate(const ApiRequest& request, 
     playerOfTokenHash_.emplace(caller.tokenHash, player->id);
   }
   if (const int wait = perToken_.Take(caller.tokenHash)) {
-    error = Error(429, "too many requests with this token");
-    error.headers.emplace_back("Retry-After", std::to_string(wait));
+    error = TooManyRequests("too many requests with this token", wait);
     return std::nullopt;
   }
   return caller;
@@ -288,13 +298,13 @@ bool Service::AuthenticateAdmin(const ApiRequest& request, ApiResponse& error) {
     error = Error(403, "the operator's interface is closed: start the server with --admin-token-file");
     return false;
   }
-  static constexpr std::string_view kBearer = "Bearer ";
-  if (request.authorization.rfind(kBearer, 0) != 0) {
+  const auto token = BearerToken(request);
+  if (!token) {
     error = Error(401, "the admin token is required (Authorization: Bearer TOKEN)");
     return false;
   }
   // Hashes of equal length compared in constant time: the token's length leaks nothing either.
-  if (!SameSecret(HashToken(request.authorization.substr(kBearer.size())), HashToken(options_.adminToken))) {
+  if (!SameSecret(HashToken(*token), HashToken(options_.adminToken))) {
     error = Error(403, "wrong admin token");
     return false;
   }
@@ -303,9 +313,7 @@ bool Service::AuthenticateAdmin(const ApiRequest& request, ApiResponse& error) {
 
 ApiResponse Service::CreatePlayer(const ApiRequest& request) {
   if (const int wait = registrations_.Take(request.remoteAddress)) {
-    ApiResponse limited = Error(429, "too many new players from this address");
-    limited.headers.emplace_back("Retry-After", std::to_string(wait));
-    return limited;
+    return TooManyRequests("too many new players from this address", wait);
   }
   ApiResponse error;
   const auto clean = ReadDisplayName(request, error);

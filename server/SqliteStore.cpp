@@ -193,11 +193,7 @@ SqliteStore::SqliteStore(const std::string& path, int connections)
       Query q(c, "SELECT version FROM schema_version");
       if (q.Step()) version = q.Int(0);
     }
-    if (version > kSchemaVersion) {
-      throw std::runtime_error("the database is at schema version " + std::to_string(version) +
-                               ", newer than this server (" + std::to_string(kSchemaVersion) +
-                               "): run a newer server");
-    }
+    RefuseNewerSchema(version);
     for (auto v = version; v < kSchemaVersion; ++v) c.Exec(kMigrations[v]);
     c.Exec("DELETE FROM schema_version");
     Query(c, "INSERT INTO schema_version VALUES (?)").Bind(std::int64_t{kSchemaVersion}).Run();

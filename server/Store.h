@@ -106,5 +106,7 @@ std::unique_ptr<Store> OpenStore(const std::string& db, int connections);
 
 // The current schema version; both stores migrate to it.
 inline constexpr int kSchemaVersion = 1;
+// For the stores, as they open: throws when the database's schema is newer than kSchemaVersion.
+void RefuseNewerSchema(std::int64_t version);
 
 }  // namespace server
