@@ -288,6 +288,11 @@ void Tunables::Require(bool holds, std::string_view problem) const {
   if (!holds) problems.emplace_back(problem);
 }
 
+void Tunables::RequireNotAbove(std::string_view low, double lowValue, std::string_view high,
+                               double highValue) const {
+  Require(lowValue <= highValue, fmt::format("{} must not be above {}", low, high));
+}
+
 std::vector<std::string> Tunables::Unread() const {
   std::vector<std::string> names;
   for (const auto& [name, value] : values)
