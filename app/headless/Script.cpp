@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <set>
+
+#include "engine/runtime/ParseNumber.h"
 
 namespace app {
 
@@ -41,8 +42,7 @@ namespace {
 
 bool IsNumber(const std::string& s) {
   double d = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(d);
+  return engine::ParseNumber(s, d);
 }
 
 // What each action expects after its name; the empty string when the words fit.
