@@ -4,6 +4,7 @@
 #include <charconv>
 #include <set>
 
+#include "engine/platform/Input.h"
 #include "engine/runtime/ParseNumber.h"
 
 namespace app {
@@ -53,7 +54,10 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
       if (!IsNumber(a)) return "'" + a + "' is not a number; expected " + usage;
     return {};
   };
-  if (action == "key") return args.size() == 1 ? "" : "expected key UP|DOWN|LEFT|RIGHT|SPACE";
+  if (action == "key") {
+    if (args.size() != 1) return "expected key UP|DOWN|LEFT|RIGHT|SPACE";
+    return engine::ParseKey(args[0]) ? "" : "unknown key '" + args[0] + "'";
+  }
   if (action == "swipe") return numbers(4, "swipe X0 Y0 X1 Y1");
   if (action == "tap") return numbers(2, "tap X Y");
   if (action == "quit") return args.empty() ? "" : "quit takes no arguments";
