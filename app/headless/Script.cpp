@@ -1,7 +1,6 @@
 #include "app/headless/Script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 #include "engine/platform/Input.h"
@@ -104,9 +103,8 @@ std::variant<Script, std::string> ParseScript(std::string_view text) {
     std::vector<std::string> words = SplitWords(line);
     if (words.empty()) continue;
     if (words.size() < 2) return where + "expected <seconds> <action> [args]";
-    if (!IsNumber(words[0])) return where + "'" + words[0] + "' is not a time in seconds";
     double time = 0;
-    std::from_chars(words[0].data(), words[0].data() + words[0].size(), time);
+    if (!engine::ParseNumber(words[0], time)) return where + "'" + words[0] + "' is not a time in seconds";
     if (time < 0) return where + "a time cannot be negative";
     ScriptAction a{time, lineNumber, words[1], {words.begin() + 2, words.end()}};
     if (std::string problem = CheckArgs(a.action, a.args); !problem.empty()) return where + problem;
