@@ -79,10 +79,6 @@ int Main(int argc, const char* const* argv) {
       return Fail(options.script->string() + ": " + *error);
     script = std::get<Script>(std::move(parsedScript));
     if (auto problem = CheckFireActions(script)) return Fail(options.script->string() + ": " + *problem);
-    for (const ScriptAction& a : script.actions)
-      if (a.action == "key" && !engine::ParseKey(a.args[0]))
-        return Fail(options.script->string() + ": line " + std::to_string(a.line) + ": unknown key '" +
-                    a.args[0] + "'");
   }
 
   GameScene game({.app = kAppName,

@@ -32,8 +32,8 @@ void AddTimedSpawner(engine::Scene& scene, const Tunables& t, engine::GameObject
   spawner.maxFrequencyValue = t.Int(table + "maxFrequencyValue", 1, 1000);
   spawner.spawnDelay = t.Int(table + "spawnDelay", 0, 60);
   if constexpr (Kind != 5) spawner.spawnFromIndex = t.Int(table + "spawnFromIndex", 0, 50);
-  t.Require(spawner.minFrequencyValue <= spawner.maxFrequencyValue,
-            table + "minFrequencyValue must not be above " + table + "maxFrequencyValue");
+  t.RequireNotAbove(table + "minFrequencyValue", spawner.minFrequencyValue, table + "maxFrequencyValue",
+                    spawner.maxFrequencyValue);
   object.SetActive(true);
   pools.push_back(&spawner.spawnedCarrots);
 }
@@ -58,9 +58,8 @@ void GameScene::AddSpawners(const Tunables& t) {
   carrots.minCarrotsAtSameTime = t.Int("CollectableSpawner.minCarrotsAtSameTime", 1, 20);
   carrots.safeNumber = t.Int("CollectableSpawner.safeNumber", 0, 20);
   carrots.elevationY = t.Float("CollectableSpawner.elevationY", -50, 50);
-  t.Require(
-      carrots.minCarrotsAtSameTime <= carrots.maxCarrotsAtSameTime,
-      "CollectableSpawner.minCarrotsAtSameTime must not be above CollectableSpawner.maxCarrotsAtSameTime");
+  t.RequireNotAbove("CollectableSpawner.minCarrotsAtSameTime", carrots.minCarrotsAtSameTime,
+                    "CollectableSpawner.maxCarrotsAtSameTime", carrots.maxCarrotsAtSameTime);
   carrotsObject.SetActive(true);
 
   collectablePools = {&carrots.spawnedCarrots};

@@ -56,8 +56,7 @@ void GameScene::AddRun(const Tunables& t) {
   gm.bonusForSpecial3 = t.Int("GameManager.bonusForSpecial3", 1, 600);
   gm.comboPeriod = t.Float("GameManager.comboPeriod", 0.05f, 60);
   gm.defaultGridX = t.IntOf("GameManager.defaultGridX", game::kBuiltGridWidths);
-  t.Require(gm.initialhealth <= gm.maxHealth,
-            "GameManager.initialhealth must not be above GameManager.maxHealth");
+  t.RequireNotAbove("GameManager.initialhealth", gm.initialhealth, "GameManager.maxHealth", gm.maxHealth);
   gm.erasePlayLaterData = t.Bool("GameManager.erasePlayLaterData");
   gm.eraseScoreData = t.Bool("GameManager.eraseScoreData");
   gmObject.SetActive(true);

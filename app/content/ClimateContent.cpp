@@ -365,12 +365,12 @@ void AddClimate(engine::Scene& scene, const Tunables& t, const ClimateContent& c
   climate.thunderMinIntensity = t.Float("ClimateManager.thunderMinIntensity", 0, 10);
   climate.thunderMaxIntensity = t.Float("ClimateManager.thunderMaxIntensity", 0, 10);
   climate.thunderBlinkSpeed = t.Float("ClimateManager.thunderBlinkSpeed", 0.001f, 10);
-  t.Require(climate.rainMinFrequency <= climate.rainMaxFrequency,
-            "ClimateManager.rainMinFrequency must not be above ClimateManager.rainMaxFrequency");
-  t.Require(climate.fogMinFrequency <= climate.fogMaxFrequency,
-            "ClimateManager.fogMinFrequency must not be above ClimateManager.fogMaxFrequency");
-  t.Require(climate.thunderMinIntensity <= climate.thunderMaxIntensity,
-            "ClimateManager.thunderMinIntensity must not be above ClimateManager.thunderMaxIntensity");
+  t.RequireNotAbove("ClimateManager.rainMinFrequency", climate.rainMinFrequency,
+                    "ClimateManager.rainMaxFrequency", climate.rainMaxFrequency);
+  t.RequireNotAbove("ClimateManager.fogMinFrequency", climate.fogMinFrequency,
+                    "ClimateManager.fogMaxFrequency", climate.fogMaxFrequency);
+  t.RequireNotAbove("ClimateManager.thunderMinIntensity", climate.thunderMinIntensity,
+                    "ClimateManager.thunderMaxIntensity", climate.thunderMaxIntensity);
   // The sun starts at its usual strength, so the first build has nothing to restore.
   sun.intensity = climate.normalIntensity;
   climateObject.SetActive(true);

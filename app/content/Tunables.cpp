@@ -5,11 +5,10 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "app/content/TomlFile.h"
 #include "engine/runtime/FileRead.h"
+#include "engine/runtime/ParseNumber.h"
 
 namespace app {
 
@@ -108,16 +107,13 @@ std::optional<std::string> Tunables::Override(std::string_view assignment) {
   switch (v.index()) {
     case 0: {
       std::int64_t i = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
-      if (ec != std::errc() || end != text.data() + text.size()) return bad();
+      if (!engine::ParseNumber(text, i)) return bad();
       v = i;
       break;
     }
     case 1: {
-      // from_chars for floating point is in libstdc++ 11+; strtod would follow the locale.
       double d = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d)) return bad();
+      if (!engine::ParseNumber(text, d)) return bad();
       v = d;
       break;
     }
@@ -139,8 +135,7 @@ std::optional<std::string> Tunables::Override(std::string_view assignment) {
       while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         double d = 0;
-        const auto [end, ec] = std::from_chars(text.data() + start, text.data() + comma, d);
-        if (ec != std::errc() || end != text.data() + comma || !std::isfinite(d)) return bad();
+        if (!engine::ParseNumber(std::string_view(text).substr(start, comma - start), d)) return bad();
         list.push_back(d);
         start = comma + 1;
       }
@@ -286,6 +281,11 @@ engine::Color Tunables::OneColor(std::string_view name) const {
 
 void Tunables::Require(bool holds, std::string_view problem) const {
   if (!holds) problems.emplace_back(problem);
+}
+
+void Tunables::RequireNotAbove(std::string_view low, double lowValue, std::string_view high,
+                               double highValue) const {
+  Require(lowValue <= highValue, fmt::format("{} must not be above {}", low, high));
 }
 
 std::vector<std::string> Tunables::Unread() const {

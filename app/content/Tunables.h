@@ -62,6 +62,9 @@ class Tunables {
 
   // Records a problem of values that only work together (a minimum above its maximum).
   void Require(bool holds, std::string_view problem) const;
+  // Records "low must not be above high" when the value read as `low` is above the one
+  // read as `high`.
+  void RequireNotAbove(std::string_view low, double lowValue, std::string_view high, double highValue) const;
 
   // What the reads so far found wrong, in the order found; empty when all is well.
   [[nodiscard]] const std::vector<std::string>& Problems() const noexcept { return problems; }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/ParseNumber.h"
 #include "game/core/records/DialogData.h"
 #include "game/core/records/UnlockedWorldsTable.h"
 #include "game/core/records/WorldData.h"
@@ -91,14 +92,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   return parts;
 }
 
-template <class T>
-bool ParseNumber(std::string_view s, T& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(out)) return false;
-  }
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
+using engine::ParseNumber;
 
 bool ParseVec3(std::string_view s, engine::Vec3& out) {
   const auto parts = Split(s, ',');

@@ -1,9 +1,10 @@
 #include "app/headless/Script.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <set>
+
+#include "engine/platform/Input.h"
+#include "engine/runtime/ParseNumber.h"
 
 namespace app {
 
@@ -41,8 +42,7 @@ namespace {
 
 bool IsNumber(const std::string& s) {
   double d = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(d);
+  return engine::ParseNumber(s, d);
 }
 
 // What each action expects after its name; the empty string when the words fit.
@@ -53,7 +53,10 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
       if (!IsNumber(a)) return "'" + a + "' is not a number; expected " + usage;
     return {};
   };
-  if (action == "key") return args.size() == 1 ? "" : "expected key UP|DOWN|LEFT|RIGHT|SPACE";
+  if (action == "key") {
+    if (args.size() != 1) return "expected key UP|DOWN|LEFT|RIGHT|SPACE";
+    return engine::ParseKey(args[0]) ? "" : "unknown key '" + args[0] + "'";
+  }
   if (action == "swipe") return numbers(4, "swipe X0 Y0 X1 Y1");
   if (action == "tap") return numbers(2, "tap X Y");
   if (action == "quit") return args.empty() ? "" : "quit takes no arguments";
@@ -100,9 +103,8 @@ std::variant<Script, std::string> ParseScript(std::string_view text) {
     std::vector<std::string> words = SplitWords(line);
     if (words.empty()) continue;
     if (words.size() < 2) return where + "expected <seconds> <action> [args]";
-    if (!IsNumber(words[0])) return where + "'" + words[0] + "' is not a time in seconds";
     double time = 0;
-    std::from_chars(words[0].data(), words[0].data() + words[0].size(), time);
+    if (!engine::ParseNumber(words[0], time)) return where + "'" + words[0] + "' is not a time in seconds";
     if (time < 0) return where + "a time cannot be negative";
     ScriptAction a{time, lineNumber, words[1], {words.begin() + 2, words.end()}};
     if (std::string problem = CheckArgs(a.action, a.args); !problem.empty()) return where + problem;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 
 #include "engine/runtime/FileRead.h"
+#include "engine/runtime/ParseNumber.h"
 
 namespace engine {
 namespace {
@@ -30,16 +29,6 @@ std::vector<std::string_view> Words(std::string_view s) {
     if (i > start) words.push_back(s.substr(start, i - start));
   }
   return words;
-}
-
-bool ParseFloat(std::string_view s, float& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
-}
-
-bool ParseInt(std::string_view s, int& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
 }
 
 // One layer as written: its rows and how many times it stacks.
@@ -110,7 +99,7 @@ std::optional<VoxelModel> VoxelModel::Parse(std::string_view text, std::string_v
       LayerText next{.line = lineNumber};
       if (words.size() > 2) return fail(lineNumber, "'layer' takes at most a repeat count such as x3");
       if (words.size() == 2) {
-        if (words[1].size() < 2 || words[1][0] != 'x' || !ParseInt(words[1].substr(1), next.repeat) ||
+        if (words[1].size() < 2 || words[1][0] != 'x' || !ParseNumber(words[1].substr(1), next.repeat) ||
             next.repeat < 1 || next.repeat > kMaxRepeat)
           return fail(lineNumber, "the repeat count must read x1 to x" + std::to_string(kMaxRepeat) +
                                       ", not '" + std::string(words[1]) + "'");
@@ -125,7 +114,7 @@ std::optional<VoxelModel> VoxelModel::Parse(std::string_view text, std::string_v
       if (words.size() != 2 && words.size() != 4)
         return fail(lineNumber, "'voxel' takes one edge length or three (x y z)");
       for (std::size_t i = 1; i < words.size(); ++i)
-        if (!ParseFloat(words[i], edge[i - 1]) || edge[i - 1] <= 0)
+        if (!ParseNumber(words[i], edge[i - 1]) || edge[i - 1] <= 0)
           return fail(lineNumber,
                       "a voxel edge must be a positive number, not '" + std::string(words[i]) + "'");
       if (words.size() == 2) edge[1] = edge[2] = edge[0];
@@ -135,7 +124,7 @@ std::optional<VoxelModel> VoxelModel::Parse(std::string_view text, std::string_v
       std::array<float, 3> o{};
       if (words.size() != 4) return fail(lineNumber, "'origin' takes three numbers (x y z, in voxels)");
       for (std::size_t i = 1; i < 4; ++i)
-        if (!ParseFloat(words[i], o[i - 1]))
+        if (!ParseNumber(words[i], o[i - 1]))
           return fail(lineNumber, "'" + std::string(words[i]) + "' is not a number");
       origin = Vec3{o[0], o[1], o[2]};
     } else if (keyword == "palette") {

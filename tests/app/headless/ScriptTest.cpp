@@ -34,5 +34,12 @@ TEST(Script, AnUnclosedQuoteIsAnErrorNamingItsLine) {
   }
 }
 
+TEST(Script, AKeyNameNoKeyHasIsAnErrorNamingItsLine) {
+  const auto parsed = ParseScript("0 key UP\n1 key SIDEWAYS\n");
+  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+  EXPECT_EQ(std::get<std::string>(parsed), "line 2: unknown key 'SIDEWAYS'");
+  EXPECT_TRUE(std::holds_alternative<Script>(ParseScript("0 key space\n1 key LEFT\n")));
+}
+
 }  // namespace
 }  // namespace app
