@@ -10,6 +10,7 @@ class GamesServiceClient;
 class HandOverQueue;
 class RemoteConfigClient;
 class ServicePlatform;
+class ShareSheet;
 
 struct ServiceClients {
   HandOverQueue* queue = nullptr;
@@ -17,6 +18,7 @@ struct ServiceClients {
   RemoteConfigClient* remoteConfig = nullptr;
   GamesServiceClient* games = nullptr;
   AnalyticsClient* analytics = nullptr;
+  ShareSheet* share = nullptr;
 };
 
 }  // namespace game
