@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/LocalClock.h"
 #include "engine/sdl/Window.h"
 #include "game/core/constants/GridWidths.h"
 
@@ -56,6 +57,10 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_flag("--windowed", windowed, "Play in a window (the default)");
   cli.add_flag("--fullscreen", o.fullscreen, "Play full screen (F11 toggles)");
   cli.add_option("--size", size, "Window size in points, WxH (default 540x960, a phone held upright)");
+  std::string localTime;
+  cli.add_option("--local-time", localTime,
+                 "Start the game's clock at this local time, YYYY-MM-DDTHH:MM:SS (default: the system clock; "
+                 "headless runs 2026-01-01T12:00:00)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
@@ -76,6 +81,12 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
     return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) +
                        ": expected seconds from 0.0001 to 1\n"};
   if (*secondsOpt) o.seconds = seconds;
+  if (!localTime.empty()) {
+    o.localTime = engine::LocalClock::Parse(localTime);
+    if (!o.localTime)
+      return Exit{2, "fernhollow: --local-time " + localTime +
+                         ": expected a date and time YYYY-MM-DDTHH:MM:SS from year 1 to 9999\n"};
+  }
   if (!seed.empty()) {
     const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
     if (error != std::errc() || end != seed.data() + seed.size())

@@ -29,6 +29,9 @@ struct Options {
   int windowWidth = 540;    // --size WxH, in window points
   int windowHeight = 960;
   bool frameStats = false;  // log where a windowed frame's time went, at exit
+  // --local-time: the local date and time the game's clock starts at (date-time ticks);
+  // unset: the system clock in a window, a fixed start in headless runs.
+  std::optional<std::int64_t> localTime;
 };
 
 // What the command line asks for: options to run with, or an exit right away

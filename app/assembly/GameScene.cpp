@@ -37,6 +37,11 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.Attach(tweens);
   scene.Provide(*settings);
   scene.Provide(look);
+  if (config.localTime || config.headless) {
+    localClock = engine::LocalClock(config.localTime.value_or(kHeadlessLocalTime),
+                                    [this] { return scene.GetTime().UnscaledNow(); });
+  }
+  scene.Provide(localClock);
   // Nothing draws particles in a headless run; the game plays the same without them.
   scene.SetVisualEffects(!config.headless);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {

@@ -23,6 +23,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/AppName.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalClock.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
@@ -60,10 +61,17 @@ struct GameSceneConfig {
   bool autoplay = false;             // a bot plays (see AutoPlayer)
   bool checkInvariants = false;      // log rules that break (see InvariantChecker)
   bool headless = true;              // no sound device (and, from the renderer on, no window)
+  // Where the local clock starts (date-time ticks); it then runs with the game's unscaled
+  // time. Unset: the system clock, except in headless runs, whose clock starts at
+  // kHeadlessLocalTime so that their traces never depend on the wall clock.
+  std::optional<std::int64_t> localTime;
 };
 
 class GameScene {
  public:
+  // 1 January 2026, noon: where a headless run's local clock starts unless told otherwise.
+  static constexpr std::int64_t kHeadlessLocalTime = 639'028'656'000'000'000;
+
   explicit GameScene(const GameSceneConfig& config);
   ~GameScene();
   GameScene(const GameScene&) = delete;
@@ -122,6 +130,9 @@ class GameScene {
   struct ScreenParts;
   [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& t);
   void AddServices();
+  // The remote configuration's manager and the services' readiness check, before any
+  // screen reads ConfigStates.
+  void AddRemoteConfig(const Tunables& t);
   engine::GameObject& AddCanvas(const Tunables& t);
   // A layout of data/ui under `parent`; null and `problem` set when it cannot be built.
   engine::GameObject* LoadUi(const char* file, engine::GameObject* parent, std::string& problem);
@@ -138,6 +149,7 @@ class GameScene {
   // Declared before the scene: components may use them until the scene is gone.
   engine::Input input;
   engine::Tweens tweens;
+  engine::LocalClock localClock;  // local date and time, for the remote configuration's fetch times
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
   std::optional<WorldContent> content;

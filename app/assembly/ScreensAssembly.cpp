@@ -22,8 +22,11 @@
 #include "game/presentation/ScoreFillScript.h"
 #include "game/presentation/UIGenerator.h"
 #include "game/presentation/UpdateTimerBar.h"
+#include "game/services/AnalyticsAndStuff.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/MyRemoteConfigStateManager.h"
+#include "game/services/ServiceClients.h"
 #include "game/ui/GameOverScreenSript.h"
 #include "game/ui/GameScreenScript.h"
 #include "game/ui/HomeScreenScript.h"
@@ -64,6 +67,7 @@ struct GameScene::ScreenParts {
 
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   AddServices();
+  AddRemoteConfig(t);
   ScreenParts parts;
   parts.canvas = &AddCanvas(t);
   // The shell first: its tint lies under every screen. Built inactive; it shows home
@@ -85,6 +89,19 @@ void GameScene::AddServices() {
   game::ConfigStates::ApplyBuiltInDefaults();
   analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
   game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+}
+
+void GameScene::AddRemoteConfig(const Tunables& t) {
+  // FIXME: the service clients come with the app's services; until then nothing is
+  // fetched and the cached configuration (or the defaults) is what every launch runs on.
+  const game::ServiceClients clients{};
+  engine::GameObject& object = scene.CreateObject("RemoteConfig", nullptr, false);
+  auto& manager = object.AddComponent<game::MyRemoteConfigStateManager>();
+  manager.deleteRCData = t.Bool("MyRemoteConfigStateManager.deleteRCData");
+  manager.remoteConfigClient = clients.remoteConfig;
+  object.AddComponent<game::AnalyticsAndStuff>().platform = clients.platform;
+  // Active now: the manager applies and decides before the readiness check can answer.
+  object.SetActive(true);
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {

@@ -1,45 +1,14 @@
 #include "game/services/ConfigStates.h"
 
+#include "game/services/MyRemoteConfigScript.h"
+#include "game/services/MyRemoteConfigStateManager.h"
+
 namespace game {
 
-// The built-in defaults are texts of the form "state,content[,extras]"; these are the
-// values they yield once applied: every switch "0" (off), the informational texts as
-// their content, and no extras (empty).
+// The built-in defaults applied the way a cached record is: one table of defaults
+// serves the state manager, the tests and this.
 void ConfigStates::ApplyBuiltInDefaults() {
-  lastFetch = 0;
-  configVersion = kDefaultConfigVersion;
-  disableSaveProgressOption = false;
-  isOtherDataAvailable = false;
-  otherContent = "Default";
-  otherDataExtra.clear();
-  isAnnouncementDataAvailable = false;
-  announcementContent = "Default";
-  announcementDataExtra.clear();
-  isPromotionDataAvailable = false;
-  promotionContent = "Default";
-  promotionDataExtra.clear();
-  isRatingRequestAvailable = false;
-  ratingContent = "Default";
-  ratingDataExtra.clear();
-  disableRemoteConfigCommunication = false;  // state "0"
-  disableCommunicationForXHrs = 0;           // content "0"
-  disableLeaderBoard = false;
-  hideQuotes = false;
-  quotesContent = kDefaultQuote;
-  disableFirebaseCustomLogger = false;
-  disableScreenshotSharing = false;
-  hideDevLink1 = false;
-  devLink1Content = kDefaultDevLink1;
-  hideDevLink2 = false;
-  devLink2Content = kDefaultDevLink2;
-  muteAllSounds = false;
-  appNewVersionCode = 0;
-  newVersionContent = "Game version is Up-to-date";
-  newVersionDataExtra.clear();
-  forceUpdateAppVersionCode = 0;
-  forceUpdateContent = "Game version is Up-to-date";
-  forceUpdateDataExtra.clear();
-  leaderboardFetchLimit = 1;  // state "1"
+  MyRemoteConfigStateManager::AssignData(MyRemoteConfigScript::DefaultRecord());
 }
 
 void ConfigStates::ResetToInitialValues() {

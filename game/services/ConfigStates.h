@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/services/MyRemoteConfigKeys.h"
+
 namespace game {
 
 struct ConfigStates {
@@ -47,14 +49,17 @@ struct ConfigStates {
   static inline bool disableScreenshotSharing = false;
   static inline std::int32_t leaderboardFetchLimit = 1;
 
-  // What the built-in defaults say where no configuration was ever fetched.
-  static constexpr std::string_view kDefaultConfigVersion = "Default0.1";
+  // What the built-in defaults say where no configuration was ever fetched (the
+  // contents of their keys' default values, after the "0,").
+  static constexpr std::string_view kDefaultConfigVersion =
+      Constants::MyRemoteConfigKeys::CONFIG_VERSION.defaultValueString.substr(2);
   static constexpr std::string_view kDefaultQuote =
-      "Hey there! Thank you for playing Fernhollow. It was quite fun making this game. If you like this game "
-      "Please rate it in play store. It helps a lot. And you can find me at below links. Have a Nice day";
+      Constants::MyRemoteConfigKeys::HIDE_DEV_QUOTES.defaultValueString.substr(2);
   // The developer's social-network profile and video channel, as the about screen links them.
-  static constexpr std::string_view kDefaultDevLink1 = "https://social.example/@fernhollow_dev";
-  static constexpr std::string_view kDefaultDevLink2 = "https://video.example/@fernhollow_dev";
+  static constexpr std::string_view kDefaultDevLink1 =
+      Constants::MyRemoteConfigKeys::HIDE_DEVELOPER_TWT.defaultValueString.substr(2);
+  static constexpr std::string_view kDefaultDevLink2 =
+      Constants::MyRemoteConfigKeys::HIDE_DEVELOPER_YT.defaultValueString.substr(2);
 
   // Every field as the configuration's built-in defaults set it.
   static void ApplyBuiltInDefaults();
