@@ -7,6 +7,7 @@
 #include "engine/audio/SoundRecipes.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/render/Camera.h"
+#include "engine/sdl/OpenUrl.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -42,6 +43,8 @@ GameScene::GameScene(const GameSceneConfig& config)
                                     [this] { return scene.GetTime().UnscaledNow(); });
   }
   scene.Provide(localClock);
+  if (!config.headless) urlOpener = engine::UrlOpener(engine::OpenUrl, engine::OpenLocalPage);
+  scene.Provide(urlOpener);
   // Nothing draws particles in a headless run; the game plays the same without them.
   scene.SetVisualEffects(!config.headless);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {

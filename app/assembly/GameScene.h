@@ -25,6 +25,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -140,6 +141,8 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameScreen(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddPlus(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddAbout(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -150,6 +153,7 @@ class GameScene {
   engine::Input input;
   engine::Tweens tweens;
   engine::LocalClock localClock;  // local date and time, for the remote configuration's fetch times
+  engine::UrlOpener urlOpener;    // links go to the browser in a window, only to the log headless
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
   std::optional<WorldContent> content;

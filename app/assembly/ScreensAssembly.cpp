@@ -9,6 +9,7 @@
 #include "app/assembly/GameScene.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
+#include "engine/sdl/DeviceInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -27,10 +28,12 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/MyRemoteConfigStateManager.h"
 #include "game/services/ServiceClients.h"
+#include "game/ui/AboutScreenSript.h"
 #include "game/ui/GameOverScreenSript.h"
 #include "game/ui/GameScreenScript.h"
 #include "game/ui/HomeScreenScript.h"
 #include "game/ui/PlaceholderScreenScript.h"
+#include "game/ui/PlusScreenScript.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -46,13 +49,9 @@ struct Placeholder {
   bool backGoesHome;
 };
 constexpr std::array kPlaceholders = {
-    Placeholder{S::WORLDS, "Worlds", false},
-    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
-    Placeholder{S::QUALITY, "Quality", false},
-    Placeholder{S::ABOUT, "About", false},
-    Placeholder{S::LEADERBOARD, "Leaderboard", true},
+    Placeholder{S::WORLDS, "Worlds", false},    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
+    Placeholder{S::QUALITY, "Quality", false},  Placeholder{S::LEADERBOARD, "Leaderboard", true},
     Placeholder{S::DIALOG, "Screenshot", true},
-    Placeholder{S::PLUS, "News", false},
 };
 
 }  // namespace
@@ -80,6 +79,8 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddGameScreen(t, parts)) return problem;
   if (auto problem = AddHud(t, parts)) return problem;
   if (auto problem = AddGameOver(parts)) return problem;
+  if (auto problem = AddPlus(t, parts)) return problem;
+  if (auto problem = AddAbout(t, parts)) return problem;
   if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }
@@ -223,6 +224,45 @@ std::optional<std::string> GameScene::AddGameOver(ScreenParts& parts) {
   auto& gameOver = gameOverObject->AddComponent<game::GameOverScreenSript>();
   gameOver.BindLayout(*gameOverObject);
   parts.screens[S::GAMEOVER] = gameOverObject;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameScene::AddPlus(const Tunables& t, ScreenParts& parts) {
+  engine::GameObject& object = scene.CreateObject("PlusScreen", parts.canvas, false);
+  std::string problem;
+  engine::GameObject* root = LoadUi("plus.toml", &object, problem);
+  if (!root) return problem;
+  auto& plus = object.AddComponent<game::PlusScreenScript>();
+  const engine::DeviceInfo device = engine::DeviceInfo::Query();
+  plus.deviceModel = device.deviceModel;
+  plus.processorType = device.processorType;
+  plus.systemMemorySize = device.systemMemoryMb;
+  plus.operatingSystem = device.operatingSystem;
+  plus.shareSheet =
+      nullptr;  // FIXME: the desktop share sheet is still to come; until then the banner says so
+  plus.maxDescriptionLength = t.Int("PlusScreenScript.maxDescriptionLength", 1, 2000);
+  plus.BindLayout(*root);
+  parts.screens[S::PLUS] = &object;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameScene::AddAbout(const Tunables& t, ScreenParts& parts) {
+  const std::filesystem::path page = config.content / t.String("AboutScreenSript.privacyPolicyPage");
+  std::error_code ec;
+  // Reported with the other editor-set values' problems, after every value is read.
+  t.Require(std::filesystem::is_regular_file(page, ec),
+            "AboutScreenSript.privacyPolicyPage: " + page.string() +
+                " is not a readable file in the content folder");
+  urlOpener.AllowLocalPage(page);
+  engine::GameObject& object = scene.CreateObject("AboutScreen", parts.canvas, false);
+  std::string problem;
+  engine::GameObject* root = LoadUi("about.toml", &object, problem);
+  if (!root) return problem;
+  auto& about = object.AddComponent<game::AboutScreenSript>();
+  about.privacyPolicyUrl = urlOpener.LocalPageUrl();
+  about.maxQuoteLength = t.Int("AboutScreenSript.maxQuoteLength", 1, 2000);
+  about.BindLayout(*root);
+  parts.screens[S::ABOUT] = &object;
   return std::nullopt;
 }
 

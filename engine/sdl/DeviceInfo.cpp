@@ -29,13 +29,28 @@ std::string DistributionName() {
   return {};
 }
 
+// The first processor's model name, e.g. "AMD Ryzen 7 5800X 8-Core Processor".
+std::string ProcessorModel() {
+  const auto text = ReadFile("/proc/cpuinfo");
+  if (!text) return {};
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    const auto colon = line.find(':');
+    if (colon != std::string::npos) return Trimmed(std::string_view(line).substr(colon + 1));
+  }
+  return {};
+}
+
 }  // namespace
 
 DeviceInfo DeviceInfo::Query() {
   DeviceInfo info;
   info.operatingSystem = SDL_GetPlatform();
-  if (utsname names{}; ::uname(&names) == 0)
+  if (utsname names{}; ::uname(&names) == 0) {
     info.operatingSystem = std::string(names.sysname) + " " + names.release + " " + names.machine;
+    info.processorType = names.machine;
+  }
   if (const std::string distribution = DistributionName(); !distribution.empty())
     info.operatingSystem = distribution + ", " + info.operatingSystem;
 
@@ -47,6 +62,7 @@ DeviceInfo DeviceInfo::Query() {
   const unsigned threads = std::thread::hardware_concurrency();
   info.processorCount = threads > 0 ? static_cast<int>(threads) : SDL_GetCPUCount();
   info.systemMemoryMb = SDL_GetSystemRAM();
+  if (const std::string model = ProcessorModel(); !model.empty()) info.processorType = model;
   return info;
 }
 

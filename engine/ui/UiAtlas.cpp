@@ -19,10 +19,8 @@ namespace {
 
 constexpr int kAtlasWidth = 2048;
 
-// Beyond ASCII: Latin-1 letters and the punctuation and symbols game text uses.
-constexpr char32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                         0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x25B6,
-                                         0x2605, 0x2606, 0x266A, 0x2713, 0x2715, 0x2665, 0x00D7};
+// Beyond ASCII and Latin-1: what the fonts say the UI bakes.
+constexpr auto& kExtraCodepoints = UiFonts::kExtraCodepoints;
 
 // Bump whenever the baking code changes what it draws (glyph or picture rasterizing,
 // packing, the entry layout): a cache written by older code must not be reused.

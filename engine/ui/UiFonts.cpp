@@ -74,6 +74,18 @@ std::uint64_t UiFonts::ContentHash() const noexcept {
   return hash;
 }
 
+bool UiFonts::IsBaked(char32_t codepoint) noexcept {
+  if ((codepoint >= 33 && codepoint < 127) || (codepoint >= 0xA1 && codepoint <= 0xFF)) return true;
+  for (const char32_t extra : kExtraCodepoints)
+    if (extra == codepoint) return true;
+  return false;
+}
+
+char32_t UiFonts::Shown(FontFace face, char32_t codepoint) const noexcept {
+  if (codepoint == U' ' || (IsBaked(codepoint) && HasGlyph(face, codepoint))) return codepoint;
+  return HasGlyph(face, kReplacementCharacter) ? kReplacementCharacter : U'?';
+}
+
 bool UiFonts::HasGlyph(FontFace face, char32_t codepoint) const noexcept {
   const Face* f = faces[static_cast<int>(face)].get();
   return f && stbtt_FindGlyphIndex(&f->info, static_cast<int>(codepoint)) != 0;

@@ -86,8 +86,8 @@ void UiTextLayout::BreakLines(const UiFonts& fonts, const Label& label, float ma
       continue;
     }
     const std::size_t at = i;
-    const char32_t cp = NextCodepoint(text, i);
     const FontFace face = FaceOf(label.font, bold);
+    const char32_t cp = fonts.Shown(face, NextCodepoint(text, i));
     const float advance =
         (fonts.Advance(face, cp) + (previous ? fonts.Kerning(face, previous, cp) : 0)) * size;
     if (cp == U' ') {
@@ -147,8 +147,8 @@ Vec2 UiTextLayout::Layout(const UiFonts& fonts, const Label& label, Vec2 box, st
     std::size_t i = line.begin;
     while (i < line.end) {
       if (text[i] == '<' && ReadTag(text, i, bold)) continue;
-      const char32_t cp = NextCodepoint(text, i);
       const FontFace face = FaceOf(label.font, bold);
+      const char32_t cp = fonts.Shown(face, NextCodepoint(text, i));
       if (previous) x += fonts.Kerning(face, previous, cp) * size;
       if (cp != U' ') out.push_back({face, cp, {x, baseline}});
       x += fonts.Advance(face, cp) * size;

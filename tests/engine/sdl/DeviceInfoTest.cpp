@@ -10,6 +10,7 @@ TEST(DeviceInfo, DescribesThisMachine) {
   EXPECT_FALSE(info.operatingSystem.empty());
   EXPECT_FALSE(info.deviceModel.empty());
   EXPECT_GE(info.processorCount, 1);
+  EXPECT_FALSE(info.processorType.empty());
   EXPECT_GT(info.systemMemoryMb, 0);
   EXPECT_TRUE(info.graphicsDeviceName.empty());
 }

@@ -6,10 +6,11 @@
 namespace engine {
 namespace {
 
-TEST(OpenUrl, OnlyWebAddressesAreOpenable) {
+TEST(OpenUrl, OnlyHttpsAddressesAreOpenable) {
   const std::pair<std::string, bool> cases[] = {
       {"https://example.com", true},
-      {"http://example.com/privacy?lang=en#top", true},
+      {"https://example.com/privacy?lang=en#top", true},
+      {"http://example.com/privacy", false},  // could be changed on the way
       {"HTTPS://Example.com/a%20b", true},
       {"https://example.com:8080/path_(x)~", true},
       {"file:///etc/passwd", false},

@@ -98,5 +98,22 @@ TEST(NextCodepoint, DecodesUtf8AndReplacesBrokenBytes) {
   EXPECT_EQ(i, text.size());
 }
 
+TEST(TextLayout, CharactersTheUiCannotDrawShowTheReplacementMark) {
+  UiFonts fonts;
+  ASSERT_TRUE(fonts.HasGlyph(FontFace::Sans, UiFonts::kReplacementCharacter));
+  Label label;
+  label.fontSize = 50;
+  // Cyrillic (in the font, not baked), a character no face has, a broken byte, a tab.
+  label.text = "a\xD0\x96\xF0\x9F\x98\x80\xFF\tb";
+  UiTextLayout layout;
+  std::vector<PlacedGlyph> glyphs;
+  layout.Layout(fonts, label, {1000, 100}, glyphs);
+  std::vector<char32_t> shown;
+  for (const PlacedGlyph& g : glyphs) shown.push_back(g.codepoint);
+  EXPECT_EQ(shown, (std::vector<char32_t>{U'a', 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, U'b'}));
+  // Every glyph placed is one the atlas bakes, so none draws as nothing.
+  for (const char32_t cp : shown) EXPECT_TRUE(UiFonts::IsBaked(cp)) << static_cast<unsigned>(cp);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,267 @@
+// The Plus screen on its real layout: what fills the three slots, the buttons and their
+// reports, the forced update's missing way back, the viewed-content report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/platform/Settings.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiLayout.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/records/UIEventsScreens.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
+#include "game/services/AnalyticsClient.h"
+#include "game/services/ConfigStates.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/services/ShareSheet.h"
+#include "game/ui/PlusScreenScript.h"
+
+namespace {
+
+using C = game::ConfigStates;
+using Plus = game::PlusScreenScript;
+using Event = std::tuple<std::string, std::string, std::string>;
+
+class RecordingAnalytics final : public game::AnalyticsClient {
+ public:
+  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
+    events.emplace_back(name, key, value);
+  }
+  std::vector<Event> events;
+};
+
+class RecordingShare final : public game::ShareSheet {
+ public:
+  std::string ShareFile(const std::filesystem::path&, std::string_view, std::string_view) override {
+    return {};
+  }
+  std::string ShareText(std::string_view subject, std::string_view text) override {
+    shared.emplace_back(std::string(subject) + "|" + std::string(text));
+    return "Link copied";
+  }
+  std::vector<std::string> shared;
+};
+
+class PlusScene {
+ public:
+  PlusScene() {
+    C::ApplyBuiltInDefaults();
+    game::Constants::MyFireBaseLogger::SetClient(&analytics);
+    scene.Attach(tweens);
+    scene.Provide(settings);
+    scene.Provide(opener);
+    uiBus = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
+    uiBus->RegisterListener<game::ShowNewScreen>(
+        this, nullptr, [this](const game::ShowNewScreen& r) { screens.push_back(r.newScreenID); });
+    uiBus->RegisterListener<game::ShowGameGreenMessage>(
+        this, nullptr,
+        [this](const game::ShowGameGreenMessage& r) { banners.push_back(r.messageToDisplay); });
+    uiBus->RegisterListener<game::ShowGameMessage>(this, nullptr, [this](const game::ShowGameMessage& r) {
+      banners.push_back("red: " + r.messageToDisplay);
+    });
+    engine::GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    root = &scene.CreateObject("PlusScreen", &canvas, false);
+    const engine::LayoutResult layout = engine::LoadLayout(scene, FH_SOURCE_DIR "/data/ui/plus.toml", root);
+    EXPECT_NE(layout.root, nullptr) << layout.error;
+    plus = &root->AddComponent<Plus>();
+    plus->shareSheet = &share;
+    plus->deviceModel = "Model";
+    plus->processorType = "CPU";
+    plus->systemMemorySize = 2048;
+    plus->operatingSystem = "OS";
+    if (layout.root) plus->BindLayout(*layout.root);
+  }
+  ~PlusScene() {
+    game::Constants::MyFireBaseLogger::SetClient(nullptr);
+    C::ResetToInitialValues();
+  }
+
+  void Open() { root->SetActive(true); }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) scene.RunFrame(0.02f);
+  }
+  [[nodiscard]] bool Shown(engine::GameObject* object) const { return object && object->ActiveInHierarchy(); }
+  bool Press(const std::string& handler) {
+    engine::Button* button = engine::FindClickableButton(scene, handler);
+    return button && button->Click();
+  }
+
+  engine::Scene scene;
+  engine::Tweens tweens;
+  engine::Settings settings;
+  std::vector<std::string> opened;
+  engine::UrlOpener opener{[this](const std::string& url) { return opened.push_back(url), true; }, {}};
+  RecordingAnalytics analytics;
+  RecordingShare share;
+  game::UIEventManager* uiBus = nullptr;
+  engine::GameObject* root = nullptr;
+  Plus* plus = nullptr;
+  std::vector<int> screens;
+  std::vector<std::string> banners;
+};
+
+void Announce(const std::string& text, const std::string& link) {
+  C::isAnnouncementDataAvailable = true;
+  C::announcementContent = text;
+  C::announcementDataExtra = link;
+}
+
+TEST(PlusScreen, FillOrderAndSlotRules) {
+  struct Case {
+    const char* what;
+    bool update, forced, announcement, promotion, other, rating;
+    std::vector<int> types;  // of the slots the fill placed, in slot order
+    int occupancy;
+  };
+  const Case cases[] = {
+      {"nothing", false, false, false, false, false, false, {}, 0},
+      {"announcement wins over promotion", false, false, true, true, false, false, {Plus::kAnnouncement}, 1},
+      {"promotion alone", false, false, false, true, false, false, {Plus::kPromotion}, 1},
+      {"four notices, three slots",
+       true,
+       false,
+       true,
+       false,
+       true,
+       true,
+       {Plus::kNewVersion, Plus::kAnnouncement, Plus::kOther},
+       4},
+      {"forced update first",
+       false,
+       true,
+       false,
+       false,
+       true,
+       true,
+       {Plus::kForcedUpdate, Plus::kOther, Plus::kRating},
+       3},
+      {"other then rating", false, false, false, false, true, true, {Plus::kOther, Plus::kRating}, 2},
+  };
+  for (const Case& c : cases) {
+    PlusScene s;
+    C::appNewVersionCode = c.update ? 6 : 0;
+    C::forceUpdateAppVersionCode = c.forced ? 6 : 0;
+    C::isAnnouncementDataAvailable = c.announcement;
+    C::isPromotionDataAvailable = c.promotion;
+    C::isOtherDataAvailable = c.other;
+    C::isRatingRequestAvailable = c.rating;
+    s.Open();
+    EXPECT_EQ(s.plus->SlotOccupancy(), c.occupancy) << c.what;
+    for (int n = 0; n < 3; ++n) {
+      const bool placed = n < static_cast<int>(c.types.size());
+      EXPECT_EQ(s.Shown(s.plus->slot[n]), placed) << c.what << " slot " << n + 1;
+      if (placed) {
+        EXPECT_EQ(s.plus->SlotType(n), c.types[n]) << c.what << " slot " << n + 1;
+      }
+    }
+    EXPECT_EQ(s.Shown(s.plus->txtNothing), c.types.empty()) << c.what;
+    EXPECT_EQ(s.Shown(s.plus->btnBackObj), !c.forced) << c.what;
+  }
+}
+
+TEST(PlusScreen, ForcedUpdateLeavesNoWayBack) {
+  PlusScene s;
+  C::forceUpdateAppVersionCode = 6;  // the app is version 5
+  C::forceUpdateContent = "Please update";
+  s.Open();
+  s.Run(3);
+  EXPECT_FALSE(s.Press("BtnBackClicked"));
+  EXPECT_TRUE(s.screens.empty());
+  EXPECT_EQ(s.plus->txtLink1Slot[0]->text, "Update");
+  EXPECT_TRUE(s.Shown(s.plus->btnLink1Slot[0])) << "shown even without a link";
+  EXPECT_FALSE(s.Shown(s.plus->btnLink2Slot[0]));
+  EXPECT_TRUE(s.Press("Slot1Link1Clicked"));
+  EXPECT_TRUE(s.opened.empty()) << "no link: the press does nothing";
+  EXPECT_TRUE(s.analytics.events.empty() || std::get<1>(s.analytics.events.back()) == "plus_page_clicked");
+}
+
+TEST(PlusScreen, DescriptionsBreakLinesAndAreBounded) {
+  PlusScene s;
+  s.plus->maxDescriptionLength = 12;
+  Announce("Big\\nnews", "https://news.example");
+  C::isOtherDataAvailable = true;
+  C::otherContent = "A very long notice indeed";
+  s.Open();
+  EXPECT_EQ(s.plus->txtDescriptionSlot[0]->text, "Big\nnews");
+  EXPECT_EQ(s.plus->txtDescriptionSlot[1]->text, "A very long\xE2\x80\xA6");
+  EXPECT_FALSE(s.Shown(&s.plus->txtDescriptionSlot[2]->GetGameObject()));
+}
+
+TEST(PlusScreen, ButtonsOpenShareAndReport) {
+  PlusScene s;
+  Announce("News", "https://news.example");
+  C::isOtherDataAvailable = true;
+  C::otherContent = "Other";
+  C::otherDataExtra = "https://other.example";
+  C::isRatingRequestAvailable = true;
+  C::ratingContent = "Rate us";  // no link: its buttons stay hidden
+  s.Open();
+  s.Run(2);
+  EXPECT_FALSE(s.Shown(s.plus->btnLink2Slot[1])) << "the other notice has no share button";
+  EXPECT_FALSE(s.Shown(s.plus->btnLink1Slot[2]));
+  EXPECT_FALSE(s.Shown(s.plus->btnLink2Slot[2]));
+  EXPECT_TRUE(s.Press("Slot1Link1Clicked"));
+  EXPECT_TRUE(s.Press("Slot1Link2Clicked"));
+  EXPECT_TRUE(s.Press("Slot2Link1Clicked"));
+  EXPECT_EQ(s.opened, (std::vector<std::string>{"https://news.example", "https://other.example"}));
+  EXPECT_EQ(s.share.shared, std::vector<std::string>{"Share link :|https://news.example"});
+  EXPECT_EQ(s.banners, std::vector<std::string>{"Link copied"});
+  const std::string value = "Version code: 5";
+  EXPECT_EQ(s.analytics.events, (std::vector<Event>{{"plus", "announcement_op1_clicked", value},
+                                                    {"plus", "announcement_op2_clicked", value},
+                                                    {"plus", "others_op1_clicked", value}}));
+}
+
+TEST(PlusScreen, WithoutAShareSheetTheRedBannerSaysSo) {
+  PlusScene s;
+  s.plus->shareSheet = nullptr;
+  Announce("News", "https://news.example");
+  s.Open();
+  s.Run(2);
+  EXPECT_TRUE(s.Press("Slot1Link2Clicked"));
+  EXPECT_EQ(s.banners, std::vector<std::string>{"red: Sharing is not available here"});
+}
+
+TEST(PlusScreen, ViewedContentIsNewOnceAndReportedEvenAfterLeaving) {
+  PlusScene s;
+  C::configVersion = "Spring";
+  s.Open();
+  s.Run(1);
+  s.root->SetActive(false);  // left within the 3 s
+  s.Run(2.5);
+  s.Open();
+  s.Run(3.5);
+  EXPECT_EQ(s.analytics.events, (std::vector<Event>{{"plus", "plus_page_clicked", "new_data"},
+                                                    {"plus", "plus_page_clicked", "old_data"}}));
+  EXPECT_EQ(s.settings.GetString("LastSeenConfigVersion", ""), "Spring");
+}
+
+TEST(PlusScreen, DetailsAndFrameRatePanel) {
+  PlusScene s;
+  C::lastFetch = 1234;
+  game::UiUpdatedStaticValues::bestScore = 340;
+  game::UiUpdatedStaticValues::rank = 7;
+  game::UiUpdatedStaticValues::currentGameResolution = "756 * 1638";
+  s.Open();
+  EXPECT_EQ(s.plus->txtConfigDetails->text, "Config Default0.1 <1234> HW Model|CPU|M2048|OS <Sc340R7>");
+  EXPECT_FALSE(s.Shown(&s.plus->objFps->GetGameObject()));
+  s.Run(2.5);  // the entry takes 1.8 s, then the panels rise
+  EXPECT_TRUE(s.Shown(&s.plus->objFps->GetGameObject()));
+  s.Run(2);
+  EXPECT_FLOAT_EQ(s.plus->objDevStat->anchoredPosition.y, 155);
+  EXPECT_EQ(s.plus->txtFps->text,
+            "FPS  : <b> 20.0 ms (50 fps)</b>\nAA   : <b> 4x MSAA</b>\nRes  : <b>756 * 1638</b>");
+  game::UiUpdatedStaticValues::ResetToInitialValues();
+}
+
+}  // namespace
