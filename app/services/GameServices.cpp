@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/services/EmbeddedTransport.h"
@@ -21,14 +22,18 @@ namespace app {
 struct GameServices::Platform final : game::ServicePlatform {
   explicit Platform(ServiceTransport& transport) : transport(transport) {}
   void CheckDependencies(std::function<void(bool)> done) override {
-    transport.Send(
-        {.method = "GET", .path = "/healthz"}, [this, done = std::move(done)](ServiceAnswer answer) {
-          const bool ok = answer.status == 200;
-          if (!ok)
-            spdlog::warn("The online service at {} is not available: {}", transport.Describe(),
-                         answer.status ? "it answered " + std::to_string(answer.status) : answer.failure);
-          done(ok);
-        });
+    transport.Send({.method = "GET", .path = "/healthz"}, [this,
+                                                           done = std::move(done)](ServiceAnswer answer) {
+      // A 200 from something else (a captive portal's page) is not the service.
+      const nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
+      const bool ok =
+          answer.status == 200 && body.is_object() && body.contains("status") && body["status"] == "ok";
+      if (!ok)
+        spdlog::warn("The online service at {} is not available: {}", transport.Describe(),
+                     answer.status ? "it answered " + std::to_string(answer.status) + " without its health"
+                                   : answer.failure);
+      done(ok);
+    });
   }
   ServiceTransport& transport;
 };
@@ -45,7 +50,7 @@ GameServices::GameServices(GameServicesConfig configIn)
   if (config.url.empty()) {
     transport = std::make_unique<EmbeddedTransport>(config.dataFolder / EmbeddedTransport::kFileName, *queue);
   } else {
-    transport = std::make_unique<HttpTransport>(config.url, *queue);
+    transport = std::make_unique<HttpTransport>(config.url, *queue, config.http);
     spdlog::info("Online services: {}", config.url);
   }
   PlayerNaming naming{.forNewPlayer = [this] { return NameForNewPlayer(); },

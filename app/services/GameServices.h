@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/HttpTransport.h"
 #include "game/services/ServiceClients.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ struct GameServicesConfig {
   std::string url;                                  // empty: the embedded service
   engine::Settings* settings = nullptr;             // the player's display name; may be null
   game::AnalyticsClient* localAnalytics = nullptr;  // where every event goes first; may be null
+  HttpTransport::Limits http;                       // time-outs and caps of a networked service
 };
 
 class GameServices {

@@ -28,6 +28,8 @@ std::string TextOf(const json& object, const char* key) {
 void LogFailure(std::string_view what, const ServiceAnswer& answer) {
   if (answer.status == 0)
     spdlog::warn("Games service: {} failed: {}", what, answer.failure);
+  else if (answer.status >= 200 && answer.status < 300)
+    spdlog::warn("Games service: {} failed: the answer ({}) is not the service's", what, answer.status);
   else
     spdlog::warn("Games service: {} refused ({}): {}", what, answer.status,
                  TextOf(ParseObject(answer.body), "error"));

@@ -18,9 +18,9 @@
 namespace test_support {
 
 struct Launch {
-  Launch(const std::filesystem::path& folder, std::string url)
+  Launch(const std::filesystem::path& folder, std::string url, app::HttpTransport::Limits limits = {})
       : settings(folder / "settings.toml"),
-        services({.dataFolder = folder, .url = std::move(url), .settings = &settings}) {}
+        services({.dataFolder = folder, .url = std::move(url), .settings = &settings, .http = limits}) {}
   engine::Settings settings;
   app::GameServices services;
 };
