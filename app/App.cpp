@@ -90,7 +90,8 @@ int Main(int argc, const char* const* argv) {
                   .autoplay = options.autoplay,
                   .checkInvariants = options.checkInvariants,
                   .headless = options.headless,
-                  .localTime = options.localTime});
+                  .localTime = options.localTime,
+                  .servicesUrl = options.services});
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/services/HttpTransport.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/sdl/Window.h"
 #include "game/core/constants/GridWidths.h"
@@ -61,6 +62,9 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_option("--local-time", localTime,
                  "Start the game's clock at this local time, YYYY-MM-DDTHH:MM:SS (default: the system clock; "
                  "headless runs 2026-01-01T12:00:00)");
+  cli.add_option("--services", o.services,
+                 "Online services of this fernhollow-server, http://HOST:PORT or https://... "
+                 "(default: the 'services url' setting, else the local service in the data folder)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
@@ -101,6 +105,9 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
     o.windowWidth = parsed->first;
     o.windowHeight = parsed->second;
   }
+  if (!o.services.empty() && !HttpTransport::IsUsableBaseUrl(o.services))
+    return Exit{2, "fernhollow: --services " + o.services +
+                       ": expected an http:// or https:// address without a user, query or fragment\n"};
   if (!dataDir.empty()) o.dataDir = dataDir;
   if (!script.empty()) o.script = script;
   if (!trace.empty()) o.trace = trace;

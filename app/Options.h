@@ -32,6 +32,7 @@ struct Options {
   // --local-time: the local date and time the game's clock starts at (date-time ticks);
   // unset: the system clock in a window, a fixed start in headless runs.
   std::optional<std::int64_t> localTime;
+  std::string services;  // --services URL: a fernhollow-server (empty: the setting, else embedded)
 };
 
 // What the command line asks for: options to run with, or an exit right away

@@ -88,14 +88,13 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 void GameScene::AddServices() {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
-  analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
-  game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+  // The analytics client the services chose: the local file, with a networked service
+  // also the outbox that sends to it.
+  game::Constants::MyFireBaseLogger::SetClient(Services().analytics);
 }
 
 void GameScene::AddRemoteConfig(const Tunables& t) {
-  // FIXME: the service clients come with the app's services; until then nothing is
-  // fetched and the cached configuration (or the defaults) is what every launch runs on.
-  const game::ServiceClients clients{};
+  const game::ServiceClients& clients = Services();
   engine::GameObject& object = scene.CreateObject("RemoteConfig", nullptr, false);
   auto& manager = object.AddComponent<game::MyRemoteConfigStateManager>();
   manager.deleteRCData = t.Bool("MyRemoteConfigStateManager.deleteRCData");
@@ -238,8 +237,7 @@ std::optional<std::string> GameScene::AddPlus(const Tunables& t, ScreenParts& pa
   plus.processorType = device.processorType;
   plus.systemMemorySize = device.systemMemoryMb;
   plus.operatingSystem = device.operatingSystem;
-  plus.shareSheet =
-      nullptr;  // FIXME: the desktop share sheet is still to come; until then the banner says so
+  plus.shareSheet = Services().share;  // null until the desktop has one: the red banner says so
   plus.maxDescriptionLength = t.Int("PlusScreenScript.maxDescriptionLength", 1, 2000);
   plus.BindLayout(*root);
   parts.screens[S::PLUS] = &object;
