@@ -92,10 +92,11 @@ int Main(int argc, const char* const* argv) {
                   .headless = options.headless,
                   .localTime = options.localTime,
                   .servicesUrl = options.services});
-  if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();
 
+  // Before the scene is assembled: what its components do as they first become active
+  // (the remote configuration applied, a broken cache reported) is in the trace too.
   std::unique_ptr<Trace> trace;
   if (options.trace) {
     trace = std::make_unique<Trace>(*options.trace, time);
@@ -105,6 +106,8 @@ int Main(int argc, const char* const* argv) {
       analytics->SetObserver([t = trace.get()](std::string_view name, std::string_view key,
                                                std::string_view value) { t->OnAnalytics(name, key, value); });
   }
+
+  if (auto problem = game.Assemble(tunables)) return Fail(*problem);
 
   // Told once, in the game's own banner: a best score or a saved run would be lost.
   if (!game::DataManager::CanKeepProgress()) {

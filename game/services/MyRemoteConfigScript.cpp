@@ -108,12 +108,15 @@ void MyRemoteConfigScript::FetchComplete(FetchTaskOutcome outcome) {
         else if (info.reason == FetchFailureReason::Error)
           line = "Fetch failed for unknown reason";
         break;
-      case LastFetchStatus::Success:
+      case LastFetchStatus::Success: {
         client->Activate();
-        RefractProperties();
+        // The time the cached record is stamped with (the game's clock, which the pauses
+        // are measured on), or the client's when the record was dropped.
+        const std::int64_t stamp = RefractProperties();
         line = "Remote data loaded and ready (last fetch time " +
-               engine::LocalClock::Format(info.fetchTimeTicks) + ").";
+               engine::LocalClock::Format(stamp != 0 ? stamp : info.fetchTimeTicks) + ").";
         break;
+      }
       case LastFetchStatus::NoFetchYet:
         break;
     }
@@ -121,17 +124,18 @@ void MyRemoteConfigScript::FetchComplete(FetchTaskOutcome outcome) {
   spdlog::info("{}", line);
 }
 
-void MyRemoteConfigScript::RefractProperties() {
-  if (!client) return;
+std::int64_t MyRemoteConfigScript::RefractProperties() {
+  if (!client) return 0;
   MyAllRemoteConfigData record;
   KeysToMembers(record, [this](const Constants::MyRemoteConfigStructure& key, auto& member) {
     member = GetValuesFromConfigData(client->GetString(key.keyString));
   });
   // A record without a version is dropped without a word: nothing is cached.
-  if (!IsValid(record)) return;
+  if (!IsValid(record)) return 0;
   record.last_date = clock ? clock->NowTicks() : engine::LocalClock::SystemNowTicks();
   if (EventManager* bus = EventManager::GetEventManager())
     bus->FireEvent(RemoteConfigDataIsReady{.rcData = &record});
+  return record.last_date;
 }
 
 }  // namespace game

@@ -43,8 +43,8 @@ class MyRemoteConfigScript {
   // activated and read into a record.
   void FetchComplete(FetchTaskOutcome outcome);
   // Reads the seventeen keys into a new record; a valid one is stamped with the local
-  // time and announced on the game bus.
-  void RefractProperties();
+  // time and announced on the game bus. Returns the stamp (0: the record was dropped).
+  std::int64_t RefractProperties();
 
   // "state,content,extras" split at every comma: empty pieces stay, absent ones are
   // empty optionals, pieces after the third are dropped.

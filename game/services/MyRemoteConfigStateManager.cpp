@@ -69,6 +69,14 @@ void MyRemoteConfigStateManager::DefaultFn() {
   CallConfigDecision();
 }
 
+void MyRemoteConfigStateManager::Start() {
+  hasStarted = true;
+  if (!showBlockedAtStart) return;
+  showBlockedAtStart = false;
+  if (UIEventManager* bus = UIEventManager::GetUIEventManager())
+    bus->FireEvent(ShowGameMessage{.messageToDisplay = "RC Blocked"});
+}
+
 void MyRemoteConfigStateManager::ConfigThings() {
   if (cacheUnreadable && !isRecovering) {
     Recover("the remote configuration cache cannot be read as a configuration record");
@@ -175,8 +183,11 @@ void MyRemoteConfigStateManager::CallConfigDecision() {
     return;
   }
   if (ConfigStates::disableCommunicationForXHrs == -1) {
-    if (UIEventManager* bus = UIEventManager::GetUIEventManager())
+    if (!hasStarted) {
+      showBlockedAtStart = true;
+    } else if (UIEventManager* bus = UIEventManager::GetUIEventManager()) {
       bus->FireEvent(ShowGameMessage{.messageToDisplay = "RC Blocked"});
+    }
     canCallFireBase = false;
     return;
   }

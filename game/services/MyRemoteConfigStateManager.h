@@ -38,6 +38,10 @@ class MyRemoteConfigStateManager final : public engine::Component {
   RemoteConfigClient* remoteConfigClient = nullptr;
 
   void OnEnable() override { DefaultFn(); }
+  // "RC Blocked" decided at the first activation is shown here, on the first frame: the
+  // manager applies before the screens exist (they read what it applies), so the banner
+  // would not hear it then.
+  void Start() override;
 
   // The activation's steps: discard the cache if asked, load it, register the two
   // handlers (once), apply, decide.
@@ -72,6 +76,8 @@ class MyRemoteConfigStateManager final : public engine::Component {
   bool cacheUnreadable = false;  // a cache file was there but did not load as the record
   bool isRecovering = false;     // a recovery is running: a second failure just takes the defaults
   bool isAlreadyRegistered = false;
+  bool hasStarted = false;
+  bool showBlockedAtStart = false;
   MyRemoteConfigScript* _configScript = nullptr;
 };
 

@@ -52,10 +52,12 @@ TEST(Headless, FiredRecordsAppearWithTheirFieldsAtTheirTime) {
 }
 
 TEST(Headless, TheSameSeedAndScriptGiveTheSameTrace) {
-  Game game;
+  // Each from a fresh data folder: a first launch leaves files (the fetched configuration)
+  // that a second one would start from.
+  Game game, again;
   const std::string script = "0.2 key UP\n0.3 swipe 100 100 100 600\n0.4 tap 540 960\n";
   const auto a = game.Play(script, {"--seconds", "1", "--seed", "9"});
-  const auto b = game.Play(script, {"--seconds", "1", "--seed", "9"});
+  const auto b = again.Play(script, {"--seconds", "1", "--seed", "9"});
   ASSERT_EQ(a.exitCode, 0) << a.stderrText;
   EXPECT_EQ(a.trace, b.trace);
 }
@@ -64,14 +66,14 @@ TEST(Headless, TheWeatherNeverChangesTheGame) {
   // The same bot's game under the usual weather and under rain and fog at every build
   // (thunder flashing all along): apart from the weather's own records the traces agree,
   // so nothing the looks draw comes from the game's random numbers.
-  Game game;
+  Game game, stormGame;  // each from a fresh data folder
   const std::vector<std::string> args = {"--autoplay", "--seconds", "60", "--seed", "4"};
   std::vector<std::string> stormy = args;
   for (const char* set : {"ClimateManager.rainMinFrequency=1", "ClimateManager.rainMaxFrequency=2",
                           "ClimateManager.fogMinFrequency=1", "ClimateManager.fogMaxFrequency=2"})
     stormy.insert(stormy.end(), {"--set", set});
   const auto usual = game.Play("", args);
-  const auto storm = game.Play("", stormy);
+  const auto storm = stormGame.Play("", stormy);
   ASSERT_EQ(usual.exitCode, 0) << usual.stderrText;
   ASSERT_EQ(storm.exitCode, 0) << storm.stderrText;
   const auto withoutWeather = [](const scenario::Run& run) {

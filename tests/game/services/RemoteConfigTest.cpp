@@ -283,8 +283,12 @@ TEST_F(ConfigScene, PauseOfMinusOneBlocksEveryLaunchAndSaysSo) {
   MyAllRemoteConfigData record = Record({{"disable_remote_config_comm", "1,-1"}});
   record.last_date = kNow - 1000 * kHour;
   Cache(record);
+  // Said on the first frame, once the screens that show it exist.
   EXPECT_FALSE(Launch().CanCallFireBase());
+  EXPECT_TRUE(messages.empty());
+  scene.RunFrame(0.02f);
   EXPECT_FALSE(Launch().CanCallFireBase());
+  scene.RunFrame(0.02f);
   EXPECT_EQ(messages, (std::vector<std::string>{"RC Blocked", "RC Blocked"}));
   FireReady();
   EXPECT_EQ(client.fetches, 0);
@@ -294,7 +298,7 @@ TEST_F(ConfigScene, FetchIsCachedForTheNextLaunchOnly) {
   Launch();
   client.served = {{"config_version", "2,Summer"},
                    {"any_announcement", "1,Hello\\nthere,https://news.example"}};
-  client.info.fetchTimeTicks = kNow;
+  client.info.fetchTimeTicks = kNow - kHour;  // the client's own clock says otherwise
   test_support::LogCapture log;
   FireReady();
   EXPECT_EQ(client.fetches, 1);
@@ -304,7 +308,7 @@ TEST_F(ConfigScene, FetchIsCachedForTheNextLaunchOnly) {
   EXPECT_FALSE(fs::exists(CacheFile())) << "the answer comes through the queue, not inside the request";
   now = kNow + 30 * engine::LocalClock::kTicksPerSecond;
   queue.Drain();
-  EXPECT_EQ(log.Count("Remote data loaded and ready (last fetch time 2026-06-01 12:00:00)."), 1)
+  EXPECT_EQ(log.Count("Remote data loaded and ready (last fetch time 2026-06-01 12:00:30)."), 1)
       << log.Text();
 
   EXPECT_EQ(ConfigStates::configVersion, "Default0.1") << "what is in force stays until the next launch";

@@ -1,0 +1,231 @@
+// The remote configuration through the real program: two launches against a server
+// (the first caches what it fetches, the second shows it), the pause and block switch
+// against the game's clock, broken and foreign caches, and the Plus and About screens
+// on what was applied.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../server/ServerProcess.h"
+#include "Scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scenario::Game;
+using scenario::Run;
+
+// The log lines that start with `prefix`, without it.
+std::vector<std::string> Lines(const Run& run, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : run.LogLines())
+    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+  return out;
+}
+
+int Count(const Run& run, const std::string& prefix) { return static_cast<int>(Lines(run, prefix).size()); }
+
+std::vector<nlohmann::json> Reports(const Run& run, const std::string& name) {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : run.trace)
+    if (line.value("analytics", "") == name) out.push_back(line);
+  return out;
+}
+
+fs::path CacheFile(const Game& game) { return game.DataFolder() / "data/SysConfig/rwd/sysrcg.fox"; }
+
+// A cached configuration, written the way the game writes it: every key at its default
+// unless `entries` says otherwise (a null there leaves the entry out of the record).
+void WriteCache(const Game& game, std::int64_t lastDate, const nlohmann::json& entries) {
+  nlohmann::json record = nlohmann::json::parse(R"({
+    "disable_save_progress_option": "0,Default", "config_version": "0,Default0.1", "other_data": "0,Default",
+    "any_announcement": "0,Default", "promote_new_app": "0,Default", "request_rating": "0,Default",
+    "disable_remote_config_comm": "0,0", "disable_leaderboard": "0,Default", "hide_dev_quotes": "0,Hello",
+    "hide_developer_twt": "0,https://social.example/@dev", "hide_developer_yt": "0,https://video.example/@dev",
+    "force_update": "0,Up-to-date", "mute_all_sounds": "0,Default", "is_new_app_version_available": "0,Up-to-date",
+    "disable_firebase_custom_logger": "0,Default", "disable_screenshot_sharing": "0,Default",
+    "leaderboard_fetch_limit": "1,Default"})");
+  for (const auto& [key, value] : entries.items()) record[key] = value;
+  nlohmann::json file = {{"last_date", lastDate}};
+  for (const auto& [key, value] : record.items()) {
+    if (value.is_null()) {
+      file[key] = nullptr;
+      continue;
+    }
+    // "state,content,extras" as the game splits it.
+    const std::string text = value.get<std::string>();
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t comma; pieces.size() < 3 && (comma = text.find(',', from)) != std::string::npos;
+         from = comma + 1)
+      pieces.push_back(text.substr(from, comma - from));
+    if (pieces.size() < 3) pieces.push_back(text.substr(from));
+    nlohmann::json entry = {{"state", pieces[0]}, {"content", nullptr}, {"extras", nullptr}};
+    if (pieces.size() > 1) entry["content"] = pieces[1];
+    if (pieces.size() > 2) entry["extras"] = pieces[2];
+    file[key] = entry;
+  }
+  fs::create_directories(CacheFile(game).parent_path());
+  const fs::path json = game.DataFolder() / "cache.json";
+  std::ofstream(json) << file.dump();
+  const std::string write = std::string("'") + FH_SAVE_TOOL + "' write remoteconfig '" +
+                            CacheFile(game).string() + "' < '" + json.string() + "'";
+  ASSERT_EQ(std::system(write.c_str()), 0);
+}
+
+// 1 June 2026, noon, in date-time ticks.
+constexpr std::int64_t kJuneFirst = 639'159'120'000'000'000;
+
+// Opens the Plus screen once the home menu has settled and reads what it shows.
+const std::string kVisitPlus =
+    "2.5 press BtnPlusClicked\n"
+    "3.0 state\n"
+    "3.0 read txtNothing\n"
+    "3.0 read txtDescriptionSlot1\n"
+    "3.0 read txtDescriptionSlot2\n"
+    "3.0 read txtDescriptionSlot3\n"
+    "3.0 read txtConfigDetails\n";
+
+TEST(RemoteConfig, FetchedValuesShowAtTheNextLaunch) {
+  Game game;
+  fs::create_directories(game.DataFolder());
+  const fs::path config = game.DataFolder() / "config.json";
+  std::ofstream(config) << nlohmann::json{
+      {"config_version", "1,Spring"},
+      {"any_announcement", "1,Big news\\nfrom the server,https://news.example"},
+      {"hide_dev_quotes",
+       "0,Served quote"}}.dump();
+  test_support::ServerProcess server(
+      game.DataFolder(),
+      {"--db", "sqlite:" + (game.DataFolder() / "server.db").string(), "--config-file", config.string()});
+  ASSERT_NE(server.Port(), 0);
+  const std::vector<std::string> args = {"--services", "http://127.0.0.1:" + std::to_string(server.Port()),
+                                         "--seconds", "12"};
+  const std::string script = kVisitPlus +
+                             "4.0 press BtnBackClicked\n"
+                             "7.0 press BtnAboutClicked\n"
+                             "8.0 read txtQuote\n";
+
+  const scenario::Run first = game.Play(script, args);
+  ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+  EXPECT_EQ(Lines(first, "read txtNothing: "),
+            std::vector<std::string>{"Nothing new right now.\\nCome back later!"});
+  EXPECT_EQ(Lines(first, "read txtQuote: ").at(0).rfind("Hey there! Thank you for playing", 0), 0u);
+  EXPECT_EQ(Count(first, "Remote data loaded and ready"), 1);
+  EXPECT_TRUE(fs::exists(CacheFile(game)));
+  ASSERT_EQ(Reports(first, "plus").size(), 1u);
+  EXPECT_EQ(Reports(first, "plus")[0]["value"], "new_data");
+
+  const scenario::Run second = game.Play(script, args);
+  ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+  EXPECT_EQ(Lines(second, "read txtDescriptionSlot1: "),
+            std::vector<std::string>{"Big news\\nfrom the server"});
+  EXPECT_EQ(Lines(second, "read txtNothing: ").at(0), "no label of that name on screen");
+  EXPECT_EQ(Lines(second, "read txtQuote: "), std::vector<std::string>{"Served quote"});
+  EXPECT_EQ(Lines(second, "read txtConfigDetails: ").at(0).rfind("Config Spring <", 0), 0u);
+  EXPECT_EQ(Reports(second, "plus")[0]["value"], "new_data") << "a configuration version not seen before";
+  EXPECT_EQ(Reports(second, "about")[0]["value"], "Config : Spring");
+}
+
+TEST(RemoteConfig, PauseAndBlockOfFetching) {
+  // The cached record was fetched at noon on 1 June; each launch starts the game's clock
+  // at `start`.
+  struct Case {
+    const char* comm;
+    const char* start;
+    bool fetches;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"1,5", "2026-06-01T16:59:00", false, false},  // 4.98 hours
+      {"1,5", "2026-06-01T17:00:00", true, false},
+      {"1,-1", "2026-07-13T04:00:00", false, true},  // blocked for good
+      {"1,x", "2026-06-03T11:00:00", false, false},  // 47 of the 48 hours
+      {"1,x", "2026-06-03T12:00:00", true, false},
+      {"0,x", "2026-06-01T12:00:00", true, false},
+  };
+  for (const Case& c : cases) {
+    Game game;
+    WriteCache(game, kJuneFirst, {{"disable_remote_config_comm", c.comm}});
+    const scenario::Run run = game.Play("", {"--seconds", "2", "--local-time", c.start});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(Count(run, "Remote data loaded and ready"), c.fetches ? 1 : 0) << c.comm << " at " << c.start;
+    int blocked = 0;
+    for (const auto& m : run.Events("ShowGameMessage"))
+      blocked += m["fields"]["messageToDisplay"] == "RC Blocked";
+    EXPECT_EQ(blocked, c.blocked ? 1 : 0) << c.comm;
+  }
+}
+
+TEST(RemoteConfig, BrokenCacheGivesTheDefaultsAndOneReport) {
+  Game game;
+  // Reports are switched off in the record, whose last entry is missing.
+  WriteCache(game, kJuneFirst,
+             {{"disable_firebase_custom_logger", "1,Default"},
+              {"any_announcement", "1,Lost"},
+              {"leaderboard_fetch_limit", nullptr}});
+  const scenario::Run run = game.Play(kVisitPlus, {"--seconds", "4"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Count(run, "RC Exception : the configuration record has no leaderboard_fetch_limit entry"), 1);
+  const auto reports = Reports(run, "exceptions");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]["key"], "exception");
+  EXPECT_EQ(Lines(run, "read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
+}
+
+TEST(RemoteConfig, CacheFromThePhoneVersionAppliesAtStart) {
+  Game game;
+  fs::create_directories(CacheFile(game).parent_path());
+  fs::copy_file(fs::path(FH_SOURCE_DIR) / "tests/fixtures/nrbf/sysrcg.fox", CacheFile(game));
+  const scenario::Run run =
+      game.Play(kVisitPlus + "4.0 press BtnBackClicked\n7.0 press BtnAboutClicked\n8.0 read txtQuote\n" +
+                    "8.0 press btnLink2Clicked\n",
+                {"--seconds", "9"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  // Version 6 is out (the game is 5), then the announcement, then the rating request.
+  EXPECT_EQ(Lines(run, "read txtDescriptionSlot1: "), std::vector<std::string>{"Version 6 is out"});
+  EXPECT_EQ(Lines(run, "read txtDescriptionSlot2: "),
+            std::vector<std::string>{"New worlds are coming\\nStay tuned"});
+  EXPECT_EQ(Lines(run, "read txtDescriptionSlot3: "), std::vector<std::string>{"Enjoying the game?"});
+  EXPECT_EQ(Lines(run, "read txtQuote: "), std::vector<std::string>{"Thanks for playing"});
+  EXPECT_EQ(Lines(run, "press btnLink2Clicked: ").size(), 1u) << "the hidden video link cannot be pressed";
+  EXPECT_EQ(Lines(run, "read txtConfigDetails: ").at(0).rfind("Config Spring notice <639020000000000000>", 0),
+            0u);
+
+  // Asked to discard the cache, the game starts from the defaults.
+  fs::create_directories(CacheFile(game).parent_path());
+  const scenario::Run fresh =
+      game.Play(kVisitPlus, {"--seconds", "4", "--set", "MyRemoteConfigStateManager.deleteRCData=true"});
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.stderrText;
+  EXPECT_EQ(Lines(fresh, "read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
+}
+
+TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
+  Game game;
+  WriteCache(game, kJuneFirst, {{"force_update", "6,Please update,https://store.example/fernhollow"}});
+  const scenario::Run run = game.Play(
+      "0.5 state\n"
+      "3.0 state\n"
+      "3.0 read txtDescriptionSlot1\n"
+      "3.0 press BtnBackClicked\n"
+      "3.5 press Slot1Link1Clicked\n"
+      "4.0 state\n",
+      {"--seconds", "5", "--check-invariants"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  for (const std::string& state : Lines(run, "state: "))
+    EXPECT_NE(state.find("screen=9 timeScale=1 shown=9"), std::string::npos) << state;
+  EXPECT_EQ(Lines(run, "read txtDescriptionSlot1: "), std::vector<std::string>{"Please update"});
+  EXPECT_EQ(Lines(run, "press BtnBackClicked: ").size(), 1u) << "no way back";
+  EXPECT_EQ(Count(run, "Opening URL: https://store.example/fernhollow"), 1);
+  EXPECT_EQ(Count(run, "Invariant broken"), 0);
+  int updateReports = 0;
+  for (const auto& report : Reports(run, "plus")) updateReports += report["key"] == "update_clicked";
+  EXPECT_EQ(updateReports, 1);
+}
+
+}  // namespace
