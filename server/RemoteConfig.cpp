@@ -2,31 +2,18 @@
 
 #include <algorithm>
 
-#include "game/services/ConfigStates.h"
+#include "game/services/MyRemoteConfigKeys.h"
 
 namespace server {
 
 const std::vector<RemoteConfigKey>& RemoteConfigKeys() {
-  using game::ConfigStates;
-  static const std::vector<RemoteConfigKey> keys = {
-      {"config_version", "0,Default0.1"},
-      {"disable_save_progress_option", "0,Default"},
-      {"other", "0,Default"},
-      {"any_announcement", "0,Default"},
-      {"promote_new_app", "0,Default"},
-      {"request_rating", "0,Default"},
-      {"disable_remote_config_comm", "0,0"},
-      {"disable_leaderboard", "0,Default"},
-      {"hide_dev_quotes", "0," + std::string(ConfigStates::kDefaultQuote)},
-      {"disable_firebase_custom_logger", "0,Default"},
-      {"disable_screenshot_sharing", "0,Default"},
-      {"leaderboard_fetch_limit", "1,Default"},
-      {"hide_developer_twt", "0," + std::string(ConfigStates::kDefaultDevLink1)},
-      {"hide_developer_yt", "0," + std::string(ConfigStates::kDefaultDevLink2)},
-      {"force_update", "0,Game version is Up-to-date"},
-      {"mute_all_sounds", "0,Default"},
-      {"is_new_app_version_available", "0,Game version is Up-to-date"},
-  };
+  // The game's own key table: the service serves exactly the defaults the game falls back on.
+  static const std::vector<RemoteConfigKey> keys = [] {
+    std::vector<RemoteConfigKey> list;
+    for (const auto& key : game::Constants::MyRemoteConfigKeys::All)
+      list.push_back({key.keyString, std::string(key.defaultValueString)});
+    return list;
+  }();
   return keys;
 }
 
