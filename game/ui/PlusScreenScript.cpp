@@ -109,10 +109,19 @@ void PlusScreenScript::Update() {
   deltaTime += (GetScene().GetTime().UnscaledDeltaTime() - deltaTime) * 0.1f;
   if (!txtFps) return;
   const double frameSeconds = deltaTime;
-  const std::string fps = frameSeconds > 0 ? fmt::format("{}", std::llround(1.0 / frameSeconds)) : "\u221E";
-  txtFps->SetText("FPS  : <b> " + fmt::format("{:.1f} ms ({} fps)", frameSeconds * 1000.0, fps) +
-                  "</b>\nAA   : <b> 4x MSAA</b>\nRes  : <b>" + UiUpdatedStaticValues::currentGameResolution +
-                  "</b>");
+  // The text changes only when a shown figure does: most frames build nothing.
+  const long long tenthsOfMs = std::llround(frameSeconds * 10000.0);
+  const long long fps = frameSeconds > 0 ? std::llround(1.0 / frameSeconds) : -1;
+  if (tenthsOfMs == shownTenthsOfMs && fps == shownFps &&
+      UiUpdatedStaticValues::currentGameResolution == shownRes)
+    return;
+  shownTenthsOfMs = tenthsOfMs;
+  shownFps = fps;
+  shownRes = UiUpdatedStaticValues::currentGameResolution;
+  txtFps->SetText("FPS  : <b> " +
+                  fmt::format("{:.1f} ms ({} fps)", frameSeconds * 1000.0,
+                              fps >= 0 ? std::to_string(fps) : std::string("\u221E")) +
+                  "</b>\nAA   : <b> 4x MSAA</b>\nRes  : <b>" + shownRes + "</b>");
 }
 
 void PlusScreenScript::LetsDoThing() {

@@ -106,6 +106,9 @@ class PlusScreenScript final : public engine::Component {
   std::array<int, 3> slotTypes{};
   std::optional<std::string> systemInfo;  // built once per component
   float deltaTime = 0;
+  long long shownTenthsOfMs = -1;  // what txtFps shows, so that it is rebuilt only on a change
+  long long shownFps = -1;
+  std::string shownRes;
   engine::TweenSequence entry;
   engine::TweenSequence panels;
 };
