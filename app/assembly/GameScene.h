@@ -8,6 +8,7 @@
 // stored settings) and the world content.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "engine/platform/AppName.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -40,6 +42,9 @@ class RenderTexture;
 namespace game {
 class EnemySpawner;
 class GameManager;
+class GamesServiceClient;
+class GooglePlayGamesServices;
+class ShareSheet;
 class GameScreenScript;
 class UIManager;
 class PlayerSpawner;
@@ -129,6 +134,13 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameScreen(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
+  // The leaderboards (LeaderboardsAssembly.cpp): the games service, the podium and their screens.
+  void AddGamesService(const Tunables& t);
+  void AddPodium(const Tunables& t);
+  // Puts each screen's object in screens (by screen id).
+  [[nodiscard]] std::optional<std::string> AddLeaderboardScreens(const Tunables& t,
+                                                                 engine::GameObject* canvasObject,
+                                                                 std::vector<engine::GameObject*>& screens);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -157,6 +169,10 @@ class GameScene {
   engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
+  game::GooglePlayGamesServices* gamesService = nullptr;
+  game::GamesServiceClient* gamesClient = nullptr;  // null: the player stays signed out
+  game::ShareSheet* shareSheet = nullptr;           // null: screenshots cannot be shared
+  std::deque<engine::Material> podiumMaterials;     // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;
