@@ -37,7 +37,7 @@ class LeaderboardPlayerNameSpawner final : public engine::Component {
   engine::Camera* mainCamera = nullptr;
 
   // Binds label k to the node "txtName<k+1>" and its plate to "imgName<k+1>".
-  void BindLayout(engine::GameObject& root, int count);
+  void BindLayout(engine::GameObject& root, int count = 10);
 
   void OnEnable() override;
   // Keeps the shown labels over their figures.
