@@ -19,6 +19,7 @@
 #include "app/content/ClimateContent.h"
 #include "app/content/Tunables.h"
 #include "app/content/WorldContent.h"
+#include "app/services/GameServices.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
@@ -31,6 +32,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/records/WorldData.h"
 #include "game/services/EmbeddedAnalyticsClient.h"
+#include "game/services/ServiceClients.h"
 
 namespace engine {
 class Camera;
@@ -65,6 +67,7 @@ struct GameSceneConfig {
   bool autoplay = false;             // a bot plays (see AutoPlayer)
   bool checkInvariants = false;      // log rules that break (see InvariantChecker)
   bool headless = true;              // no sound device (and, from the renderer on, no window)
+  std::string servicesUrl;           // a fernhollow-server (empty: the setting, else embedded)
 };
 
 class GameScene {
@@ -89,6 +92,10 @@ class GameScene {
   [[nodiscard]] engine::Camera* RadarCamera() const noexcept { return radarCamera; }
   [[nodiscard]] game::UIManager* Screens() const noexcept { return uiManager; }
   [[nodiscard]] game::EmbeddedAnalyticsClient* Analytics() const noexcept { return analytics.get(); }
+  // The online services' clients, for the components the assembly steps build. Their
+  // answers run at the start of a frame, before any component updates.
+  [[nodiscard]] const game::ServiceClients& Services() const noexcept { return services->Clients(); }
+  [[nodiscard]] GameServices& ServiceHost() noexcept { return *services; }
   // The picture the radar camera draws into and the game screen shows (null: none,
   // as in headless runs). Not owned; clear it before the picture goes.
   void SetRadarPicture(engine::RenderTexture* picture);
@@ -155,6 +162,7 @@ class GameScene {
   std::optional<WorldContent> content;
   std::optional<ClimateContent> climate;
   std::unique_ptr<game::EmbeddedAnalyticsClient> analytics;  // usage reports; Fire lets go of it first
+  std::unique_ptr<GameServices> services;                    // after analytics and settings, which it uses
   engine::RenderSettings look;  // ambient light and fog, read by the renderer each frame
   // The clips first: the device points into them, and goes before them, after the scene.
   std::vector<engine::AudioClip> soundClips;

@@ -82,8 +82,9 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 void GameScene::AddServices() {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
-  analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
-  game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+  // The analytics client the services chose: the local file, with a networked service
+  // also the outbox that sends to it.
+  game::Constants::MyFireBaseLogger::SetClient(Services().analytics);
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {
