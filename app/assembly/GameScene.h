@@ -44,9 +44,7 @@ class RenderTexture;
 namespace game {
 class EnemySpawner;
 class GameManager;
-class GamesServiceClient;
 class GooglePlayGamesServices;
-class ShareSheet;
 class GameScreenScript;
 class UIManager;
 class PlayerSpawner;
@@ -178,8 +176,6 @@ class GameScene {
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
   game::GooglePlayGamesServices* gamesService = nullptr;
-  game::GamesServiceClient* gamesClient = nullptr;  // null: the player stays signed out
-  game::ShareSheet* shareSheet = nullptr;           // null: screenshots cannot be shared
   std::deque<engine::Material> podiumMaterials;     // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;

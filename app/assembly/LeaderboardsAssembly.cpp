@@ -32,7 +32,7 @@ using S = game::Constants::ScreenIDs;
 void GameScene::AddGamesService(const Tunables& t) {
   engine::GameObject& object = scene.CreateObject("GooglePlayGamesServices", nullptr, false);
   auto& games = object.AddComponent<game::GooglePlayGamesServices>();
-  games.client = gamesClient;
+  games.client = Services().games;
   games.bestScoreBoardId = t.String("GooglePlayGamesServices.bestScoreBoardId");
   games.maxAreaBoardId = t.String("GooglePlayGamesServices.maxAreaBoardId");
   t.Require(!games.bestScoreBoardId.empty() && !games.maxAreaBoardId.empty() &&
@@ -130,7 +130,7 @@ std::optional<std::string> GameScene::AddLeaderboardScreens(const Tunables& t,
   auto& dialog = dialogObject->AddComponent<game::DialogScreenSript>();
   dialog.loadingWayOutSeconds = t.Float("DialogScreenSript.loadingWayOutSeconds", 0.1f, 600);
   dialog.shareLink = t.String("DialogScreenSript.shareLink");
-  dialog.share = shareSheet;
+  dialog.share = Services().share;
   dialog.BindLayout(*dialogObject);
   screens[S::DIALOG] = dialogObject;
   return std::nullopt;
