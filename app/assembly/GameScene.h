@@ -176,7 +176,7 @@ class GameScene {
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
   game::GooglePlayGamesServices* gamesService = nullptr;
-  std::deque<engine::Material> podiumMaterials;     // stable addresses: the podium's blocks point here
+  std::deque<engine::Material> podiumMaterials;  // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;
