@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/render/Camera.h"
@@ -114,7 +115,14 @@ void LeaderboardPlayerNameSpawner::Place(std::size_t k) {
     if (!part) continue;
     auto* rect = part->GetGameObject().GetComponent<engine::RectTransform>();
     engine::Canvas* canvas = engine::FindCanvas(part->GetGameObject());
-    if (rect && canvas) rect->SetCanvasPosition(canvas->ScreenToCanvas({pixels.x, pixels.y}));
+    if (!rect || !canvas) continue;
+    // A figure at the edge of the view keeps its whole label on the screen.
+    const engine::Vec2 size = rect->Size();
+    const engine::Vec2 room = canvas->Size();
+    engine::Vec2 at = canvas->ScreenToCanvas({pixels.x, pixels.y});
+    at.x = std::clamp(at.x, size.x / 2, std::max(size.x / 2, room.x - size.x / 2));
+    at.y = std::clamp(at.y, size.y / 2, std::max(size.y / 2, room.y - size.y / 2));
+    rect->SetCanvasPosition(at);
   }
 }
 
