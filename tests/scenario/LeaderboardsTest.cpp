@@ -97,20 +97,25 @@ class Board {
   ServerProcess server;
 };
 
+// A headless game runs far faster than the clock, while a server's answers take real
+// time: the scripts leave tens of game seconds for them, and the runs with a server put
+// the loading dialog's way out beyond the run.
+const std::vector<std::string> kPatientDialog = {"--set", "DialogScreenSript.loadingWayOutSeconds=600"};
+
 // Home, Achievements, then the leaderboard; `state` and the page counter read on each
 // page; up twice (pages 2 and 3) and once more (no fourth page). The remote
 // configuration (the fetch limit) is fetched in a first launch and applies from the next.
 const char* kLeaderboardFromHome = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnLeaderBoardClicked
-10 read txtCount
-10 state
-10.5 key UP
-11 read txtCount
-12.5 key UP
-13 read txtCount
-14.5 key UP
-15 read txtCount
+40 read txtCount
+40 state
+40.5 key UP
+41 read txtCount
+42.5 key UP
+43 read txtCount
+44.5 key UP
+45 read txtCount
 )";
 
 const char* kLeaderboardFromGameOver = R"(
@@ -120,7 +125,7 @@ const char* kLeaderboardFromGameOver = R"(
 3.7 fire game EnemyHit
 9 press BtnAchievementsClicked
 13.5 press BtnLeaderBoardClicked
-16 state
+45 state
 )";
 
 TEST(Leaderboards, ABoardOfTwentyThreePlayersPagesTenAtATimeWithThePodiumNamingThem) {
@@ -134,20 +139,21 @@ TEST(Leaderboards, ABoardOfTwentyThreePlayersPagesTenAtATimeWithThePodiumNamingT
           std::make_unique<Board>(game.DataFolder() / "server", game.DataFolder() / "server" / "board.db");
       board->Fill(23);
       args = {"--services", board->Url()};
+      args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
     } else {
       Board filler(game.DataFolder() / "server", game.DataFolder() / "data" / "services.db");
       filler.Fill(23);
     }  // stopped: the embedded game opens the same store itself
     std::vector<std::string> firstArgs = args;
-    firstArgs.insert(firstArgs.end(), {"--seconds", "2"});
+    firstArgs.insert(firstArgs.end(), {"--seconds", "20"});
     const scenario::Run first = game.Play("", firstArgs);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
-    args.insert(args.end(), {"--seconds", "16"});
+    args.insert(args.end(), {"--seconds", "46"});
     const scenario::Run run = game.Play(kLeaderboardFromHome, args);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     // The same board from the game over screen: three hits end a run.
     std::vector<std::string> overArgs = args;
-    overArgs.back() = "17";
+    overArgs.back() = "46";
     const scenario::Run fromGameOver = game.Play(kLeaderboardFromGameOver, overArgs);
     ASSERT_EQ(fromGameOver.exitCode, 0) << fromGameOver.stderrText;
     ASSERT_EQ(fromGameOver.Events("GameOverUI").size(), 1U);  // the stack shows game over itself
@@ -202,7 +208,7 @@ json ReadSave(const Game& game, const char* file) {
 const char* kUpload = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnUploadClicked
-9 state
+40 state
 )";
 
 // A better score on the service than on this machine becomes the local best, with the
@@ -212,12 +218,13 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
     SCOPED_TRACE(networked ? "server" : "embedded");
     Game game;
     std::unique_ptr<Board> board;
-    std::vector<std::string> args = {"--seconds", "10"};
+    std::vector<std::string> args = {"--seconds", "41"};
     if (networked) {
       board =
           std::make_unique<Board>(game.DataFolder() / "server", game.DataFolder() / "server" / "board.db");
       ASSERT_GT(board->server.Port(), 0);
       args.insert(args.end(), {"--services", board->Url()});
+      args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
     }
     // This player reached 1200 in area 7 on another device: uploaded from here first.
     WriteBest(game, 1200, 7);
@@ -228,7 +235,7 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
 
     // Now this device holds 900 in area 9; the silent sign-in at start brings 1200 back.
     WriteBest(game, 900, 9);
-    args[1] = "3";
+    args[1] = "30";
     const scenario::Run synced = game.Play("", args);
     ASSERT_EQ(synced.exitCode, 0) << synced.stderrText;
     EXPECT_EQ(Messages(synced, "ShowGameGreenMessage"),
@@ -251,12 +258,14 @@ TEST(Leaderboards, ARefusedSignInReturnsToAchievementsAndNoScreenIsLeftStuck) {
   const char* script = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnLeaderBoardClicked
-9 state
-12 press BtnUploadClicked
-14 state
+30 state
+32 press BtnUploadClicked
+60 state
 )";
   WriteBest(game, 300, 4);
-  const scenario::Run run = game.Play(script, {"--seconds", "15", "--services", url});
+  std::vector<std::string> args = {"--seconds", "61", "--services", url};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(script, args);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3, 7, 3}));
   const std::vector<std::string> messages = Messages(run);
@@ -289,8 +298,10 @@ TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
   std::thread serving([&fake] { fake.listen_after_bind(); });
   Game game;
   WriteBest(game, 300, 4);
-  const scenario::Run run =
-      game.Play(kUpload, {"--seconds", "10", "--services", "http://127.0.0.1:" + std::to_string(port)});
+  std::vector<std::string> args = {"--seconds", "41", "--services",
+                                   "http://127.0.0.1:" + std::to_string(port)};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(kUpload, args);
   fake.stop();
   serving.join();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
