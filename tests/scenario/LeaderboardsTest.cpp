@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,50 @@ TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
   const auto results = run.Events("LeaderboardUploadResult");
   ASSERT_EQ(results.size(), 1U);
   EXPECT_EQ(results[0]["fields"]["isSuccess"], false);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that signs the player in and then stops answering: the top players never
+// come. The loading dialog moves on to the leaderboard by itself ("No scores found").
+TEST(Leaderboards, AServerThatStopsAnsweringMidFlowLeavesTheLoadingDialogAfterItsWait) {
+  httplib::Server fake;
+  fake.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 201;
+    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
+                    "application/json");
+  });
+  fake.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
+  });
+  fake.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
+  });
+  // Bounded: the stop at the end waits for this answer.
+  fake.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    res.status = 503;
+  });
+  const int port = fake.bind_to_any_port("127.0.0.1");
+  std::thread serving([&fake] { fake.listen_after_bind(); });
+  Game game;
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnLeaderBoardClicked
+30 state
+)";
+  const scenario::Run run =
+      game.Play(script, {"--seconds", "31", "--services", "http://127.0.0.1:" + std::to_string(port)});
+  fake.stop();
+  serving.join();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
+  EXPECT_TRUE(Has(Messages(run), "No scores found"));
+  const std::vector<std::string> states = Lines(run, "state: ");
+  ASSERT_EQ(states.size(), 1U);
+  EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
 }
 
 }  // namespace
