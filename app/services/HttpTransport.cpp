@@ -98,12 +98,18 @@ void HttpTransport::Send(ServiceRequest request, Answered answered) {
     std::lock_guard lock(mutex);
     if (jobs.size() < limits.queuedRequests) {
       jobs.push_back({std::move(request), std::move(answered)});
+      ++unanswered;
       wake.notify_one();
       return;
     }
   }
   queue.Post(
       [answered = std::move(answered)] { answered({.failure = "too many requests waiting to be sent"}); });
+}
+
+bool HttpTransport::WaitUntilAnswered(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex);
+  return answeredAll.wait_for(lock, limit, [this] { return unanswered == 0; });
 }
 
 void HttpTransport::Work() {
@@ -123,6 +129,9 @@ void HttpTransport::Work() {
     queue.Post([answered = std::move(job.answered), answer = std::move(answer)]() mutable {
       answered(std::move(answer));
     });
+    std::lock_guard lock(mutex);
+    --unanswered;
+    answeredAll.notify_all();
   }
   if (curl) curl_easy_cleanup(curl);
 }

@@ -70,6 +70,7 @@ struct FakeTransport final : app::ServiceTransport {
     sent.push_back(std::move(request));
     pending.push_back(std::move(answered));
   }
+  bool WaitUntilAnswered(std::chrono::milliseconds) override { return pending.empty(); }
   [[nodiscard]] std::string Describe() const override { return "fake"; }
   void Answer(int status) {
     auto answered = std::move(pending.front());
