@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -57,7 +58,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void InitCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // A server that closes a TLS connection while it is written to must be a failed
+    // request, not a signal that ends the game.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
 }
 
 }  // namespace
