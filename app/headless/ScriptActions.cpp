@@ -135,14 +135,14 @@ void ServiceFromScript(GameScene& game, const std::vector<std::string>& args) {
     if (!engine::ParseNumber(args[3], rows)) return;
     const auto start =
         args[2] == "top" ? game::LeaderboardStart::TopScores : game::LeaderboardStart::PlayerCentered;
-    games->LoadScores(
-        args[1], start, static_cast<int>(rows), [board = args[1]](game::LeaderboardScores page) {
-          if (!page.valid) return spdlog::info("service scores {}: failed", board);
-          std::string rows;
-          for (const game::LeaderboardScore& s : page.entries)
-            rows += " " + std::to_string(s.rank) + ":" + s.userId + "=" + std::to_string(s.value);
-          spdlog::info("service scores {}: total={}{}", board, page.total, rows);
-        });
+    games->LoadScores(args[1], start, static_cast<int>(rows),
+                      [board = args[1]](game::LeaderboardScores page) {
+                        if (!page.valid) return spdlog::info("service scores {}: failed", board);
+                        std::string rows;
+                        for (const game::LeaderboardScore& s : page.entries)
+                          rows += fmt::format(" {}:{}={}", s.rank, s.userId, s.value);
+                        spdlog::info("service scores {}: total={}{}", board, page.total, rows);
+                      });
   } else if (what == "name") {
     games->SetDisplayName(args[1], outcome);
   }
