@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/services/HandOverQueue.h"
+#include "server/DisplayName.h"
 
 namespace app {
 
@@ -147,7 +148,13 @@ void ServiceGamesClient::Register(Done done) {
 }
 
 void ServiceGamesClient::SetDisplayName(std::string name, Done done) {
-  if (!IsSignedIn()) return Later([done] { done(false); });
+  if (!IsSignedIn()) {
+    // Kept for the player's registration, if the service would take it.
+    std::string reason;
+    const std::optional<std::string> clean = server::CleanDisplayName(name, reason);
+    if (clean && naming.accepted) naming.accepted(*clean);
+    return Later([done, ok = clean.has_value()] { done(ok); });
+  }
   transport.Send({.method = "PATCH",
                   .path = "/v1/players/me",
                   .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace),

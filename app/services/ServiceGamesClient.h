@@ -40,6 +40,7 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   [[nodiscard]] std::string DisplayName() const override {
     return IsSignedIn() ? displayName : std::string();
   }
+  // Signed out, a name the service would take is kept for the player's registration.
   void SetDisplayName(std::string name, Done done) override;
   void ReportScore(std::int64_t value, std::string_view boardId, Done done) override;
   void LoadScores(std::string_view boardId, game::LeaderboardStart start, int rowCount,

@@ -58,6 +58,9 @@ TEST_P(OnBothTransports, PlayerSignsInReportsScoresAndReadsTheBoard) {
     Launch first(data, url);
     first.services.SetAnimalNames({"Red Fox"});
     game::GamesServiceClient& games = *first.services.Clients().games;
+    // Before anyone signs in, a name is only checked (a bad one is refused at once).
+    EXPECT_FALSE(*Await<bool>(first.services, [&](auto done) { games.SetDisplayName("\x01", done); }));
+    EXPECT_FALSE(first.settings.HasKey(app::GameServices::kDisplayNameSetting));
     // Starting the game never creates an account on a server; the local service has its
     // one player at once.
     EXPECT_EQ(SignIn(first.services, false), !Networked());
@@ -108,6 +111,17 @@ TEST_P(OnBothTransports, PlayerSignsInReportsScoresAndReadsTheBoard) {
   EXPECT_EQ(second.services.Clients().games->DisplayName(), "Meadow Runner");
   EXPECT_TRUE(*Await<bool>(second.services,
                            [&](auto done) { second.services.Clients().platform->CheckDependencies(done); }));
+}
+
+// A name chosen before there is a player is the one the player registers with.
+TEST_P(OnBothTransports, ANameChosenBeforeSigningInIsTheNewPlayersName) {
+  Launch launch(data, url);
+  game::GamesServiceClient& games = *launch.services.Clients().games;
+  EXPECT_TRUE(
+      *Await<bool>(launch.services, [&](auto done) { games.SetDisplayName(" Carrot Chaser ", done); }));
+  EXPECT_EQ(games.DisplayName(), "");  // nobody signed in yet
+  ASSERT_TRUE(SignIn(launch.services, true));
+  EXPECT_EQ(games.DisplayName(), "Carrot Chaser");
 }
 
 TEST_P(OnBothTransports, RemoteConfigurationIsFetchedActivatedAndKeptAcrossLaunches) {
