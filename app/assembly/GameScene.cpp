@@ -94,6 +94,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   AddRun(t);
   AddSpawners(t);
   AddWorld(t);
+  AddPodium(t);
   if (auto problem = AddPlayer(t)) return problem;
   if (auto problem = AddWeather(t)) return problem;
   AddCameraRig(t);

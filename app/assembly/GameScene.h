@@ -8,6 +8,7 @@
 // stored settings) and the world content.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -44,6 +46,7 @@ class RenderTexture;
 namespace game {
 class EnemySpawner;
 class GameManager;
+class GooglePlayGamesServices;
 class GameScreenScript;
 class UIManager;
 class PlayerSpawner;
@@ -150,6 +153,13 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddPlus(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddAbout(const Tunables& t, ScreenParts& parts);
+  // The leaderboards (LeaderboardsAssembly.cpp): the games service, the podium and their screens.
+  void AddGamesService(const Tunables& t);
+  void AddPodium(const Tunables& t);
+  // Puts each screen's object in screens (by screen id).
+  [[nodiscard]] std::optional<std::string> AddLeaderboardScreens(const Tunables& t,
+                                                                 engine::GameObject* canvasObject,
+                                                                 std::vector<engine::GameObject*>& screens);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -181,6 +191,8 @@ class GameScene {
   engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
+  game::GooglePlayGamesServices* gamesService = nullptr;
+  std::deque<engine::Material> podiumMaterials;  // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;

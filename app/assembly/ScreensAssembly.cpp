@@ -49,9 +49,8 @@ struct Placeholder {
   bool backGoesHome;
 };
 constexpr std::array kPlaceholders = {
-    Placeholder{S::WORLDS, "Worlds", false},    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
-    Placeholder{S::QUALITY, "Quality", false},  Placeholder{S::LEADERBOARD, "Leaderboard", true},
-    Placeholder{S::DIALOG, "Screenshot", true},
+    Placeholder{S::WORLDS, "Worlds", false},
+    Placeholder{S::QUALITY, "Quality", false},
 };
 
 }  // namespace
@@ -67,6 +66,7 @@ struct GameScene::ScreenParts {
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   AddServices();
   AddRemoteConfig(t);
+  AddGamesService(t);
   ScreenParts parts;
   parts.canvas = &AddCanvas(t);
   // The shell first: its tint lies under every screen. Built inactive; it shows home
@@ -81,6 +81,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddGameOver(parts)) return problem;
   if (auto problem = AddPlus(t, parts)) return problem;
   if (auto problem = AddAbout(t, parts)) return problem;
+  if (auto problem = AddLeaderboardScreens(t, parts.canvas, parts.screens)) return problem;
   if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }

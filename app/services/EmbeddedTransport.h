@@ -29,6 +29,7 @@ class EmbeddedTransport final : public ServiceTransport {
   ~EmbeddedTransport() override;
 
   void Send(ServiceRequest request, Answered answered) override;
+  bool WaitUntilAnswered(std::chrono::milliseconds) override { return true; }  // answered in Send
   [[nodiscard]] std::string Describe() const override { return "embedded"; }
 
  private:

@@ -86,6 +86,10 @@ std::size_t GameServices::Drain() {
   return ran;
 }
 
+bool GameServices::WaitUntilAnswered(std::chrono::milliseconds limit) {
+  return transport->WaitUntilAnswered(limit);
+}
+
 std::string GameServices::NameForNewPlayer() {
   if (config.settings) {
     if (auto chosen = config.settings->GetString(kDisplayNameSetting)) {

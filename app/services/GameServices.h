@@ -60,6 +60,9 @@ class GameServices {
   void SetAnimalNames(std::vector<std::string> names) { animals = std::move(names); }
   // Main thread, once per frame: runs the answers that arrived and sends analytics.
   std::size_t Drain();
+  // Blocks until every request sent so far is answered (its answer waits for the next
+  // Drain), at most limit; false when some are still out. Scripted runs only.
+  bool WaitUntilAnswered(std::chrono::milliseconds limit);
 
   [[nodiscard]] ServiceGamesClient& Games() noexcept { return *games; }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -57,7 +58,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void InitCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // A server that closes a TLS connection while it is written to must be a failed
+    // request, not a signal that ends the game.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
 }
 
 }  // namespace
@@ -98,12 +104,18 @@ void HttpTransport::Send(ServiceRequest request, Answered answered) {
     std::lock_guard lock(mutex);
     if (jobs.size() < limits.queuedRequests) {
       jobs.push_back({std::move(request), std::move(answered)});
+      ++unanswered;
       wake.notify_one();
       return;
     }
   }
   queue.Post(
       [answered = std::move(answered)] { answered({.failure = "too many requests waiting to be sent"}); });
+}
+
+bool HttpTransport::WaitUntilAnswered(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex);
+  return answeredAll.wait_for(lock, limit, [this] { return unanswered == 0; });
 }
 
 void HttpTransport::Work() {
@@ -123,6 +135,9 @@ void HttpTransport::Work() {
     queue.Post([answered = std::move(job.answered), answer = std::move(answer)]() mutable {
       answered(std::move(answer));
     });
+    std::lock_guard lock(mutex);
+    --unanswered;
+    answeredAll.notify_all();
   }
   if (curl) curl_easy_cleanup(curl);
 }

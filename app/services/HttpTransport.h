@@ -44,6 +44,7 @@ class HttpTransport final : public ServiceTransport {
   HttpTransport& operator=(const HttpTransport&) = delete;
 
   void Send(ServiceRequest request, Answered answered) override;
+  bool WaitUntilAnswered(std::chrono::milliseconds limit) override;
   [[nodiscard]] std::string Describe() const override { return base; }
 
   // Whether text is a URL this transport can use: http or https, a host, no user or
@@ -63,7 +64,9 @@ class HttpTransport final : public ServiceTransport {
   Limits limits;
   std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable answeredAll;
   std::deque<Job> jobs;
+  std::size_t unanswered = 0;  // queued or in flight
   bool stopping = false;
   std::atomic<bool> abort{false};
   std::thread worker;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/services/HandOverQueue.h"
+#include "server/DisplayName.h"
 
 namespace app {
 
@@ -90,32 +91,47 @@ bool ServiceGamesClient::TakePlayer(const std::string& body) {
 
 void ServiceGamesClient::SignIn(bool interactive, Done done) {
   if (IsSignedIn()) return Later([done] { done(true); });
+  // One sign-in at a time: two at once could register two players.
+  if (signingIn) {
+    waitingSignIns.emplace_back(interactive, std::move(done));
+    return;
+  }
   const std::optional<std::string> stored = tokens.Load(serviceKey);
   const bool mayRegister = interactive || registerWhenSilent;
-  if (!stored) {
-    if (mayRegister) return Register(std::move(done));
-    return Later([done] { done(false); });
-  }
+  if (!stored && !mayRegister) return Later([done] { done(false); });
+  signingIn = true;
+  Done finish = [this, done = std::move(done)](bool ok) { SignInEnded(ok, done); };
+  if (!stored) return Register(std::move(finish));
   transport.Send({.method = "GET", .path = "/v1/players/me", .token = *stored},
-                 [this, mayRegister, candidate = *stored, done = std::move(done)](ServiceAnswer answer) {
+                 [this, mayRegister, candidate = *stored, finish = std::move(finish)](ServiceAnswer answer) {
                    if (answer.status == 200 && TakePlayer(answer.body)) {
                      token = candidate;
-                     return done(true);
+                     return finish(true);
                    }
                    LogFailure("sign-in", answer);
                    // The service no longer knows the token (its players were reset): the
                    // stored one is worthless, and a new player may take its place.
                    if (answer.status == 401) {
                      tokens.Forget(serviceKey);
-                     if (mayRegister) return Register(done);
+                     if (mayRegister) return Register(finish);
                    }
-                   done(false);
+                   finish(false);
                  });
+}
+
+void ServiceGamesClient::SignInEnded(bool ok, const Done& done) {
+  signingIn = false;
+  auto waiting = std::move(waitingSignIns);
+  waitingSignIns.clear();
+  done(ok);
+  for (auto& [interactive, callback] : waiting) SignIn(interactive, std::move(callback));
 }
 
 void ServiceGamesClient::Register(Done done) {
   const std::string name = naming.forNewPlayer ? naming.forNewPlayer() : std::string("Player");
-  transport.Send({.method = "POST", .path = "/v1/players", .body = json{{"display_name", name}}.dump()},
+  transport.Send({.method = "POST",
+                  .path = "/v1/players",
+                  .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace)},
                  [this, done = std::move(done)](ServiceAnswer answer) {
                    const json object = ParseObject(answer.body);
                    const std::string newToken = TextOf(object, "token");
@@ -132,7 +148,13 @@ void ServiceGamesClient::Register(Done done) {
 }
 
 void ServiceGamesClient::SetDisplayName(std::string name, Done done) {
-  if (!IsSignedIn()) return Later([done] { done(false); });
+  if (!IsSignedIn()) {
+    // Kept for the player's registration, if the service would take it.
+    std::string reason;
+    const std::optional<std::string> clean = server::CleanDisplayName(name, reason);
+    if (clean && naming.accepted) naming.accepted(*clean);
+    return Later([done, ok = clean.has_value()] { done(ok); });
+  }
   transport.Send({.method = "PATCH",
                   .path = "/v1/players/me",
                   .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace),

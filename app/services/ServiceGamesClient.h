@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/services/ServiceTransport.h"
 #include "app/services/TokenFile.h"
@@ -38,6 +40,7 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   [[nodiscard]] std::string DisplayName() const override {
     return IsSignedIn() ? displayName : std::string();
   }
+  // Signed out, a name the service would take is kept for the player's registration.
   void SetDisplayName(std::string name, Done done) override;
   void ReportScore(std::int64_t value, std::string_view boardId, Done done) override;
   void LoadScores(std::string_view boardId, game::LeaderboardStart start, int rowCount,
@@ -52,6 +55,9 @@ class ServiceGamesClient final : public game::GamesServiceClient {
 
  private:
   void Register(Done done);
+  // The sign-in on its way has ended: every caller that came meanwhile tries again (and
+  // finds itself signed in, or asks anew).
+  void SignInEnded(bool ok, const Done& done);
   // Takes the {"player_id", "display_name"} of an answer; false when it has neither.
   bool TakePlayer(const std::string& body);
   void Later(std::function<void()> callback);
@@ -63,6 +69,8 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   bool registerWhenSilent;
   PlayerNaming naming;
   std::string token;  // empty: signed out
+  bool signingIn = false;
+  std::vector<std::pair<bool, Done>> waitingSignIns;  // interactive?, callback
   std::string playerId;
   std::string displayName;
 };

@@ -5,6 +5,7 @@
 // HttpTransport sends it over HTTP. Either way the answer is handed to the main thread
 // through the hand-over queue, never inside Send, so the clients have one code path.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,9 @@ class ServiceTransport {
   virtual ~ServiceTransport() = default;
   // answered runs on the main thread when the hand-over queue drains.
   virtual void Send(ServiceRequest request, Answered answered) = 0;
+  // Blocks until every request sent so far has its answer in the queue, or limit has
+  // passed; false then. For scripted runs, which run faster than real time.
+  virtual bool WaitUntilAnswered(std::chrono::milliseconds limit) = 0;
   // A short name for the log: "embedded" or the server's address.
   [[nodiscard]] virtual std::string Describe() const = 0;
 };

@@ -92,7 +92,10 @@ bool TokenFile::WriteAll(const std::map<std::string, std::string>& tokens) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   // mkostemp creates the file with mode 0600: the token is never readable by others,
   // not even for a moment.
-  std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+  std::string tempName = ".";
+  tempName += file.filename().string();
+  tempName += ".tmp-XXXXXX";
+  std::string temp = (folder / tempName).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     spdlog::warn("The token file '{}' cannot be written: {}", file.string(), std::strerror(errno));

@@ -10,7 +10,9 @@
 #include "../../support/TempFolder.h"
 #include "ServicesFixture.h"
 #include "app/services/ServiceGamesClient.h"
+#include "app/services/TokenFile.h"
 #include "game/services/GamesServiceClient.h"
+#include "game/services/HandOverQueue.h"
 #include "game/services/RemoteConfigClient.h"
 #include "game/services/ServicePlatform.h"
 #include "server/RemoteConfig.h"
@@ -56,6 +58,9 @@ TEST_P(OnBothTransports, PlayerSignsInReportsScoresAndReadsTheBoard) {
     Launch first(data, url);
     first.services.SetAnimalNames({"Red Fox"});
     game::GamesServiceClient& games = *first.services.Clients().games;
+    // Before anyone signs in, a name is only checked (a bad one is refused at once).
+    EXPECT_FALSE(*Await<bool>(first.services, [&](auto done) { games.SetDisplayName("\x01", done); }));
+    EXPECT_FALSE(first.settings.HasKey(app::GameServices::kDisplayNameSetting));
     // Starting the game never creates an account on a server; the local service has its
     // one player at once.
     EXPECT_EQ(SignIn(first.services, false), !Networked());
@@ -108,6 +113,17 @@ TEST_P(OnBothTransports, PlayerSignsInReportsScoresAndReadsTheBoard) {
                            [&](auto done) { second.services.Clients().platform->CheckDependencies(done); }));
 }
 
+// A name chosen before there is a player is the one the player registers with.
+TEST_P(OnBothTransports, ANameChosenBeforeSigningInIsTheNewPlayersName) {
+  Launch launch(data, url);
+  game::GamesServiceClient& games = *launch.services.Clients().games;
+  EXPECT_TRUE(
+      *Await<bool>(launch.services, [&](auto done) { games.SetDisplayName(" Carrot Chaser ", done); }));
+  EXPECT_EQ(games.DisplayName(), "");  // nobody signed in yet
+  ASSERT_TRUE(SignIn(launch.services, true));
+  EXPECT_EQ(games.DisplayName(), "Carrot Chaser");
+}
+
 TEST_P(OnBothTransports, RemoteConfigurationIsFetchedActivatedAndKeptAcrossLaunches) {
   const server::RemoteConfigKey& key = server::RemoteConfigKeys().front();
   const std::string name(key.key);
@@ -140,5 +156,31 @@ TEST_P(OnBothTransports, RemoteConfigurationIsFetchedActivatedAndKeptAcrossLaunc
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, OnBothTransports, ::testing::Values("embedded", "server"));
+
+}  // namespace
+
+namespace {
+
+// A second sign-in asked while the first is on its way waits for it: two at once would
+// register two players, and the second token would orphan the first player's scores.
+TEST(GamesClient, SignInsAskedTogetherShareOneRegistration) {
+  TempFolder folder;
+  game::HandOverQueue queue;
+  test_support::FakeTransport transport;
+  app::TokenFile tokens(folder.path / "service-tokens");
+  app::ServiceGamesClient games(transport, queue, tokens, "embedded", true,
+                                {.forNewPlayer = [] { return std::string("Goat 7"); }});
+  std::vector<bool> heard;
+  games.SignIn(false, [&](bool ok) { heard.push_back(ok); });
+  games.SignIn(true, [&](bool ok) { heard.push_back(ok); });
+  ASSERT_EQ(transport.sent.size(), 1u);
+  EXPECT_EQ(transport.sent[0].path, "/v1/players");
+  transport.Answer(201, R"({"player_id": "p1", "display_name": "Goat 7", "token": "secret"})");
+  while (queue.Drain() > 0) {
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+  EXPECT_EQ(transport.sent.size(), 1u);
+  EXPECT_EQ(tokens.Load("embedded"), "secret");
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 
+#include "../../server/ServerProcess.h"
 #include "../../support/TempFolder.h"
 #include "ServicesFixture.h"
 #include "app/services/ServiceRemoteConfigClient.h"
@@ -168,6 +169,24 @@ TEST(AgainstABadServer, ABusyServerThrottlesTheConfigurationFetch) {
   // Two minutes from now, in the same ticks as the fetch times.
   const std::int64_t now = app::ServiceRemoteConfigClient::LocalTicks(std::chrono::system_clock::now());
   EXPECT_NEAR(static_cast<double>(config.Info().throttledEndTicks - now), 120e7, 30e7);
+}
+
+// A certificate nobody vouches for is refused, however well the server answers.
+TEST(AgainstABadServer, AnUntrustedCertificateIsRefused) {
+  TempFolder folder;
+  const auto cert = (folder.path / "cert.pem").string(), key = (folder.path / "key.pem").string();
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl program to make a certificate";
+  test_support::ServerProcess server(folder.path, {"--db", "sqlite:" + (folder.path / "s.db").string(),
+                                                   "--tls-cert", cert, "--tls-key", key});
+  Launch launch(folder.path, "https://127.0.0.1:" + std::to_string(server.Port()));
+  EXPECT_FALSE(*Await<bool>(launch.services,
+                            [&](auto done) { launch.services.Clients().platform->CheckDependencies(done); }));
+  EXPECT_FALSE(
+      *Await<bool>(launch.services, [&](auto done) { launch.services.Clients().games->SignIn(true, done); }));
 }
 
 // Stopping the game while a request hangs ends at once: the request is abandoned, its

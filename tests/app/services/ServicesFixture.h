@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/services/GameServices.h"
+#include "app/services/ServiceTransport.h"
 #include "engine/platform/Settings.h"
 
 namespace test_support {
@@ -23,6 +24,24 @@ struct Launch {
         services({.dataFolder = folder, .url = std::move(url), .settings = &settings, .http = limits}) {}
   engine::Settings settings;
   app::GameServices services;
+};
+
+// Records what is sent and answers as the test says.
+struct FakeTransport final : app::ServiceTransport {
+  void Send(app::ServiceRequest request, Answered answered) override {
+    sent.push_back(std::move(request));
+    pending.push_back(std::move(answered));
+  }
+  bool WaitUntilAnswered(std::chrono::milliseconds) override { return pending.empty(); }
+  [[nodiscard]] std::string Describe() const override { return "fake"; }
+  // Answers the oldest request not yet answered.
+  void Answer(int status, std::string body = {}) {
+    auto answered = std::move(pending.front());
+    pending.erase(pending.begin());
+    answered({.status = status, .body = std::move(body)});
+  }
+  std::vector<app::ServiceRequest> sent;
+  std::vector<Answered> pending;
 };
 
 // Drains until done() holds; false after about timeout.

@@ -64,26 +64,10 @@ TEST(TokenFile, DistrustsALinkOrAFileOthersMayRead) {
   EXPECT_EQ(tokens.Load("embedded"), std::nullopt);
 }
 
-// Records what is sent and answers as the test says.
-struct FakeTransport final : app::ServiceTransport {
-  void Send(app::ServiceRequest request, Answered answered) override {
-    sent.push_back(std::move(request));
-    pending.push_back(std::move(answered));
-  }
-  [[nodiscard]] std::string Describe() const override { return "fake"; }
-  void Answer(int status) {
-    auto answered = std::move(pending.front());
-    pending.erase(pending.begin());
-    answered({.status = status});
-  }
-  std::vector<app::ServiceRequest> sent;
-  std::vector<Answered> pending;
-};
-
 TEST(Outbox, KeepsTheNewestEventsUntilTheServiceTakesThem) {
   TempFolder folder;
   const std::filesystem::path file = folder.path / app::OutboxAnalyticsClient::kFileName;
-  FakeTransport transport;
+  test_support::FakeTransport transport;
   std::string token;
   auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
   const app::OutboxAnalyticsClient::Limits limits{.maxEvents = 3,

@@ -2,6 +2,7 @@
 // (and written over) when it is damaged or stale, and never different from a fresh build.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,10 @@ const fs::path kPictures = fs::path(FH_SOURCE_DIR) / "data/ui/pictures.toml";
 class UiAtlasCache : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id too: other checkouts on the machine may run this same test at once.
     folder = fs::temp_directory_path() /
-             ("fh-atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("fh-atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     cache = folder / "atlas.cache";
