@@ -229,3 +229,26 @@ TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemoteConfig, ServedLinksOpenOnlyAsHttps) {
+  Game game;
+  WriteCache(game, kJuneFirst,
+             {{"hide_developer_twt", "0,http://insecure.example/profile"},
+              {"hide_developer_yt", "0,javascript:alert(1)"},
+              {"any_announcement", "1,News,file:///etc/passwd"}});
+  const scenario::Run run = game.Play(
+      "2.5 press BtnPlusClicked\n"
+      "4.5 press Slot1Link1Clicked\n"
+      "5.0 press BtnBackClicked\n"
+      "7.5 press BtnAboutClicked\n"
+      "12.0 press btnLink1Clicked\n"
+      "12.1 press btnLink2Clicked\n",
+      {"--seconds", "13"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_TRUE(Lines(run, "Opening URL: ").empty());
+  EXPECT_EQ(Count(run, "Not opening '"), 3);
+}
+
+}  // namespace
