@@ -202,6 +202,8 @@ TEST(Values, TheCommandLineTakesZeroSecondsAndRefusesNumbersThatCannotWork) {
       {"--seconds", "-1", "--seconds -1: expected a number of seconds, 0 or more"},
       {"--seconds", "nan", "--seconds nan: expected a number of seconds"},
       {"--frame-dt", "nan", "--frame-dt nan: expected seconds from 0.0001 to 1"},
+      {"--local-time", "2026-02-30T12:00:00", "--local-time 2026-02-30T12:00:00: expected a date and time"},
+      {"--local-time", "tomorrow", "--local-time tomorrow: expected a date and time"},
   };
   for (const Bad& c : cases) {
     std::vector<std::string> args = {c.option, c.value};
