@@ -77,6 +77,10 @@ void MyRemoteConfigStateManager::Start() {
     bus->FireEvent(ShowGameMessage{.messageToDisplay = "RC Blocked"});
 }
 
+void MyRemoteConfigStateManager::OnDestroy() {
+  if (_configScript) _configScript->Connect(nullptr, nullptr);
+}
+
 void MyRemoteConfigStateManager::ConfigThings() {
   if (cacheUnreadable && !isRecovering) {
     Recover("the remote configuration cache cannot be read as a configuration record");

@@ -42,6 +42,8 @@ class MyRemoteConfigStateManager final : public engine::Component {
   // manager applies before the screens exist (they read what it applies), so the banner
   // would not hear it then.
   void Start() override;
+  // The process-wide fetcher lets go of the client, which goes with the scene.
+  void OnDestroy() override;
 
   // The activation's steps: discard the cache if asked, load it, register the two
   // handlers (once), apply, decide.
