@@ -2,8 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "app/AppIdentity.h"
 #include "app/Options.h"
@@ -14,6 +16,7 @@
 #include "app/headless/ScriptActions.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/headless/Trace.h"
+#include "app/window/WindowContent.h"
 #include "app/window/WindowedRun.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
@@ -40,6 +43,7 @@ constexpr int kExitOutputLost = 4;
 }  // namespace
 
 int Main(int argc, const char* const* argv) {
+  const auto started = std::chrono::steady_clock::now();
   auto parsed = ParseOptions(argc, argv);
   if (auto* exit = std::get_if<Exit>(&parsed)) {
     (exit->code == 0 ? std::cout : std::cerr) << exit->message;
@@ -63,6 +67,11 @@ int Main(int argc, const char* const* argv) {
     game::DataManager::SetPersistentDataPath(folder.path);
     game::DataManager::RemoveLeftoversOfKilledSaves();
   }
+
+  // Begun before anything else: its threads work while the scene is assembled and the
+  // window opens.
+  std::optional<WindowContent> windowContent;
+  if (!options.headless) windowContent.emplace(options.content, folder.path);
 
   auto loaded = Tunables::Load(options.content / "tunables.toml");
   if (auto* error = std::get_if<std::string>(&loaded)) return Fail(*error);
@@ -134,8 +143,9 @@ int Main(int argc, const char* const* argv) {
                         .fullscreen = options.fullscreen,
                         .content = options.content,
                         .dataFolder = folder.path,
-                        .frameStats = options.frameStats},
-                       player, limit);
+                        .frameStats = options.frameStats,
+                        .started = started},
+                       player, limit, *windowContent);
   }
   if (player.Error()) spdlog::error("Script {}: {}", options.script->string(), *player.Error());
   spdlog::info("Stopped after {} frames and {:.2f} s of game time", time.FrameCount(), time.Now());
