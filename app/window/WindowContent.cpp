@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/render/MeshLibrary.h"
+#include "engine/sdl/GlDriverPreload.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui_gl/GlUiRenderer.h"
@@ -21,6 +22,8 @@ constexpr unsigned kMostModelThreads = 4;
 }  // namespace
 
 WindowContent::WindowContent(const std::filesystem::path& content, const std::filesystem::path& dataFolder) {
+  // First, as it takes longest: the window waits for it as soon as the scene is assembled.
+  driver = std::async(std::launch::async, [] { engine::PreloadGlDriver(); });
   const int threads =
       static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostModelThreads));
   models = std::async(std::launch::async, [folder = content / "models", threads] {
@@ -40,6 +43,7 @@ WindowContent::WindowContent(const std::filesystem::path& content, const std::fi
 }
 
 WindowContent::~WindowContent() {
+  if (driver.valid()) driver.wait();
   if (models.valid()) models.wait();
   if (ui.valid()) ui.wait();
 }

@@ -1,11 +1,11 @@
 #pragma once
-// What a window's first frame needs from the content that needs no window: every voxel
-// model meshed, and the UI's draw list with its atlas (the fonts and pictures, baked or
-// read from their cache). Made on threads of its own from the moment the app knows it
-// will open a window, so the work runs while the scene is assembled and the window and
-// its GL context open, which is most of a launch; the window path takes it once its
-// context is ready. The workers' log lines are held and logged by the main thread when
-// the content is taken, so the log and the trace are only written from one thread.
+// What a window's first frame needs that needs no window: the system's GL driver linked
+// in (PreloadGlDriver), every voxel model meshed, and the UI's draw list with its atlas
+// (the fonts and pictures, baked or read from their cache). Made on threads of its own from the moment the
+// app knows it will open a window, so the work runs while the scene is assembled and the window and its GL
+// context open, which is most of a launch; the window path takes it once its context is ready. The workers'
+// log lines are held and logged by the main thread when the content is taken, so the log and the trace are
+// only written from one thread.
 
 #include <filesystem>
 #include <future>
@@ -45,6 +45,7 @@ class WindowContent {
     std::unique_ptr<engine::UiDrawList> drawList;
     engine::HeldLogLines log;
   };
+  std::future<void> driver;
   std::future<Models> models;
   std::future<Ui> ui;
 };
