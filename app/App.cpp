@@ -22,6 +22,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/sdl/DataFolder.h"
+#include "engine/sdl/SdlAudioDevice.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/persistence/DataManager.h"
@@ -68,10 +69,16 @@ int Main(int argc, const char* const* argv) {
     game::DataManager::RemoveLeftoversOfKilledSaves();
   }
 
-  // Begun before anything else: its threads work while the scene is assembled and the
-  // window opens.
+  // A window's loading threads are begun before anything else: they work while the scene
+  // is assembled and the window opens. The sound card is opened first: the threads link
+  // the GL driver in, and the sound libraries SDL loads would wait for the loader until
+  // they are done.
+  std::unique_ptr<engine::AudioDevice> audio;
   std::optional<WindowContent> windowContent;
-  if (!options.headless) windowContent.emplace(options.content, folder.path);
+  if (!options.headless) {
+    audio = std::make_unique<engine::SdlAudioDevice>();
+    windowContent.emplace(options.content, folder.path);
+  }
 
   auto loaded = Tunables::Load(options.content / "tunables.toml");
   if (auto* error = std::get_if<std::string>(&loaded)) return Fail(*error);
@@ -99,6 +106,7 @@ int Main(int argc, const char* const* argv) {
                   .autoplay = options.autoplay,
                   .checkInvariants = options.checkInvariants,
                   .headless = options.headless});
+  if (audio) game.UseAudioDevice(std::move(audio));
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();

@@ -103,7 +103,9 @@ std::optional<std::string> GameScene::LoadSounds() {
     return sounds.errors.front() +
            (sounds.errors.size() > 1 ? " (and " + std::to_string(sounds.errors.size() - 1) + " more)" : "");
   for (const auto& recipe : sounds.recipes) soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
-  if (config.headless) {
+  if (audioDevice) {
+    // The caller's (UseAudioDevice).
+  } else if (config.headless) {
     audioDevice = std::make_unique<engine::NullAudioDevice>();
   } else {
     audioDevice = std::make_unique<engine::SdlAudioDevice>();

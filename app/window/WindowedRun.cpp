@@ -34,6 +34,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
               << "; run with --headless to play without one\n";
     return kNoWindowExit;
   }
+  const auto windowOpen = std::chrono::steady_clock::now();
   engine::MeshLibrary meshes;
   content.TakeMeshes(meshes);
   engine::GlRenderer renderer(meshes);
@@ -51,6 +52,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   });
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
+  auto firstDrawn = last;
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
     if (events.quitRequested) break;
@@ -65,6 +67,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);
     stats.logic += (FrameStats::ThreadCpu() - cpuBefore) - (stats.render - renderBefore);
+    if (stats.frames == 0) firstDrawn = std::chrono::steady_clock::now();
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
       if (engine::SavePng(renderer.CaptureToImage(), shot)) {
         spdlog::info("Screenshot saved to {}", shot);
@@ -77,11 +80,15 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     window->Present();
     stats.present += std::chrono::steady_clock::now() - presentStart;
     // bench/first_frame.sh reads this line's time against the launch.
-    if (stats.frames == 0 && options.frameStats)
+    if (stats.frames == 0 && options.frameStats) {
+      const auto since = [&](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - options.started).count();
+      };
       spdlog::info(
-          "First frame shown {:.1f} ms after main() began",
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started)
-              .count());
+          "First frame shown {:.1f} ms after main() began (window open at {:.1f} ms, renderers ready at "
+          "{:.1f} ms, frame drawn at {:.1f} ms)",
+          since(std::chrono::steady_clock::now()), since(windowOpen), since(first), since(firstDrawn));
+    }
     ++stats.frames;
   }
   stats.wall = std::chrono::steady_clock::now() - first;
