@@ -43,9 +43,14 @@ WindowContent::WindowContent(const std::filesystem::path& content, const std::fi
 }
 
 WindowContent::~WindowContent() {
-  if (driver.valid()) driver.wait();
-  if (models.valid()) models.wait();
-  if (ui.valid()) ui.wait();
+  // What was never taken (the window did not open) still has its say in the log.
+  try {
+    if (driver.valid()) driver.get();
+    if (models.valid()) models.get().log.Release();
+    if (ui.valid()) ui.get().log.Release();
+  } catch (const std::exception& e) {
+    spdlog::error("Loading for the window failed: {}", e.what());
+  }
 }
 
 void WindowContent::TakeMeshes(engine::MeshLibrary& meshes) {

@@ -26,7 +26,7 @@ class WindowContent {
   // content: the data/ folder (models/, ui/pictures.toml); the atlas is cached in the
   // data folder.
   WindowContent(const std::filesystem::path& content, const std::filesystem::path& dataFolder);
-  // Waits for work not taken, so no worker outlives what it reads.
+  // Waits for work not taken, so no worker outlives what it reads, and logs what it said.
   ~WindowContent();
   WindowContent(const WindowContent&) = delete;
   WindowContent& operator=(const WindowContent&) = delete;

@@ -5,7 +5,9 @@
 // whichever thread calls it, so a window made meanwhile on the main thread finds the
 // libraries in place: the loader maps a library once, and a second open, even under
 // another of its names or while the first is still under way, waits for and shares it.
-// The libraries stay loaded to the end of the process, as the window's own would.
+// The libraries stay loaded to the end of the process, as the window's own would. Where
+// the GL in use is not Mesa's but Mesa is installed beside it, Mesa is loaded for
+// nothing: a worker thread's time and some address space, never the main thread's.
 
 namespace engine {
 
