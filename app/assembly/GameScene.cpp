@@ -1,6 +1,7 @@
 #include "app/assembly/GameScene.h"
 
 #include <algorithm>
+#include <future>
 
 #include "app/soak/RunLifecycleChecker.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -102,7 +103,14 @@ std::optional<std::string> GameScene::LoadSounds() {
   if (!sounds.errors.empty())
     return sounds.errors.front() +
            (sounds.errors.size() > 1 ? " (and " + std::to_string(sounds.errors.size() - 1) + " more)" : "");
-  for (const auto& recipe : sounds.recipes) soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
+  // Each recipe stands alone, and together they are a good part of a launch: each is
+  // rendered on a thread of its own, the clips kept in the recipes' order.
+  std::vector<std::future<engine::AudioClip>> rendering;
+  rendering.reserve(sounds.recipes.size());
+  for (const auto& recipe : sounds.recipes)
+    rendering.push_back(
+        std::async(std::launch::async, [&recipe] { return engine::SoundSynthesizer::Render(recipe); }));
+  for (auto& clip : rendering) soundClips.push_back(clip.get());
   if (audioDevice) {
     // The caller's (UseAudioDevice).
   } else if (config.headless) {
