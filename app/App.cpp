@@ -105,7 +105,8 @@ int Main(int argc, const char* const* argv) {
                   .forcedGridX = options.width,
                   .autoplay = options.autoplay,
                   .checkInvariants = options.checkInvariants,
-                  .headless = options.headless});
+                  .headless = options.headless,
+                  .servicesUrl = options.services});
   if (audio) game.UseAudioDevice(std::move(audio));
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
@@ -133,7 +134,8 @@ int Main(int argc, const char* const* argv) {
       std::move(script), game.Input(), time,
       [&game](const ScriptAction& a) { return FireFromScript(game, a); }, [&game] { LogState(game); },
       [&scene](const std::string& handler) { PressFromScript(scene, handler); },
-      [&game](const std::string& name) { LogLabel(game, name); });
+      [&game](const std::string& name) { LogLabel(game, name); },
+      [&game](const std::vector<std::string>& args) { ServiceFromScript(game, args); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

@@ -8,6 +8,7 @@
 // stored settings) and the world content.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,17 +19,20 @@
 #include "app/content/ClimateContent.h"
 #include "app/content/Tunables.h"
 #include "app/content/WorldContent.h"
+#include "app/services/GameServices.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AppName.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/records/WorldData.h"
 #include "game/services/EmbeddedAnalyticsClient.h"
+#include "game/services/ServiceClients.h"
 
 namespace engine {
 class Camera;
@@ -40,6 +44,7 @@ class RenderTexture;
 namespace game {
 class EnemySpawner;
 class GameManager;
+class GooglePlayGamesServices;
 class GameScreenScript;
 class UIManager;
 class PlayerSpawner;
@@ -60,6 +65,7 @@ struct GameSceneConfig {
   bool autoplay = false;             // a bot plays (see AutoPlayer)
   bool checkInvariants = false;      // log rules that break (see InvariantChecker)
   bool headless = true;              // no sound device (and, from the renderer on, no window)
+  std::string servicesUrl;           // a fernhollow-server (empty: the setting, else embedded)
 };
 
 class GameScene {
@@ -88,6 +94,10 @@ class GameScene {
   [[nodiscard]] engine::Camera* RadarCamera() const noexcept { return radarCamera; }
   [[nodiscard]] game::UIManager* Screens() const noexcept { return uiManager; }
   [[nodiscard]] game::EmbeddedAnalyticsClient* Analytics() const noexcept { return analytics.get(); }
+  // The online services' clients, for the components the assembly steps build. Their
+  // answers run at the start of a frame, before any component updates.
+  [[nodiscard]] const game::ServiceClients& Services() const noexcept { return services->Clients(); }
+  [[nodiscard]] GameServices& ServiceHost() noexcept { return *services; }
   // The picture the radar camera draws into and the game screen shows (null: none,
   // as in headless runs). Not owned; clear it before the picture goes.
   void SetRadarPicture(engine::RenderTexture* picture);
@@ -133,6 +143,13 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameScreen(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
+  // The leaderboards (LeaderboardsAssembly.cpp): the games service, the podium and their screens.
+  void AddGamesService(const Tunables& t);
+  void AddPodium(const Tunables& t);
+  // Puts each screen's object in screens (by screen id).
+  [[nodiscard]] std::optional<std::string> AddLeaderboardScreens(const Tunables& t,
+                                                                 engine::GameObject* canvasObject,
+                                                                 std::vector<engine::GameObject*>& screens);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -147,6 +164,7 @@ class GameScene {
   std::optional<WorldContent> content;
   std::optional<ClimateContent> climate;
   std::unique_ptr<game::EmbeddedAnalyticsClient> analytics;  // usage reports; Fire lets go of it first
+  std::unique_ptr<GameServices> services;                    // after analytics and settings, which it uses
   engine::RenderSettings look;  // ambient light and fog, read by the renderer each frame
   // The clips first: the device points into them, and goes before them, after the scene.
   std::vector<engine::AudioClip> soundClips;
@@ -161,6 +179,8 @@ class GameScene {
   engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
+  game::GooglePlayGamesServices* gamesService = nullptr;
+  std::deque<engine::Material> podiumMaterials;  // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;

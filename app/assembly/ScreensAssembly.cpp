@@ -44,11 +44,8 @@ struct Placeholder {
 };
 constexpr std::array kPlaceholders = {
     Placeholder{S::WORLDS, "Worlds", false},
-    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
     Placeholder{S::QUALITY, "Quality", false},
     Placeholder{S::ABOUT, "About", false},
-    Placeholder{S::LEADERBOARD, "Leaderboard", true},
-    Placeholder{S::DIALOG, "Screenshot", true},
     Placeholder{S::PLUS, "News", false},
 };
 
@@ -64,6 +61,7 @@ struct GameScene::ScreenParts {
 
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   AddServices();
+  AddGamesService(t);
   ScreenParts parts;
   parts.canvas = &AddCanvas(t);
   // The shell first: its tint lies under every screen. Built inactive; it shows home
@@ -76,6 +74,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddGameScreen(t, parts)) return problem;
   if (auto problem = AddHud(t, parts)) return problem;
   if (auto problem = AddGameOver(parts)) return problem;
+  if (auto problem = AddLeaderboardScreens(t, parts.canvas, parts.screens)) return problem;
   if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }
@@ -83,8 +82,9 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 void GameScene::AddServices() {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
-  analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
-  game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+  // The analytics client the services chose: the local file, with a networked service
+  // also the outbox that sends to it.
+  game::Constants::MyFireBaseLogger::SetClient(Services().analytics);
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {
