@@ -44,6 +44,8 @@ class Window {
   WindowEvents PumpEvents(Input& input);
   // Shows the frame drawn since the last call (waiting for vsync when it is on).
   void Present();
+  // Puts a window made hidden on the screen (nothing when it is shown already).
+  void Show();
 
   [[nodiscard]] int DrawableWidth() const noexcept { return drawableWidth; }
   [[nodiscard]] int DrawableHeight() const noexcept { return drawableHeight; }
