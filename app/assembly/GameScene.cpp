@@ -1,5 +1,7 @@
 #include "app/assembly/GameScene.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 
 #include "app/soak/RunLifecycleChecker.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "game/persistence/DataManager.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ShareSheet.h"
 #include "game/ui/GameScreenScript.h"
 
 namespace app {
@@ -37,6 +40,7 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.Attach(tweens);
   scene.Provide(*settings);
   scene.Provide(look);
+  scene.Provide<engine::ScreenCapture>(screenCapture);
   // Nothing draws particles in a headless run; the game plays the same without them.
   scene.SetVisualEffects(!config.headless);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {
@@ -128,6 +132,16 @@ std::optional<std::string> GameScene::TunableProblems(const Tunables& t) {
 void GameScene::SetRadarPicture(engine::RenderTexture* picture) {
   if (radarCamera) radarCamera->targetTexture = picture;
   if (radarImage) radarImage->texture = picture;
+}
+
+engine::Bitmap GameScene::CaptureSlot::CaptureToImage() {
+  return inner ? inner->CaptureToImage() : engine::Bitmap{};
+}
+
+bool GameScene::CaptureSlot::CaptureToFile(const std::filesystem::path& path) {
+  if (inner) return inner->CaptureToFile(path);
+  spdlog::warn("Nothing is drawn yet: the screenshot {} is not written", path.string());
+  return false;
 }
 
 void GameScene::PauseForFocusLoss() {

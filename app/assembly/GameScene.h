@@ -23,6 +23,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/AppName.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
@@ -44,6 +45,7 @@ class GameScreenScript;
 class UIManager;
 class PlayerSpawner;
 class WorldGeneratorScript;
+class ShareSheet;
 }  // namespace game
 
 namespace app {
@@ -87,6 +89,9 @@ class GameScene {
   // The picture the radar camera draws into and the game screen shows (null: none,
   // as in headless runs). Not owned; clear it before the picture goes.
   void SetRadarPicture(engine::RenderTexture* picture);
+  // The capture the game's screenshots use (not owned; null: none). The runner sets it
+  // once its renderer exists and clears it before the renderer goes.
+  void SetScreenCapture(engine::ScreenCapture* capture) noexcept { screenCapture.inner = capture; }
   // The window lost the focus: a run in play pauses as its pause button would (the
   // player resumes it).
   void PauseForFocusLoss();
@@ -121,7 +126,7 @@ class GameScene {
   // The canvas, the shell and every screen; last in Assemble, in steps of its own.
   struct ScreenParts;
   [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& t);
-  void AddServices();
+  void AddServices(const Tunables& t);
   engine::GameObject& AddCanvas(const Tunables& t);
   // A layout of data/ui under `parent`; null and `problem` set when it cannot be built.
   engine::GameObject* LoadUi(const char* file, engine::GameObject* parent, std::string& problem);
@@ -134,7 +139,16 @@ class GameScene {
   // Every problem the reads of the editor-set values found, or nothing when all is well.
   [[nodiscard]] static std::optional<std::string> TunableProblems(const Tunables& tunables);
 
+  // What the scene's components find as their screen capture: the runner's, once set.
+  struct CaptureSlot final : engine::ScreenCapture {
+    engine::ScreenCapture* inner = nullptr;
+    [[nodiscard]] engine::Bitmap CaptureToImage() override;
+    bool CaptureToFile(const std::filesystem::path& path) override;
+  };
+
   GameSceneConfig config;
+  CaptureSlot screenCapture;
+  std::unique_ptr<game::ShareSheet> shareSheet;  // the bar's and the dialog's way to share
   // Declared before the scene: components may use them until the scene is gone.
   engine::Input input;
   engine::Tweens tweens;

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "app/assembly/DesktopShareSheet.h"
 #include "app/assembly/GameScene.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
@@ -24,6 +25,8 @@
 #include "game/presentation/UpdateTimerBar.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotManager.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/ui/GameOverScreenSript.h"
 #include "game/ui/GameScreenScript.h"
 #include "game/ui/HomeScreenScript.h"
@@ -63,7 +66,7 @@ struct GameScene::ScreenParts {
 };
 
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
-  AddServices();
+  AddServices(t);
   ScreenParts parts;
   parts.canvas = &AddCanvas(t);
   // The shell first: its tint lies under every screen. Built inactive; it shows home
@@ -80,11 +83,16 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   return AddShell(t, parts);
 }
 
-void GameScene::AddServices() {
+void GameScene::AddServices(const Tunables& t) {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
   analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
   game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+  // Screenshots: one file at a time in the data folder, shared to the desktop.
+  game::ScreenShotRecorder::SetFolder(config.dataFolder);
+  game::ScreenShotRecorder::SetStoreLink(t.String("ScreenShotRecorder.storeLinkBase"), config.app.id);
+  scene.CreateObject("ScreenShotManager").AddComponent<game::Common::ScreenShotManager>();
+  shareSheet = std::make_unique<DesktopShareSheet>();
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {
@@ -237,10 +245,11 @@ std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& p
     bar->SetParent(shell, false);
     onTop.push_back(bar);
   }
-  for (const char* name : {"btnAlert", "btnGreenAlert"})
+  for (const char* name : {"btnAlert", "btnGreenAlert", "trnfScreenShotAvailContainer"})
     if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
   auto& manager = shell->AddComponent<game::UIManager>();
   manager.allScreens = parts.screens;
+  manager.shareSheet = shareSheet.get();
   manager.backgroundColors = t.Colors("UIManager.backgroundColors", content->Worlds().size());
   manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", -16384, 16384);
   manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -16384, 16384);

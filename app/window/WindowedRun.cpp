@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/assembly/GameScene.h"
+#include "app/headless/RendererCapture.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/window/FrameStats.h"
 #include "engine/render/GlRenderer.h"
@@ -67,6 +68,8 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     stats.render += FrameStats::ThreadCpu() - start;
   });
+  RendererCapture capture(renderer, {});
+  game.SetScreenCapture(&capture);
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
@@ -95,6 +98,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   stats.wall = std::chrono::steady_clock::now() - first;
   if (options.frameStats) stats.Log(renderer.Stats());
   game.SetRadarPicture(nullptr);
+  game.SetScreenCapture(nullptr);
   // The scene's GL objects go while the context lives.
   return 0;
 }
