@@ -89,7 +89,8 @@ int Main(int argc, const char* const* argv) {
                   .forcedGridX = options.width,
                   .autoplay = options.autoplay,
                   .checkInvariants = options.checkInvariants,
-                  .headless = options.headless});
+                  .headless = options.headless,
+                  .display = {options.windowWidth, options.windowHeight}});
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();

@@ -31,7 +31,8 @@ std::string DesktopShareSheet::ShareFile(const std::filesystem::path& file, std:
     spdlog::warn("The screenshot was not shared: {}", result.problem);
     return "The screenshot could not be copied";
   }
-  spdlog::info("Screenshot shared to {}", result.copiedTo.string());
+  // The folder only: the file name holds the time of day, which traces leave out.
+  spdlog::info("Screenshot shared to {}", result.copiedTo.parent_path().string());
   return "Screenshot saved in " + Shown(result.copiedTo.parent_path()) +
          (result.textOnClipboard ? "\nThe link is on the clipboard" : "");
 }

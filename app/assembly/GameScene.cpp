@@ -33,6 +33,7 @@ std::optional<std::string> NotAFile(const std::filesystem::path& file) {
 
 GameScene::GameScene(const GameSceneConfig& config)
     : config(config),
+      display(config.display),
       settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", config.app)),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
@@ -41,6 +42,7 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.Provide(*settings);
   scene.Provide(look);
   scene.Provide<engine::ScreenCapture>(screenCapture);
+  scene.Provide(display);
   // Nothing draws particles in a headless run; the game plays the same without them.
   scene.SetVisualEffects(!config.headless);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {

@@ -22,6 +22,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AppName.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/Settings.h"
@@ -62,6 +63,9 @@ struct GameSceneConfig {
   bool autoplay = false;             // a bot plays (see AutoPlayer)
   bool checkInvariants = false;      // log rules that break (see InvariantChecker)
   bool headless = true;              // no sound device (and, from the renderer on, no window)
+  // The display the render resolutions are offered for: the window's size at start (the
+  // --size option), in a headless run too.
+  engine::PixelSize display{540, 960};
 };
 
 class GameScene {
@@ -78,6 +82,8 @@ class GameScene {
   [[nodiscard]] engine::Input& Input() noexcept { return input; }
   [[nodiscard]] engine::Tweens& Tweens() noexcept { return tweens; }
   [[nodiscard]] engine::Settings& Settings() noexcept { return *settings; }
+  // The render resolution, frame rate and vertical sync the game asks for.
+  [[nodiscard]] engine::Display& Display() noexcept { return display; }
   // The world with this id, or null.
   [[nodiscard]] const game::WorldData* FindWorld(std::string_view worldID) const;
   [[nodiscard]] game::PlayerSpawner* PlayerSpawner() const noexcept { return playerSpawner; }
@@ -134,6 +140,7 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameScreen(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddQuality(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -148,6 +155,7 @@ class GameScene {
 
   GameSceneConfig config;
   CaptureSlot screenCapture;
+  engine::Display display;
   std::unique_ptr<game::ShareSheet> shareSheet;  // the bar's and the dialog's way to share
   // Declared before the scene: components may use them until the scene is gone.
   engine::Input input;

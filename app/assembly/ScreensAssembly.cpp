@@ -28,9 +28,11 @@
 #include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/ui/GameOverScreenSript.h"
+#include "game/ui/GameResolutionInitializer.h"
 #include "game/ui/GameScreenScript.h"
 #include "game/ui/HomeScreenScript.h"
 #include "game/ui/PlaceholderScreenScript.h"
+#include "game/ui/QualitySettingScreenScript.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -46,13 +48,9 @@ struct Placeholder {
   bool backGoesHome;
 };
 constexpr std::array kPlaceholders = {
-    Placeholder{S::WORLDS, "Worlds", false},
-    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
-    Placeholder{S::QUALITY, "Quality", false},
-    Placeholder{S::ABOUT, "About", false},
-    Placeholder{S::LEADERBOARD, "Leaderboard", true},
-    Placeholder{S::DIALOG, "Screenshot", true},
-    Placeholder{S::PLUS, "News", false},
+    Placeholder{S::WORLDS, "Worlds", false},    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
+    Placeholder{S::ABOUT, "About", false},      Placeholder{S::LEADERBOARD, "Leaderboard", true},
+    Placeholder{S::DIALOG, "Screenshot", true}, Placeholder{S::PLUS, "News", false},
 };
 
 }  // namespace
@@ -79,6 +77,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddGameScreen(t, parts)) return problem;
   if (auto problem = AddHud(t, parts)) return problem;
   if (auto problem = AddGameOver(parts)) return problem;
+  if (auto problem = AddQuality(t, parts)) return problem;
   if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }
@@ -92,6 +91,8 @@ void GameScene::AddServices(const Tunables& t) {
   game::ScreenShotRecorder::SetFolder(config.dataFolder);
   game::ScreenShotRecorder::SetStoreLink(t.String("ScreenShotRecorder.storeLinkBase"), config.app.id);
   scene.CreateObject("ScreenShotManager").AddComponent<game::Common::ScreenShotManager>();
+  // The stored render resolution, before the first frame is drawn.
+  scene.CreateObject("GameResolutionInitializer").AddComponent<game::GameResolutionInitializer>();
   shareSheet = std::make_unique<DesktopShareSheet>();
 }
 
@@ -214,6 +215,20 @@ std::optional<std::string> GameScene::AddGameOver(ScreenParts& parts) {
   auto& gameOver = gameOverObject->AddComponent<game::GameOverScreenSript>();
   gameOver.BindLayout(*gameOverObject);
   parts.screens[S::GAMEOVER] = gameOverObject;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameScene::AddQuality(const Tunables& t, ScreenParts& parts) {
+  std::string problem;
+  engine::GameObject* qualityObject = LoadUi("quality.toml", parts.canvas, problem);
+  if (!qualityObject) return problem;
+  qualityObject->SetActive(false);
+  auto& quality = qualityObject->AddComponent<game::QualitySettingScreenScript>();
+  quality.mainCamera = mainCamera;
+  quality.enabledSprite = t.String("QualitySettingScreenScript.enabledSprite");
+  quality.nonEnabledSprite = t.String("QualitySettingScreenScript.nonEnabledSprite");
+  quality.BindLayout(*qualityObject);
+  parts.screens[S::QUALITY] = qualityObject;
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "app/assembly/GameScene.h"
 #include "app/headless/RendererCapture.h"
 #include "app/headless/ScriptPlayer.h"
+#include "app/window/FramePacer.h"
 #include "app/window/FrameStats.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
@@ -62,16 +63,29 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   FrameStats stats;
   engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml", engine::UiFonts::kDefaultFolder,
                           options.dataFolder / "atlas.cache");
+  // The world at the resolution the quality setting chose, stretched over the window.
+  engine::Display& display = game.Display();
+  engine::RenderTexture worldPicture(1, 1);
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
     const auto start = FrameStats::ThreadCpu();
+    const engine::PixelSize drawable{window->DrawableWidth(), window->DrawableHeight()};
+    const engine::PixelSize size = display.RenderSize(drawable);
+    if (size == drawable) {
+      renderer.SetScreenTarget(nullptr);
+    } else {
+      worldPicture.SetSize(size.width, size.height);
+      renderer.SetScreenTarget(&worldPicture);
+    }
     renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     stats.render += FrameStats::ThreadCpu() - start;
   });
   RendererCapture capture(renderer, {});
   game.SetScreenCapture(&capture);
+  FramePacer pacer;
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
+  int swapInterval = -1;  // as the window was made, until the game asks
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
     if (events.quitRequested) break;
@@ -90,15 +104,22 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
         spdlog::error("Could not save the screenshot {}", shot);
       }
     }
+    if (display.vSyncCount != swapInterval) {
+      swapInterval = display.vSyncCount;
+      window->SetSwapInterval(swapInterval);
+    }
     const auto presentStart = std::chrono::steady_clock::now();
     window->Present();
     stats.present += std::chrono::steady_clock::now() - presentStart;
+    // Without vertical sync the frame rate is kept by waiting out each frame's share.
+    if (display.vSyncCount == 0) pacer.WaitForNextFrame(display.targetFrameRate);
     ++stats.frames;
   }
   stats.wall = std::chrono::steady_clock::now() - first;
   if (options.frameStats) stats.Log(renderer.Stats());
   game.SetRadarPicture(nullptr);
   game.SetScreenCapture(nullptr);
+  renderer.SetScreenTarget(nullptr);
   // The scene's GL objects go while the context lives.
   return 0;
 }
