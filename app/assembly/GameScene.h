@@ -44,6 +44,7 @@ class EnemySpawner;
 class GameManager;
 class GameScreenScript;
 class UIManager;
+class WorldsScreenSript;
 class PlayerSpawner;
 class WorldGeneratorScript;
 class ShareSheet;
@@ -141,6 +142,7 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddHud(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddQuality(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddWorlds(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -179,6 +181,7 @@ class GameScene {
   engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
+  game::WorldsScreenSript* worldsScreen = nullptr;
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;

@@ -34,6 +34,8 @@
 #include "game/ui/PlaceholderScreenScript.h"
 #include "game/ui/QualitySettingScreenScript.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WorldsScreenSript.h"
+#include "game/world/WorldDetails.h"
 
 namespace app {
 
@@ -48,9 +50,11 @@ struct Placeholder {
   bool backGoesHome;
 };
 constexpr std::array kPlaceholders = {
-    Placeholder{S::WORLDS, "Worlds", false},    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
-    Placeholder{S::ABOUT, "About", false},      Placeholder{S::LEADERBOARD, "Leaderboard", true},
-    Placeholder{S::DIALOG, "Screenshot", true}, Placeholder{S::PLUS, "News", false},
+    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
+    Placeholder{S::ABOUT, "About", false},
+    Placeholder{S::LEADERBOARD, "Leaderboard", true},
+    Placeholder{S::DIALOG, "Screenshot", true},
+    Placeholder{S::PLUS, "News", false},
 };
 
 }  // namespace
@@ -78,6 +82,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddHud(t, parts)) return problem;
   if (auto problem = AddGameOver(parts)) return problem;
   if (auto problem = AddQuality(t, parts)) return problem;
+  if (auto problem = AddWorlds(t, parts)) return problem;
   if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }
@@ -229,6 +234,23 @@ std::optional<std::string> GameScene::AddQuality(const Tunables& t, ScreenParts&
   quality.nonEnabledSprite = t.String("QualitySettingScreenScript.nonEnabledSprite");
   quality.BindLayout(*qualityObject);
   parts.screens[S::QUALITY] = qualityObject;
+  return std::nullopt;
+}
+
+std::optional<std::string> GameScene::AddWorlds(const Tunables& t, ScreenParts& parts) {
+  std::string problem;
+  engine::GameObject* worldsObject = LoadUi("worlds.toml", parts.canvas, problem);
+  if (!worldsObject) return problem;
+  worldsObject->SetActive(false);
+  auto& worlds = worldsObject->AddComponent<game::WorldsScreenSript>();
+  worlds.mainCamera = mainCamera;
+  worlds.minDistanceForSwipe = t.Float("WorldsScreenSript.minDistanceForSwipe", 0, 16384);
+  // The catalogue's ids in its order: entry i is shown with catalogue entry i.
+  for (const auto& world : game::Constants::WorldDetails::allWorldData)
+    worlds.worldIds.emplace_back(world.worldID);
+  worlds.BindLayout(*worldsObject);
+  worldsScreen = &worlds;
+  parts.screens[S::WORLDS] = worldsObject;
   return std::nullopt;
 }
 
