@@ -99,6 +99,10 @@ class GameScene {
   // The capture the game's screenshots use (not owned; null: none). The runner sets it
   // once its renderer exists and clears it before the renderer goes.
   void SetScreenCapture(engine::ScreenCapture* capture) noexcept { screenCapture.inner = capture; }
+  // The worlds screen's ids, in its order, and their pictures (one per id, null for a
+  // missing one; none in headless runs). Not owned; clear them before the pictures go.
+  [[nodiscard]] std::vector<std::string> WorldPictureIds() const;
+  void SetWorldPictures(const std::vector<engine::RenderTexture*>& pictures);
   // The window lost the focus: a run in play pauses as its pause button would (the
   // player resumes it).
   void PauseForFocusLoss();

@@ -254,6 +254,14 @@ std::optional<std::string> GameScene::AddWorlds(const Tunables& t, ScreenParts& 
   return std::nullopt;
 }
 
+std::vector<std::string> GameScene::WorldPictureIds() const {
+  return worldsScreen ? worldsScreen->worldIds : std::vector<std::string>{};
+}
+
+void GameScene::SetWorldPictures(const std::vector<engine::RenderTexture*>& pictures) {
+  if (worldsScreen) worldsScreen->worldPics = pictures;
+}
+
 std::optional<std::string> GameScene::AddPlaceholders(ScreenParts& parts) {
   for (const Placeholder& p : kPlaceholders) {
     engine::GameObject& object = scene.CreateObject(std::string(p.title) + "Screen", parts.canvas, false);

@@ -39,6 +39,25 @@ void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes
   }
 }
 
+// The worlds screen's pictures, data/ui/worlds/<id>.png, made by tools/world-pictures.
+// A missing or broken one is logged and leaves its world without a picture.
+std::vector<std::unique_ptr<engine::RenderTexture>> LoadWorldPictures(const std::filesystem::path& folder,
+                                                                      const std::vector<std::string>& ids) {
+  std::vector<std::unique_ptr<engine::RenderTexture>> pictures;
+  for (const std::string& id : ids) {
+    std::string problem;
+    const engine::Bitmap picture = engine::LoadPng(folder / (id + ".png"), problem);
+    auto texture = std::make_unique<engine::RenderTexture>(1, 1);
+    if (picture.Empty() || !texture->Upload(picture)) {
+      spdlog::warn("No picture for the world {}: {}", id,
+                   problem.empty() ? "it could not be uploaded" : problem);
+      texture.reset();
+    }
+    pictures.push_back(std::move(texture));
+  }
+  return pictures;
+}
+
 }  // namespace
 
 int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit) {
@@ -60,6 +79,10 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   // The radar's picture lives as long as the context; the radar camera draws into it.
   engine::RenderTexture radarPicture(256, 540);
   game.SetRadarPicture(&radarPicture);
+  const auto worldPictures = LoadWorldPictures(options.content / "ui" / "worlds", game.WorldPictureIds());
+  std::vector<engine::RenderTexture*> worldPicturePointers;
+  for (const auto& picture : worldPictures) worldPicturePointers.push_back(picture.get());
+  game.SetWorldPictures(worldPicturePointers);
   FrameStats stats;
   engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml", engine::UiFonts::kDefaultFolder,
                           options.dataFolder / "atlas.cache");
@@ -97,7 +120,10 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);
     stats.logic += (FrameStats::ThreadCpu() - cpuBefore) - (stats.render - renderBefore);
+    const bool worldOnly = player.ShotIsWorldOnly();
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
+      // The world alone: the frame drawn again without the screens over it.
+      if (worldOnly) renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
       if (engine::SavePng(renderer.CaptureToImage(), shot)) {
         spdlog::info("Screenshot saved to {}", shot);
       } else {
@@ -118,6 +144,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   stats.wall = std::chrono::steady_clock::now() - first;
   if (options.frameStats) stats.Log(renderer.Stats());
   game.SetRadarPicture(nullptr);
+  game.SetWorldPictures({});
   game.SetScreenCapture(nullptr);
   renderer.SetScreenTarget(nullptr);
   // The scene's GL objects go while the context lives.
