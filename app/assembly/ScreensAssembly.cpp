@@ -98,7 +98,9 @@ void GameScene::AddServices(const Tunables& t) {
   scene.CreateObject("ScreenShotManager").AddComponent<game::Common::ScreenShotManager>();
   // The stored render resolution, before the first frame is drawn.
   scene.CreateObject("GameResolutionInitializer").AddComponent<game::GameResolutionInitializer>();
+  // A scene service: the screenshot bar and the dialog share through it.
   shareSheet = std::make_unique<DesktopShareSheet>();
+  scene.Provide<game::ShareSheet>(*shareSheet);
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {
@@ -294,7 +296,6 @@ std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& p
     if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
   auto& manager = shell->AddComponent<game::UIManager>();
   manager.allScreens = parts.screens;
-  manager.shareSheet = shareSheet.get();
   manager.backgroundColors = t.Colors("UIManager.backgroundColors", content->Worlds().size());
   manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", -16384, 16384);
   manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -16384, 16384);

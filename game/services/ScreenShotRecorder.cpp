@@ -10,6 +10,7 @@
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
+#include "game/services/ShareSheet.h"
 
 namespace game {
 
@@ -70,6 +71,15 @@ void ScreenShotRecorder::OpenPreview(engine::Scene& scene, int fromScreenID) {
       .currentScreenID = fromScreenID,
       .dData = DialogData{.texture = CaptureToImage(scene),
                           .typeOfAction = Constants::TypeOfActionsForDialogUI::SCREEN_SHOT_SHARE}});
+}
+
+void ScreenShotRecorder::SharePending(engine::Scene& scene) {
+  auto* sheet = scene.Find<ShareSheet>();
+  if (!sheet) return;
+  const std::string said =
+      sheet->ShareFile(UiUpdatedStaticValues::screenShotImageURL, kShareSubject, ShareText());
+  if (UIEventManager* bus = UIEventManager::GetUIEventManager(); bus && !said.empty())
+    bus->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
 }
 
 std::string ScreenShotRecorder::ShareText() {

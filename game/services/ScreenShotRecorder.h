@@ -54,6 +54,11 @@ class ScreenShotRecorder {
 
   // "Get it on GooglePlay : \n" followed by the store link of this app.
   [[nodiscard]] static std::string ShareText();
+
+  // Hands the pending screenshot (screenShotImageURL) with the share subject and text to
+  // the scene's ShareSheet service and shows what it says in the green banner. Leaves
+  // the pending path as it is: the callers clear it. Nothing without a share sheet.
+  static void SharePending(engine::Scene& scene);
 };
 
 }  // namespace game

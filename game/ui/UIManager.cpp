@@ -26,7 +26,6 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
-#include "game/services/ShareSheet.h"
 
 namespace game {
 
@@ -203,12 +202,7 @@ void UIManager::ShareSSClicked() {
   using Log = Constants::MyFireBaseLogger;
   Log::Fire("screenshot", Log::SHARE_SS_NOTIFICATION,
             activeScreenID == S::HOME ? "share_notifictaion_from_home" : "share_notifictaion_from_gameover");
-  if (shareSheet) {
-    const std::string said = shareSheet->ShareFile(
-        Shared::screenShotImageURL, ScreenShotRecorder::kShareSubject, ScreenShotRecorder::ShareText());
-    if (!said.empty() && uiEventManager)
-      uiEventManager->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
-  }
+  ScreenShotRecorder::SharePending(GetScene());
   // The file stays until the next capture replaces it.
   Shared::screenShotImageURL.clear();
 }

@@ -42,7 +42,6 @@ class ShowGameGreenMessage;
 class PlatFormType;
 class UpdateLevel;
 class PostProcessingEffectChange;
-class ShareSheet;
 
 class UIManager final : public engine::Component {
  public:
@@ -67,8 +66,6 @@ class UIManager final : public engine::Component {
   engine::Transform* txtScreenShotAvailability = nullptr;
   engine::Transform* btnSSShare = nullptr;
   engine::Transform* btnSSDelete = nullptr;
-  // Where the bar's share button hands the picture (not owned; null: sharing does nothing).
-  ShareSheet* shareSheet = nullptr;
   // Anchored y of both bars when hidden (above the top edge) and shown; the bars are
   // anchored to the top of the canvas.
   int healthBarUpPositionY = 120;

@@ -61,12 +61,17 @@ TEST(Quality, ATallPhoneSizedWindowOffersThreeAndStartsAtTheLowest) {
 }
 
 TEST(Quality, AStoredChoiceOutOfRangeFallsBackWithoutBeingRewritten) {
-  Game game;
-  StoreQuality(game, 3);  // a fourth entry, which a 1080-wide display does not have
-  const scenario::Run run = game.Play("1.0 quit\n", {"--size", "1080x2340"});
-  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_TRUE(StartedAt(run, "756x1638")) << run.stderrText;
-  EXPECT_NE(SettingsText(game).find("\"Quality\" = 3"), std::string::npos);
+  // A fourth entry, which a 1080-wide display does not have; a negative one, which only an
+  // edited settings file holds.
+  for (const int stored : {3, -3}) {
+    SCOPED_TRACE(stored);
+    Game game;
+    StoreQuality(game, stored);
+    const scenario::Run run = game.Play("1.0 quit\n", {"--size", "1080x2340"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(StartedAt(run, "756x1638")) << run.stderrText;
+    EXPECT_NE(SettingsText(game).find("\"Quality\" = " + std::to_string(stored)), std::string::npos);
+  }
 }
 
 TEST(Quality, ApplyStoresTheChoiceAndAnOptionPastTheListChoosesTheDefault) {
