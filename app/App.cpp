@@ -90,7 +90,8 @@ int Main(int argc, const char* const* argv) {
                   .autoplay = options.autoplay,
                   .checkInvariants = options.checkInvariants,
                   .headless = options.headless,
-                  .display = {options.windowWidth, options.windowHeight}});
+                  .display = {options.windowWidth, options.windowHeight},
+                  .servicesUrl = options.services});
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();
@@ -117,7 +118,8 @@ int Main(int argc, const char* const* argv) {
       std::move(script), game.Input(), time,
       [&game](const ScriptAction& a) { return FireFromScript(game, a); }, [&game] { LogState(game); },
       [&scene](const std::string& handler) { PressFromScript(scene, handler); },
-      [&game](const std::string& name) { LogLabel(game, name); });
+      [&game](const std::string& name) { LogLabel(game, name); },
+      [&game](const std::vector<std::string>& args) { ServiceFromScript(game, args); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/services/HttpTransport.h"
 #include "engine/sdl/Window.h"
 #include "game/core/constants/GridWidths.h"
 
@@ -56,6 +57,9 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_flag("--windowed", windowed, "Play in a window (the default)");
   cli.add_flag("--fullscreen", o.fullscreen, "Play full screen (F11 toggles)");
   cli.add_option("--size", size, "Window size in points, WxH (default 540x960, a phone held upright)");
+  cli.add_option("--services", o.services,
+                 "Online services of this fernhollow-server, http://HOST:PORT or https://... "
+                 "(default: the 'services url' setting, else the local service in the data folder)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
@@ -90,6 +94,9 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
     o.windowWidth = parsed->first;
     o.windowHeight = parsed->second;
   }
+  if (!o.services.empty() && !HttpTransport::IsUsableBaseUrl(o.services))
+    return Exit{2, "fernhollow: --services " + o.services +
+                       ": expected an http:// or https:// address without a user, query or fragment\n"};
   if (!dataDir.empty()) o.dataDir = dataDir;
   if (!script.empty()) o.script = script;
   if (!trace.empty()) o.trace = trace;

@@ -29,6 +29,7 @@ struct Options {
   int windowWidth = 540;    // --size WxH, in window points
   int windowHeight = 960;
   bool frameStats = false;  // log where a windowed frame's time went, at exit
+  std::string services;     // --services URL: a fernhollow-server (empty: the setting, else embedded)
 };
 
 // What the command line asks for: options to run with, or an exit right away

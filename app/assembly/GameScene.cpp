@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "app/services/HttpTransport.h"
 #include "app/soak/RunLifecycleChecker.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SoundRecipes.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -29,14 +31,33 @@ std::optional<std::string> NotAFile(const std::filesystem::path& file) {
   return file.string() + ": not a readable file";
 }
 
+// The service the game talks to: the command line's, else the player's setting, else
+// the embedded one (an empty text).
+std::string ChooseServicesUrl(const std::string& fromCommandLine, const engine::Settings& settings) {
+  if (!fromCommandLine.empty()) return fromCommandLine;
+  const std::string fromSetting = settings.GetString(GameServices::kUrlSetting, "");
+  if (fromSetting.empty() || HttpTransport::IsUsableBaseUrl(fromSetting)) return fromSetting;
+  spdlog::warn("The '{}' setting is not an http or https address the game can use; the local service is used",
+               GameServices::kUrlSetting);
+  return {};
+}
+
 }  // namespace
 
 GameScene::GameScene(const GameSceneConfig& config)
     : config(config),
       display(config.display),
       settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", config.app)),
+      analytics(std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder)),
+      services(std::make_unique<GameServices>(
+          GameServicesConfig{.dataFolder = config.dataFolder,
+                             .url = ChooseServicesUrl(config.servicesUrl, *settings),
+                             .settings = settings.get(),
+                             .localAnalytics = analytics.get()})),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
+  // Service answers first: whatever they change is there for the whole frame.
+  scene.AddPhaseHook(engine::FramePhase::Input, [this] { services->Drain(); });
   scene.Provide(input);
   scene.Attach(tweens);
   scene.Provide(*settings);
@@ -69,6 +90,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   AddRun(t);
   AddSpawners(t);
   AddWorld(t);
+  AddPodium(t);
   if (auto problem = AddPlayer(t)) return problem;
   if (auto problem = AddWeather(t)) return problem;
   AddCameraRig(t);
@@ -96,6 +118,10 @@ std::optional<std::string> GameScene::LoadWorlds(const Tunables& t) {
   auto loaded = WorldContent::Load(config.content / "worlds.toml", scene, t);
   if (auto* error = std::get_if<std::string>(&loaded)) return *error;
   content.emplace(std::get<WorldContent>(std::move(loaded)));
+  std::vector<std::string> animals;
+  for (const game::WorldData& world : content->Worlds())
+    if (world.player) animals.push_back(world.player->Name());
+  services->SetAnimalNames(std::move(animals));
   if (!config.forcedWorldID.empty() && !content->Find(config.forcedWorldID))
     return "--world " + config.forcedWorldID + ": no such world (ids are x1..x14 without x4)";
   return std::nullopt;

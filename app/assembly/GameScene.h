@@ -8,6 +8,7 @@
 // stored settings) and the world content.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/content/ClimateContent.h"
 #include "app/content/Tunables.h"
 #include "app/content/WorldContent.h"
+#include "app/services/GameServices.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
@@ -26,11 +28,13 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/records/WorldData.h"
 #include "game/services/EmbeddedAnalyticsClient.h"
+#include "game/services/ServiceClients.h"
 
 namespace engine {
 class Camera;
@@ -42,6 +46,7 @@ class RenderTexture;
 namespace game {
 class EnemySpawner;
 class GameManager;
+class GooglePlayGamesServices;
 class GameScreenScript;
 class UIManager;
 class WorldsScreenSript;
@@ -67,6 +72,7 @@ struct GameSceneConfig {
   // The display the render resolutions are offered for: the window's size at start (the
   // --size option), in a headless run too.
   engine::PixelSize display{540, 960};
+  std::string servicesUrl;  // a fernhollow-server (empty: the setting, else embedded)
 };
 
 class GameScene {
@@ -93,6 +99,10 @@ class GameScene {
   [[nodiscard]] engine::Camera* RadarCamera() const noexcept { return radarCamera; }
   [[nodiscard]] game::UIManager* Screens() const noexcept { return uiManager; }
   [[nodiscard]] game::EmbeddedAnalyticsClient* Analytics() const noexcept { return analytics.get(); }
+  // The online services' clients, for the components the assembly steps build. Their
+  // answers run at the start of a frame, before any component updates.
+  [[nodiscard]] const game::ServiceClients& Services() const noexcept { return services->Clients(); }
+  [[nodiscard]] GameServices& ServiceHost() noexcept { return *services; }
   // The picture the radar camera draws into and the game screen shows (null: none,
   // as in headless runs). Not owned; clear it before the picture goes.
   void SetRadarPicture(engine::RenderTexture* picture);
@@ -147,6 +157,13 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddQuality(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddWorlds(const Tunables& t, ScreenParts& parts);
+  // The leaderboards (LeaderboardsAssembly.cpp): the games service, the podium and their screens.
+  void AddGamesService(const Tunables& t);
+  void AddPodium(const Tunables& t);
+  // Puts each screen's object in screens (by screen id).
+  [[nodiscard]] std::optional<std::string> AddLeaderboardScreens(const Tunables& t,
+                                                                 engine::GameObject* canvasObject,
+                                                                 std::vector<engine::GameObject*>& screens);
   [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
@@ -171,6 +188,7 @@ class GameScene {
   std::optional<WorldContent> content;
   std::optional<ClimateContent> climate;
   std::unique_ptr<game::EmbeddedAnalyticsClient> analytics;  // usage reports; Fire lets go of it first
+  std::unique_ptr<GameServices> services;                    // after analytics and settings, which it uses
   engine::RenderSettings look;  // ambient light and fog, read by the renderer each frame
   // The clips first: the device points into them, and goes before them, after the scene.
   std::vector<engine::AudioClip> soundClips;
@@ -186,6 +204,8 @@ class GameScene {
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
   game::WorldsScreenSript* worldsScreen = nullptr;
+  game::GooglePlayGamesServices* gamesService = nullptr;
+  std::deque<engine::Material> podiumMaterials;  // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;

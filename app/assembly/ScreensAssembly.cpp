@@ -50,10 +50,7 @@ struct Placeholder {
   bool backGoesHome;
 };
 constexpr std::array kPlaceholders = {
-    Placeholder{S::ACHIEVEMENTS, "Achievements", false},
     Placeholder{S::ABOUT, "About", false},
-    Placeholder{S::LEADERBOARD, "Leaderboard", true},
-    Placeholder{S::DIALOG, "Screenshot", true},
     Placeholder{S::PLUS, "News", false},
 };
 
@@ -69,6 +66,7 @@ struct GameScene::ScreenParts {
 
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   AddServices(t);
+  AddGamesService(t);
   ScreenParts parts;
   parts.canvas = &AddCanvas(t);
   // The shell first: its tint lies under every screen. Built inactive; it shows home
@@ -83,6 +81,7 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddGameOver(parts)) return problem;
   if (auto problem = AddQuality(t, parts)) return problem;
   if (auto problem = AddWorlds(t, parts)) return problem;
+  if (auto problem = AddLeaderboardScreens(t, parts.canvas, parts.screens)) return problem;
   if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }
@@ -90,8 +89,9 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
 void GameScene::AddServices(const Tunables& t) {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
-  analytics = std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder);
-  game::Constants::MyFireBaseLogger::SetClient(analytics.get());
+  // The analytics client the services chose: the local file, with a networked service
+  // also the outbox that sends to it.
+  game::Constants::MyFireBaseLogger::SetClient(Services().analytics);
   // Screenshots: one file at a time in the data folder, shared to the desktop.
   game::ScreenShotRecorder::SetFolder(config.dataFolder);
   game::ScreenShotRecorder::SetStoreLink(t.String("ScreenShotRecorder.storeLinkBase"), config.app.id);
@@ -101,6 +101,7 @@ void GameScene::AddServices(const Tunables& t) {
   // A scene service: the screenshot bar and the dialog share through it.
   shareSheet = std::make_unique<DesktopShareSheet>();
   scene.Provide<game::ShareSheet>(*shareSheet);
+  services->SetShareSheet(shareSheet.get());
 }
 
 engine::GameObject& GameScene::AddCanvas(const Tunables& t) {

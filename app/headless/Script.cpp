@@ -65,6 +65,18 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
     return args.size() == 1 || (args.size() == 2 && args[1] == "world") ? "" : "expected shot FILE [world]";
   if (action == "press") return args.size() == 1 ? "" : "expected press HANDLER (a button's handler name)";
   if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
+  if (action == "service") {
+    const std::string usage =
+        "expected service signin [silent] | report BOARD VALUE | scores BOARD top|around ROWS | name TEXT";
+    if (args.empty()) return usage;
+    const std::string& what = args[0];
+    if (what == "signin") return args.size() == 1 || (args.size() == 2 && args[1] == "silent") ? "" : usage;
+    if (what == "report") return args.size() == 3 && IsNumber(args[2]) ? "" : usage;
+    if (what == "scores")
+      return args.size() == 4 && (args[2] == "top" || args[2] == "around") && IsNumber(args[3]) ? "" : usage;
+    if (what == "name") return args.size() == 2 ? "" : usage;
+    return usage;
+  }
   if (action == "fire") {
     if (args.size() < 2 || (args[0] != "game" && args[0] != "ui"))
       return "expected fire game|ui Record field=value ...";

@@ -4,7 +4,8 @@
 // with times in seconds since start (unscaled, so a paused game still hears its
 // script). Actions: key NAME, swipe X0 Y0 X1 Y1, tap X Y, fire game|ui Record
 // field=value..., state (a log line with the player's and the run's state, for
-// tests to read in the trace), shot FILE (a PNG of the window), quit. Screen coordinates are pixels, origin
+// tests to read in the trace), shot FILE (a PNG of the window), service ... (a request
+// to the online services, its answer logged), quit. Screen coordinates are pixels, origin
 // bottom-left.
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "app/assembly/GameScene.h"
 #include "app/headless/RecordText.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/ParseNumber.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
@@ -15,6 +16,7 @@
 #include "game/core/records/RecordRegistry.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/run/GameManager.h"
+#include "game/services/GamesServiceClient.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -108,6 +110,46 @@ void LogLabel(GameScene& game, const std::string& name) {
   } else {
     spdlog::info("read {}: no label of that name on screen", name);
   }
+}
+
+}  // namespace app
+
+namespace app {
+
+void ServiceFromScript(GameScene& game, const std::vector<std::string>& args) {
+  game::GamesServiceClient* games = game.Services().games;
+  if (!games || args.empty()) return;
+  const std::string& what = args[0];
+  auto outcome = [what](bool ok) { spdlog::info("service {}: {}", what, ok ? "ok" : "failed"); };
+  if (what == "signin") {
+    games->SignIn(args.size() == 1, [games, outcome](bool ok) {
+      outcome(ok);
+      if (ok) spdlog::info("service player: {}", games->DisplayName());
+    });
+  } else if (what == "report") {
+    double value = 0;
+    if (!engine::ParseNumber(args[2], value)) return;  // checked when the script was parsed
+    games->ReportScore(static_cast<std::int64_t>(value), args[1], outcome);
+  } else if (what == "scores") {
+    double rows = 0;
+    if (!engine::ParseNumber(args[3], rows)) return;
+    const auto start =
+        args[2] == "top" ? game::LeaderboardStart::TopScores : game::LeaderboardStart::PlayerCentered;
+    games->LoadScores(args[1], start, static_cast<int>(rows),
+                      [board = args[1]](game::LeaderboardScores page) {
+                        if (!page.valid) return spdlog::info("service scores {}: failed", board);
+                        std::string rows;
+                        for (const game::LeaderboardScore& s : page.entries)
+                          rows += fmt::format(" {}:{}={}", s.rank, s.userId, s.value);
+                        spdlog::info("service scores {}: total={}{}", board, page.total, rows);
+                      });
+  } else if (what == "name") {
+    games->SetDisplayName(args[1], outcome);
+  }
+  // A script runs faster than real time: its request is answered before the game goes
+  // on, so the answer lands at the next frame, as it would within a moment for a player.
+  if (!game.ServiceHost().WaitUntilAnswered(std::chrono::seconds(15)))
+    spdlog::warn("service {}: no answer within 15 s", what);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/headless/Script.h"
 
@@ -34,5 +35,9 @@ void LogState(GameScene& game);
 // object has this name, as a log line `read NAME: TEXT`. "Screen/label" looks for the
 // label under the object named Screen (names repeat across screens).
 void LogLabel(GameScene& game, const std::string& name);
+
+// For the `service` script action: sends one request to the game's online services and,
+// when its answer arrives, writes a log line `service WHAT: ...` (for tests to read).
+void ServiceFromScript(GameScene& game, const std::vector<std::string>& args);
 
 }  // namespace app

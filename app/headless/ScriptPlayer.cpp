@@ -13,14 +13,16 @@ float Number(const std::string& s) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
-                           std::function<void()> state, PressAction press, ReadAction read)
+                           std::function<void()> state, PressAction press, ReadAction read,
+                           ServiceAction service)
     : script(std::move(script)),
       input(input),
       time(time),
       fire(std::move(fire)),
       state(std::move(state)),
       press(std::move(press)),
-      read(std::move(read)) {}
+      read(std::move(read)),
+      service(std::move(service)) {}
 
 void ScriptPlayer::Feed() {
   due.swap(followUps);
@@ -45,6 +47,8 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
     if (press) press(a.args[0]);
   } else if (a.action == "read") {
     if (read) read(a.args[0]);
+  } else if (a.action == "service") {
+    if (service) service(a.args);
   } else if (a.action == "key") {
     const std::optional<engine::Key> key = engine::ParseKey(a.args[0]);
     if (!key) {

@@ -27,8 +27,12 @@ class ScriptPlayer {
   // Logs the text of the label of a `read` action (by its object's name).
   using ReadAction = std::function<void(const std::string& name)>;
 
+  // Sends the request of a `service` action (its words after "service").
+  using ServiceAction = std::function<void(const std::vector<std::string>& args)>;
+
   ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
-               std::function<void()> state, PressAction press = {}, ReadAction read = {});
+               std::function<void()> state, PressAction press = {}, ReadAction read = {},
+               ServiceAction service = {});
 
   // Runs in the input step of every frame, before the input takes its events.
   void Feed();
@@ -57,6 +61,7 @@ class ScriptPlayer {
   std::function<void()> state;
   PressAction press;
   ReadAction read;
+  ServiceAction service;
   std::size_t next = 0;
   // What a previous frame's action left for this one: key releases and touch ends.
   std::vector<std::function<void()>> followUps;

@@ -41,5 +41,18 @@ TEST(Script, AKeyNameNoKeyHasIsAnErrorNamingItsLine) {
   EXPECT_TRUE(std::holds_alternative<Script>(ParseScript("0 key space\n1 key LEFT\n")));
 }
 
+TEST(Script, ServiceLinesNeedTheirWords) {
+  EXPECT_TRUE(std::holds_alternative<Script>(
+      ParseScript("0 service signin\n0 service signin silent\n1 service report best_score 10\n"
+                  "2 service scores max_area around 5\n3 service name \"Fox Fan\"\n")));
+  for (const char* line : {"0 service\n", "0 service signin loudly\n", "0 service report best_score\n",
+                           "0 service report best_score many\n", "0 service scores best_score middle 5\n",
+                           "0 service name\n", "0 service fly\n"}) {
+    const auto parsed = ParseScript(line);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
+    EXPECT_THAT(std::get<std::string>(parsed), HasSubstr("expected service signin")) << line;
+  }
+}
+
 }  // namespace
 }  // namespace app

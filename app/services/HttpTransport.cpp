@@ -1,0 +1,213 @@
+#include "app/services/HttpTransport.h"
+
+#include <curl/curl.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+
+#include "game/services/HandOverQueue.h"
+
+namespace app {
+
+namespace {
+
+struct Received {
+  std::string body;
+  std::string etag;
+  int retryAfter = 0;
+  std::size_t cap = 0;
+  bool tooLarge = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& received = *static_cast<Received*>(user);
+  const std::size_t bytes = size * count;
+  if (received.body.size() + bytes > received.cap) {
+    received.tooLarge = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  received.body.append(data, bytes);
+  return bytes;
+}
+
+// Header lines arrive one at a time, with their line break.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& received = *static_cast<Received*>(user);
+  const std::size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return bytes;
+  std::string name(line.substr(0, colon));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  if (name == "etag") received.etag = std::string(value);
+  if (name == "retry-after")
+    received.retryAfter = std::clamp(std::atoi(std::string(value).c_str()), 0, 86400);
+  return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // A server that closes a TLS connection while it is written to must be a failed
+    // request, not a signal that ends the game.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
+}
+
+}  // namespace
+
+bool HttpTransport::IsUsableBaseUrl(std::string_view text) {
+  std::string_view rest;
+  if (text.starts_with("http://"))
+    rest = text.substr(7);
+  else if (text.starts_with("https://"))
+    rest = text.substr(8);
+  else
+    return false;
+  const std::string_view authority = rest.substr(0, rest.find('/'));
+  if (authority.empty() || authority.find('@') != std::string_view::npos) return false;
+  return text.find_first_of("?# \t\r\n") == std::string_view::npos;
+}
+
+HttpTransport::HttpTransport(std::string baseUrl, game::HandOverQueue& queue, Limits limits)
+    : base(std::move(baseUrl)), queue(queue), limits(limits) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  InitCurlOnce();
+  worker = std::thread([this] { Work(); });
+}
+
+HttpTransport::~HttpTransport() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+    jobs.clear();
+  }
+  abort = true;
+  wake.notify_all();
+  worker.join();
+}
+
+void HttpTransport::Send(ServiceRequest request, Answered answered) {
+  {
+    std::lock_guard lock(mutex);
+    if (jobs.size() < limits.queuedRequests) {
+      jobs.push_back({std::move(request), std::move(answered)});
+      ++unanswered;
+      wake.notify_one();
+      return;
+    }
+  }
+  queue.Post(
+      [answered = std::move(answered)] { answered({.failure = "too many requests waiting to be sent"}); });
+}
+
+bool HttpTransport::WaitUntilAnswered(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex);
+  return answeredAll.wait_for(lock, limit, [this] { return unanswered == 0; });
+}
+
+void HttpTransport::Work() {
+  CURL* curl = curl_easy_init();
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+      if (stopping) break;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+    }
+    ServiceAnswer answer =
+        curl ? Perform(curl, job.request) : ServiceAnswer{.failure = "libcurl cannot start"};
+    if (abort) break;
+    queue.Post([answered = std::move(job.answered), answer = std::move(answer)]() mutable {
+      answered(std::move(answer));
+    });
+    std::lock_guard lock(mutex);
+    --unanswered;
+    answeredAll.notify_all();
+  }
+  if (curl) curl_easy_cleanup(curl);
+}
+
+ServiceAnswer HttpTransport::Perform(void* handle, const ServiceRequest& request) {
+  CURL* curl = static_cast<CURL*>(handle);
+  curl_easy_reset(curl);  // keeps the connection for the next request
+  std::string url = base + request.path;
+  if (!request.query.empty()) url += "?" + request.query;
+  Received received{.cap = limits.answerBytes};
+  char error[CURL_ERROR_SIZE] = {};
+
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Accept: application/json");
+  headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+  if (!request.body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
+  if (!request.token.empty())
+    headers = curl_slist_append(headers, ("Authorization: Bearer " + request.token).c_str());
+  if (!request.ifNoneMatch.empty())
+    headers = curl_slist_append(headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.whole.count()));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.answerBytes));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "fernhollow");
+  if (request.method == "POST" || request.method == "PATCH" || request.method == "PUT") {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  if (request.method != "GET" && request.method != "POST")
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(headers);
+  ServiceAnswer answer;
+  if (code != CURLE_OK) {
+    answer.failure = received.tooLarge || code == CURLE_FILESIZE_EXCEEDED
+                         ? "the answer is larger than " + std::to_string(limits.answerBytes) + " bytes"
+                         : std::string(error[0] ? error : curl_easy_strerror(code));
+    return answer;
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  // A redirect is not followed: the service never sends one, so it is not the service.
+  if (status >= 300 && status < 400 && status != 304) {
+    answer.failure = "the address answered with a redirect (" + std::to_string(status) + ")";
+    return answer;
+  }
+  answer.status = static_cast<int>(status);
+  answer.body = std::move(received.body);
+  answer.etag = std::move(received.etag);
+  answer.retryAfterSeconds = received.retryAfter;
+  return answer;
+}
+
+}  // namespace app

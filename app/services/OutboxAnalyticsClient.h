@@ -1,0 +1,66 @@
+#pragma once
+// Analytics with a networked service: every event still goes to the local file
+// (EmbeddedAnalyticsClient, analytics.jsonl), and is also appended to an outbox file in
+// the data folder, from which batches are sent to POST /v1/events while a player is
+// signed in. An event leaves the outbox only once the service has accepted its batch,
+// so events survive a crash or a time offline.
+//
+// Bounded: the outbox keeps at most maxEvents (the oldest go first when it is full); a
+// batch the service refuses as malformed is dropped rather than sent for ever; a failed
+// send waits before the next try, longer after each failure in a row.
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/services/ServiceTransport.h"
+#include "game/services/AnalyticsClient.h"
+
+namespace app {
+
+class OutboxAnalyticsClient final : public game::AnalyticsClient {
+ public:
+  static constexpr const char* kFileName = "analytics-outbox.jsonl";
+  struct Limits {
+    std::size_t maxEvents = 5000;
+    std::size_t batchEvents = 100;  // the service takes up to 500 a batch
+    std::chrono::milliseconds interval{30000};
+    std::chrono::milliseconds longestWait{300000};
+  };
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // local: where events also go (not owned; may be null). token: the signed-in player's
+  // bearer token, empty while nobody is signed in.
+  OutboxAnalyticsClient(game::AnalyticsClient* local, ServiceTransport& transport,
+                        std::filesystem::path outboxFile, std::function<std::string()> token, Limits limits,
+                        Clock clock = std::chrono::steady_clock::now);
+
+  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override;
+  // Main thread, once per frame: sends a batch when one is due and none is on its way.
+  void Pump();
+
+  [[nodiscard]] std::size_t Pending() const noexcept { return lines.size(); }
+  [[nodiscard]] bool Sending() const noexcept { return inFlight > 0; }
+
+ private:
+  void Load();
+  void Rewrite();
+  void Sent(const ServiceAnswer& answer);
+
+  game::AnalyticsClient* local;
+  ServiceTransport& transport;
+  std::filesystem::path file;
+  std::function<std::string()> token;
+  Limits limits;
+  Clock clock;
+  std::deque<std::string> lines;  // the outbox, oldest first, each one JSON event
+  std::size_t inFlight = 0;       // events of the batch on its way (the first ones of lines)
+  std::chrono::steady_clock::time_point nextSend{};
+  std::chrono::milliseconds wait;
+  bool writeFailureLogged = false;
+};
+
+}  // namespace app

@@ -1,0 +1,235 @@
+#include "game/ui/DialogScreenSript.h"
+
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <utility>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiTweens.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsLeaderboards.h"
+#include "game/core/records/UIEventsScreens.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/services/ShareSheet.h"
+
+namespace game {
+
+namespace {
+
+using S = Constants::ScreenIDs;
+using Action = Constants::TypeOfActionsForDialogUI;
+using Shared = UiUpdatedStaticValues;
+using Logger = Constants::MyFireBaseLogger;
+constexpr const char* kLayoutFile = "data/ui/dialog.toml";
+// Names our own service: the game has no other.
+constexpr const char* kLeaderboardDescription =
+    "Fernhollow online leaderboard is loading.\nPlease wait.\nDepending on the traffic, It may take few "
+    "seconds.";
+
+void Show(engine::GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+void Show(engine::Component* part, bool shown) {
+  if (part) part->GetGameObject().SetActive(shown);
+}
+const char* Flag(bool value) { return value ? "True" : "False"; }
+
+}  // namespace
+
+void DialogScreenSript::BindLayout(engine::GameObject& root) {
+  const engine::LayoutParts parts{root, "DialogScreenSript", kLayoutFile};
+  txtTitle = parts.Get<engine::Label>("txtTitle");
+  txtDescription = parts.Get<engine::Label>("txtDescription");
+  imgLoading = parts.Get<engine::Image>("imgLoading");
+  imgLoadingInner = parts.Get<engine::Image>("imgLoadingInner");
+  btnYes = parts.Object("btnYes");
+  btnNo = parts.Object("btnNo");
+  btnBack = parts.Object("btnBack");
+  rImgScreenshot = parts.Get<engine::Image>("rImgScreenshot");
+  imgOutline = parts.Get<engine::Image>("imgOutline");
+  const std::pair<const char*, void (DialogScreenSript::*)()> buttons[] = {
+      {"BtnYesClicked", &DialogScreenSript::BtnYesClicked},
+      {"BtnNoClicked", &DialogScreenSript::BtnNoClicked},
+      {"BtnBackClicked", &DialogScreenSript::BtnBackClicked},
+  };
+  for (const auto& [handler, method] : buttons)
+    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
+      spdlog::error("DialogScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
+}
+
+void DialogScreenSript::OnEnable() {
+  uiEventManager = UIEventManager::GetUIEventManager();
+  if (!isAlreadyRegistered && uiEventManager) {
+    isAlreadyRegistered = true;
+    uiEventManager->RegisterListener<&DialogScreenSript::SetDescription>(this);
+    uiEventManager->RegisterListener<&DialogScreenSript::LeaderboardUploadStatus>(this);
+    uiEventManager->RegisterListener<&DialogScreenSript::GotoLeaderboardScreen>(this);
+    uiEventManager->RegisterListener<&DialogScreenSript::LeaderBoardDataAvailable>(this);
+    uiEventManager->RegisterListener<&DialogScreenSript::UploadStarted>(this);
+  }
+  if (imgLoadingInner) imgLoadingInner->fillAmount = 0;
+}
+
+void DialogScreenSript::OnDisable() {
+  // The routines end with the object; the ring's tween is ours to stop.
+  ringFill.Kill();
+  loadingAnimation = {};
+  wayOut = {};
+}
+
+bool DialogScreenSript::Showing() const {
+  return GetGameObject().ActiveInHierarchy() && Shared::currentScreenID == screenID;
+}
+
+void DialogScreenSript::SetDescription(const PrepareDialogScreen& record) {
+  typeOfAction = record.dialogData.typeOfAction;
+  isFromGameOver = record.isFromGameOver;
+  if (typeOfAction == Action::LEADERBOARD_LOADING) {
+    isUploading = false;
+    preview.reset();
+    if (txtTitle) txtTitle->SetText("Connecting to service..");
+    if (txtDescription) txtDescription->SetText(kLeaderboardDescription);
+    Show(txtDescription, true);
+    Show(imgLoading, true);
+    Show(btnYes, false);
+    Show(btnNo, false);
+    Show(rImgScreenshot, false);
+    Show(imgOutline, false);
+    Show(btnBack, false);
+    StopCoroutine(loadingAnimation);
+    StopCoroutine(wayOut);
+    loadingAnimation = StartCoroutine(LoadingAnimation());
+    wayOut = StartCoroutine(LoadingWayOut());
+  } else if (typeOfAction == Action::SCREEN_SHOT_SHARE) {
+    StopCoroutine(loadingAnimation);
+    StopCoroutine(wayOut);
+    ringFill.Kill();
+    if (txtTitle) txtTitle->SetText("Screenshot captured");
+    if (txtDescription) txtDescription->SetText("You can share or view it in file manager");
+    Show(txtDescription, true);
+    Show(imgLoading, false);
+    Show(btnYes, true);
+    Show(btnNo, true);
+    Show(rImgScreenshot, true);
+    Show(imgOutline, true);
+    // The loading state hides the way back; a screenshot always offers it.
+    Show(btnBack, true);
+    // FIXME: the preview image cannot draw an in-memory picture yet; the engine's UI draws
+    // only its atlas and render targets. The picture is kept here for when it can.
+    preview.reset();
+    preview = record.dialogData.texture;
+  }
+}
+
+engine::Routine DialogScreenSript::LoadingAnimation() {
+  co_await engine::WaitForSeconds{1.0f};
+  for (;;) {
+    spdlog::info("LoadingAnimation started");
+    if (auto* tweens = GetScene().Find<engine::Tweens>(); tweens && imgLoadingInner) {
+      imgLoadingInner->fillAmount = 0;
+      ringFill.Kill();
+      ringFill = engine::TweenFill(*tweens, *imgLoadingInner, 1, 2.0f).OnComplete([] {
+        spdlog::info("LoadingAnimation ended");
+      });
+    }
+    co_await engine::WaitForSeconds{2.5f};
+  }
+}
+
+engine::Routine DialogScreenSript::LoadingWayOut() {
+  co_await engine::WaitForSeconds{loadingWayOutSeconds};
+  if (typeOfAction != Action::LEADERBOARD_LOADING || !Showing()) co_return;
+  spdlog::warn("Dialog: no answer from the games service after {} s; moving on", loadingWayOutSeconds);
+  if (isUploading) {
+    if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Upload failed"});
+    MoveOn(S::ACHIEVEMENTS);
+  } else {
+    MoveOn(S::LEADERBOARD);
+  }
+}
+
+void DialogScreenSript::MoveOn(int toScreen) {
+  if (uiEventManager)
+    uiEventManager->FireEvent(ShowNewScreen{.newScreenID = toScreen, .currentScreenID = screenID});
+}
+
+void DialogScreenSript::UploadStarted(const ScoreUploadClicked&) { isUploading = true; }
+
+void DialogScreenSript::GotoLeaderboardScreen(const UserAuthenticated& record) {
+  if (record.isSuccess) {
+    if (typeOfAction == Action::LEADERBOARD_LOADING && uiEventManager)
+      uiEventManager->FireEvent(LoadTopScores{});
+    return;
+  }
+  if (Showing()) MoveOn(S::ACHIEVEMENTS);
+}
+
+void DialogScreenSript::LeaderBoardDataAvailable(const LeaderboardDataLoded&) {
+  if (typeOfAction != Action::LEADERBOARD_LOADING) return;
+  // A late answer refreshes a leaderboard on show; it opens none elsewhere.
+  if (Showing() || Shared::currentScreenID == S::LEADERBOARD) MoveOn(S::LEADERBOARD);
+}
+
+void DialogScreenSript::LeaderboardUploadStatus(const LeaderboardUploadSuccess& record) {
+  if (!uiEventManager) return;
+  uiEventManager->FireEvent(ShowGameMessage{
+      .messageToDisplay = record.isSuccess ? "Leaderboard updated Successfully" : "Upload failed"});
+  uiEventManager->FireEvent(LeaderboardUploadResult{.isSuccess = record.isSuccess});
+  if (Showing()) MoveOn(S::ACHIEVEMENTS);
+}
+
+std::string DialogScreenSript::AnalyticsValue() const {
+  if (isFromGameOver) return "Screenshot Gameover ";
+  return std::string("Screenshot Achievement and New Score : ") + Flag(Shared::isNewBestScoreAchieved) +
+         " New Area : " + Flag(Shared::isNewBestAreaAchieved);
+}
+
+void DialogScreenSript::BtnYesClicked() {
+  if (typeOfAction == Action::SCREEN_SHOT_SHARE) {
+    Logger::Fire("screenshot", Logger::SHARE_SS, AnalyticsValue());
+    if (!share) {
+      spdlog::warn("Dialog: no way of sharing on this machine; the screenshot stays at {}",
+                   Shared::screenShotImageURL);
+    } else if (!Shared::screenShotImageURL.empty()) {
+      const std::string said =
+          share->ShareFile(Shared::screenShotImageURL, kShareSubject, "Get Fernhollow : \n" + shareLink);
+      if (!said.empty() && uiEventManager)
+        uiEventManager->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
+    }
+  }
+  Shared::screenShotImageURL.clear();
+}
+
+void DialogScreenSript::DeleteScreenshot(std::string_view analyticsKey) {
+  if (!Shared::screenShotImageURL.empty()) {
+    std::error_code error;
+    std::filesystem::remove(Shared::screenShotImageURL, error);
+    if (error) spdlog::warn("{}", error.message());
+  }
+  Shared::screenShotImageURL.clear();
+  if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot Removed"});
+  Logger::Fire("screenshot", analyticsKey, AnalyticsValue());
+}
+
+void DialogScreenSript::BtnNoClicked() {
+  DeleteScreenshot(Logger::DELETE_SS);
+  MoveOn(S::HOME);
+}
+
+void DialogScreenSript::BtnBackClicked() {
+  DeleteScreenshot(Logger::ABORT_SS);
+  if (uiEventManager) uiEventManager->FireEvent(GoToHome{.comingFrom = screenID, .ignoreModule = 0});
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#pragma once
+// The modal dialog screen (screen DIALOG), in one of two states chosen by the DialogData
+// it opens with: loading, which covers the wait for the games service (sign-in, upload,
+// the top players) and moves on to the right screen when the answer comes; and
+// screenshot, which previews a fresh capture and offers to share or delete it.
+//
+// Its handlers register on the first activation and stay for the program's life, also
+// while the screen is hidden, so the state of the last opening (typeOfAction) outlives
+// the dialog. A loading dialog that hears nothing for loadingWayOutSeconds moves on by
+// itself (to the Leaderboard screen, or back to Achievements for an upload), so the
+// player is never stuck on a screen without buttons.
+
+#include <memory>
+#include <string>
+
+#include "engine/runtime/Bitmap.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Routine.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Label;
+}  // namespace engine
+
+namespace game {
+
+class LeaderboardDataLoded;
+class LeaderboardUploadSuccess;
+class PrepareDialogScreen;
+class ScoreUploadClicked;
+class ShareSheet;
+class UIEventManager;
+class UserAuthenticated;
+
+class DialogScreenSript final : public engine::Component {
+ public:
+  // Editor-set (data/ui/dialog.toml, data/tunables.toml); share is given by assembly.
+  int screenID = 7;  // DIALOG
+  engine::Label* txtTitle = nullptr;
+  engine::Label* txtDescription = nullptr;
+  engine::Image* imgLoading = nullptr;
+  engine::Image* imgLoadingInner = nullptr;
+  engine::GameObject* btnYes = nullptr;
+  engine::GameObject* btnNo = nullptr;
+  engine::GameObject* btnBack = nullptr;
+  engine::Image* rImgScreenshot = nullptr;
+  engine::Image* imgOutline = nullptr;
+  ShareSheet* share = nullptr;      // null: the screenshot cannot be shared (logged)
+  std::string shareLink;            // the game's page, at the end of the share text
+  float loadingWayOutSeconds = 10;  // a loading dialog with no answer moves on after this
+
+  // Finds the parts above under root by name and binds the three buttons.
+  void BindLayout(engine::GameObject& root);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Handlers.
+  void SetDescription(const PrepareDialogScreen& record);
+  void LeaderboardUploadStatus(const LeaderboardUploadSuccess& record);
+  void GotoLeaderboardScreen(const UserAuthenticated& record);
+  void LeaderBoardDataAvailable(const LeaderboardDataLoded& record);
+  void UploadStarted(const ScoreUploadClicked& record);
+
+  // Buttons.
+  void BtnYesClicked();
+  void BtnNoClicked();
+  void BtnBackClicked();
+
+  [[nodiscard]] int TypeOfAction() const noexcept { return typeOfAction; }
+  // The picture the screenshot state previews (empty in the loading state).
+  [[nodiscard]] const std::shared_ptr<const engine::Bitmap>& Preview() const noexcept { return preview; }
+
+  static constexpr const char* kShareSubject = "My achievement";
+
+ private:
+  engine::Routine LoadingAnimation();
+  engine::Routine LoadingWayOut();
+  void MoveOn(int toScreen);
+  void DeleteScreenshot(std::string_view analyticsKey);
+  [[nodiscard]] std::string AnalyticsValue() const;
+  // Whether an answer may still move the screens on: only while the dialog shows, so a
+  // late answer never pulls the player out of whatever they went on to.
+  [[nodiscard]] bool Showing() const;
+
+  UIEventManager* uiEventManager = nullptr;
+  bool isFromGameOver = false;
+  int typeOfAction = 1;  // LEADERBOARD_LOADING
+  bool isAlreadyRegistered = false;
+  bool isUploading = false;  // the loading dialog covers an upload, not the leaderboard
+  std::shared_ptr<const engine::Bitmap> preview;
+  engine::RoutineHandle loadingAnimation;
+  engine::RoutineHandle wayOut;
+  engine::Tween ringFill;
+};
+
+}  // namespace game

@@ -1,0 +1,282 @@
+#include "game/ui/LeaderboardScreenScript.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutParts.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButtons.h"
+#include "engine/ui/UiTweens.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsPodium.h"
+#include "game/core/records/UIEventsScreens.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
+#include "game/core/util/PlainText.h"
+
+namespace game {
+
+namespace {
+
+using S = Constants::ScreenIDs;
+using Directions = Constants::TouchDirections;
+using Shared = UiUpdatedStaticValues;
+constexpr const char* kLayoutFile = "data/ui/leaderboard.toml";
+
+void SetScale(engine::Transform* part, float scale) {
+  if (part) part->SetLocalScale({scale, scale, scale});
+}
+
+// text followed by blanks up to width characters, when it is at most limit long.
+std::string PadTo(std::string text, std::size_t width, std::size_t limit) {
+  const std::size_t length = CharacterCount(text);
+  if (length <= limit && length < width) text.append(width - length, ' ');
+  return text;
+}
+
+}  // namespace
+
+void LeaderboardScreenScript::BindLayout(engine::GameObject& root) {
+  const engine::LayoutParts parts{root, "LeaderboardScreenScript", kLayoutFile};
+  txtUserScores = parts.Get<engine::Label>("txtUserScores");
+  txtNoDataFound = parts.Object("txtNoDataFound");
+  txtCount = parts.Get<engine::Label>("txtCount");
+  txtHeading = parts.TransformOf("txtHeading");
+  txtSubH1 = parts.TransformOf("txtSubH1");
+  txtSubH2 = parts.TransformOf("txtSubH2");
+  txtSubH3 = parts.TransformOf("txtSubH3");
+  btnHome = parts.TransformOf("btnHome");
+  imgDiv1 = parts.Get<engine::Image>("imgDiv1");
+  imgDiv2 = parts.Get<engine::Image>("imgDiv2");
+  imgDiv3 = parts.Get<engine::Image>("imgDiv3");
+  imgDiv4 = parts.Get<engine::Image>("imgDiv4");
+  txtContent = parts.Get<engine::RectTransform>("txtContent");
+  if (engine::BindButton(root, "BtnBackClicked", [this] { BtnBackClicked(); }) == 0)
+    spdlog::error("LeaderboardScreenScript: no button calls 'BtnBackClicked' in {}", kLayoutFile);
+}
+
+std::string LeaderboardScreenScript::TableLine(int rank, const MyLeaderBoardData& row) {
+  const std::string rankText = PadTo(std::to_string(rank), 7, 6);
+  std::string name;
+  const std::size_t nameLength = CharacterCount(row.playerName);
+  if (nameLength > 35)
+    name = std::string(FirstCharacters(row.playerName, 32)) + "...";
+  else
+    name = PadTo(row.playerName, 35, 34);
+  const std::string scoreText = PadTo(std::to_string(row.score), 6, 5);
+  return "<b>#" + rankText + "</b>         " + scoreText + "               <b>" + name + "</b>\n";
+}
+
+std::string LeaderboardScreenScript::PageCounter(int first, int last, int count) {
+  return "< <b>" + std::to_string(first) + " - " + std::to_string(last) + "</b> of <b>" +
+         std::to_string(count) + "</b> >";
+}
+
+void LeaderboardScreenScript::OnEnable() {
+  uiEventManager = UIEventManager::GetUIEventManager();
+  tweens = GetScene().Find<engine::Tweens>();
+  input = GetScene().Find<engine::Input>();
+  settings = GetScene().Find<engine::Settings>();
+  Shared::isMovablePlatform = false;
+  currentArrayIndex = 0;
+  canSwipe = true;
+  isCameraAnimationPlaying = false;
+  const bool empty = Shared::topPlayerScoreList.empty();
+  if (txtHeading) txtHeading->GetGameObject().SetActive(true);
+  if (btnHome) btnHome->GetGameObject().SetActive(true);
+  if (txtNoDataFound) txtNoDataFound->SetActive(empty);
+  if (txtUserScores) txtUserScores->GetGameObject().SetActive(!empty);
+  if (txtCount) txtCount->GetGameObject().SetActive(!empty);
+  if (empty) {
+    SetScale(txtHeading, 1);
+    SetScale(btnHome, 1);
+    if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "No scores found"});
+    return;
+  }
+  StringAppendLogic(true);
+  EntryAnimation();
+  controlInstructionShowAt =
+      settings ? settings->GetInt(Constants::Keys::SHOW_LEADERBOARD_SCREEN_CONTROLS, 0) : 0;
+  if (controlInstructionShowAt <= 1) StartCoroutine(HintRoutine());
+}
+
+void LeaderboardScreenScript::OnDisable() {
+  entry.Kill();
+  contentTween.Kill();
+  // A shake cut short leaves the camera where it was.
+  shake.Kill(true);
+  isCameraAnimationPlaying = false;
+  unlock = {};
+  canSwipe = true;
+}
+
+engine::Routine LeaderboardScreenScript::HintRoutine() {
+  co_await engine::WaitForSeconds{3.0f};
+  if (GetGameObject().ActiveInHierarchy() && uiEventManager)
+    uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Swipe Up/Down to see more"});
+}
+
+void LeaderboardScreenScript::StringAppendLogic(bool isForward) {
+  const int before = currentArrayIndex;
+  if (isForward) {
+    currentArrayIndex = before + 1;
+    if (before != 0) ShakeCamera();
+  } else {
+    if (before <= 0) return;
+    currentArrayIndex = before - 1;
+    if (before != 2) ShakeCamera();
+  }
+  const auto& list = Shared::topPlayerScoreList;
+  const int count = static_cast<int>(list.size());
+  const int last = std::min(currentArrayIndex * kPageSize, count);
+  const int first = last <= kPageSize ? 0 : currentArrayIndex * kPageSize - kPageSize;
+  std::string lines;
+  std::vector<std::string> names;
+  for (int i = first; i < last; ++i) {
+    lines += TableLine(i + 1, list[static_cast<std::size_t>(i)]);
+    names.push_back(list[static_cast<std::size_t>(i)].playerName);
+  }
+  if (txtUserScores) txtUserScores->SetText(lines);
+  const int firstRank = last - static_cast<int>(names.size()) + 1;
+  if (txtCount) txtCount->SetText(PageCounter(firstRank, last, count));
+  if (uiEventManager)
+    uiEventManager->FireEvent(BuildStaticWorld{.screenId = screenID,
+                                               .isBuild = true,
+                                               .objectsToSpawn = static_cast<int>(names.size()),
+                                               .rankStartFrom = firstRank,
+                                               .nameList = std::move(names)});
+  GrowContent();
+}
+
+void LeaderboardScreenScript::GrowContent() {
+  if (!txtContent) return;
+  contentTween.Kill();
+  txtContent->sizeDelta.y = 0;
+  if (!tweens) {
+    txtContent->sizeDelta.y = contentHeight;
+    return;
+  }
+  contentTween = engine::TweenSizeDelta(*tweens, *txtContent, {txtContent->sizeDelta.x, contentHeight}, 1.0f)
+                     .SetEase(engine::Ease::OutBack);
+}
+
+void LeaderboardScreenScript::ShakeCamera() {
+  if (!mainCamera || !tweens) return;
+  shake.Kill(true);
+  isCameraAnimationPlaying = true;
+  shake = engine::ShakeLocalPosition(*tweens, mainCamera->GetTransform(), 1.0f, {1, 1, 1}, 10, 90,
+                                     GetScene().GetEffectsRandom())
+              .OnComplete([this] { isCameraAnimationPlaying = false; });
+}
+
+void LeaderboardScreenScript::EntryAnimation() {
+  for (engine::Transform* part : {txtHeading, txtSubH1, txtSubH2, txtSubH3, btnHome}) SetScale(part, 0);
+  for (engine::Image* divider : {imgDiv1, imgDiv2, imgDiv3, imgDiv4})
+    if (divider) divider->fillAmount = 0;
+  if (txtContent) txtContent->sizeDelta.y = 0;
+  entry.Kill();
+  if (!tweens) {
+    for (engine::Transform* part : {txtHeading, txtSubH1, txtSubH2, txtSubH3, btnHome}) SetScale(part, 1);
+    return;
+  }
+  engine::Tweens& t = *tweens;
+  contentTween.Kill();  // the entry grows the table itself, after the headings
+  entry = t.Sequence().SetTarget(Liveness());
+  const auto grow = [&t](engine::Transform& part, float duration) {
+    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
+  };
+  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
+  for (engine::Transform* heading : {txtSubH1, txtSubH2, txtSubH3})
+    if (heading) entry.Insert(1.0f, grow(*heading, 0.7f));
+  if (txtContent)
+    entry.Append(engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, contentHeight}, 0.7f)
+                     .SetEase(engine::Ease::OutBack));
+  for (engine::Image* divider : {imgDiv1, imgDiv2, imgDiv3, imgDiv4})
+    if (divider) entry.Insert(1.0f, engine::TweenFill(t, *divider, 1, 1.0f));
+  if (txtCount) entry.Insert(1.0f, grow(txtCount->GetTransform(), 0.7f));
+  if (btnHome) entry.Insert(5.0f, grow(*btnHome, 0.7f));
+}
+
+void LeaderboardScreenScript::Update() {
+  if (!canSwipe || !input) return;
+  using engine::Key;
+  const std::pair<Key, int> keys[] = {{Key::Up, Directions::UP},
+                                      {Key::Down, Directions::DOWN},
+                                      {Key::Right, Directions::RIGHT},
+                                      {Key::Left, Directions::LEFT}};
+  for (const auto& [key, direction] : keys) {
+    if (!input->GetKeyDown(key)) continue;
+    ShowMore(direction);
+    return;  // the request locks the paging
+  }
+  for (const engine::Touch& touch : input->Touches()) {
+    if (touch.phase == engine::TouchPhase::Began) {
+      fingerUpPosition = fingerDownPosition = touch.position;
+    } else if (touch.phase == engine::TouchPhase::Moved && !detectSwipeOnlyAfterRelease) {
+      fingerDownPosition = touch.position;
+      DetectSwipe();
+    } else if (touch.phase == engine::TouchPhase::Ended) {
+      fingerDownPosition = touch.position;
+      DetectSwipe();
+    }
+    if (!canSwipe) return;
+  }
+}
+
+void LeaderboardScreenScript::DetectSwipe() {
+  const float dy = std::abs(fingerDownPosition.y - fingerUpPosition.y);
+  const float dx = std::abs(fingerDownPosition.x - fingerUpPosition.x);
+  if (dy <= minDistanceForSwipe && dx <= minDistanceForSwipe) return;
+  int direction = 0;
+  if (dy > dx)
+    direction = fingerDownPosition.y > fingerUpPosition.y ? Directions::UP : Directions::DOWN;
+  else
+    direction = fingerDownPosition.x > fingerUpPosition.x ? Directions::RIGHT : Directions::LEFT;
+  ShowMore(direction);
+  fingerUpPosition = fingerDownPosition;
+}
+
+engine::Routine LeaderboardScreenScript::UnlockPaging() {
+  co_await engine::WaitForSeconds{1.5f};
+  canSwipe = true;
+}
+
+void LeaderboardScreenScript::ShowMore(int direction) {
+  canSwipe = false;
+  StopCoroutine(unlock);
+  unlock = StartCoroutine(UnlockPaging());
+  if (controlInstructionShowAt <= 2) {
+    if (settings)
+      settings->SetInt(Constants::Keys::SHOW_LEADERBOARD_SCREEN_CONTROLS, controlInstructionShowAt);
+    ++controlInstructionShowAt;
+  }
+  const int count = static_cast<int>(Shared::topPlayerScoreList.size());
+  if (direction == Directions::UP || direction == Directions::LEFT) {
+    if (currentArrayIndex * kPageSize < count) StringAppendLogic(true);
+  } else if (direction == Directions::DOWN || direction == Directions::RIGHT) {
+    if (currentArrayIndex * kPageSize - kPageSize > 0) StringAppendLogic(false);
+  }
+}
+
+void LeaderboardScreenScript::BtnBackClicked() {
+  if (isCameraAnimationPlaying) return;
+  Shared::isMovablePlatform = true;
+  if (!uiEventManager) return;
+  uiEventManager->FireEvent(BuildStaticWorld{.screenId = screenID, .isBuild = false});
+  uiEventManager->FireEvent(ShowNewScreen{.newScreenID = S::ACHIEVEMENTS, .currentScreenID = screenID});
+}
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#pragma once
+// The Leaderboard screen (screen LEADERBOARD): the downloaded top players, ten rows a
+// page, as a monospaced table with a page counter, with the podium raised behind it
+// naming the page's players. Vertical swipes and the arrow keys turn the pages, each
+// request locking the paging for 1.5 s; every turn after the first shakes the camera.
+// Opened by the Dialog screen once the top players are loaded; its home button goes
+// back to Achievements.
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+#include "engine/runtime/Routine.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenSequence.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Image;
+class Input;
+class Label;
+class RectTransform;
+class Settings;
+class Transform;
+class Tweens;
+}  // namespace engine
+
+namespace game {
+
+class UIEventManager;
+struct MyLeaderBoardData;
+
+class LeaderboardScreenScript final : public engine::Component {
+ public:
+  static constexpr int kPageSize = 10;
+
+  // Editor-set (data/ui/leaderboard.toml, data/tunables.toml); the camera by assembly.
+  int screenID = 6;  // LEADERBOARD
+  engine::Label* txtUserScores = nullptr;
+  engine::GameObject* txtNoDataFound = nullptr;
+  engine::Label* txtCount = nullptr;
+  engine::Transform* txtHeading = nullptr;
+  engine::Transform* txtSubH1 = nullptr;
+  engine::Transform* txtSubH2 = nullptr;
+  engine::Transform* txtSubH3 = nullptr;
+  engine::Transform* btnHome = nullptr;
+  engine::Image* imgDiv1 = nullptr;
+  engine::Image* imgDiv2 = nullptr;
+  engine::Image* imgDiv3 = nullptr;
+  engine::Image* imgDiv4 = nullptr;
+  engine::RectTransform* txtContent = nullptr;
+  bool detectSwipeOnlyAfterRelease = true;
+  float minDistanceForSwipe = 0;  // screen pixels
+  float contentHeight = 400;      // the table's height once grown (canvas units)
+  engine::Camera* mainCamera = nullptr;
+
+  void BindLayout(engine::GameObject& root);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // Paging by keys and swipes.
+  void Update() override;
+
+  void BtnBackClicked();
+  // A paging request in a touch direction (UP, DOWN, LEFT, RIGHT).
+  void ShowMore(int direction);
+
+  // One row of the table: rank (1 = first), the name column and the score.
+  [[nodiscard]] static std::string TableLine(int rank, const MyLeaderBoardData& row);
+  // "< <b>F - L</b> of <b>N</b> >".
+  [[nodiscard]] static std::string PageCounter(int first, int last, int count);
+
+  [[nodiscard]] int CurrentPage() const noexcept { return currentArrayIndex; }
+  [[nodiscard]] bool CanSwipe() const noexcept { return canSwipe; }
+  [[nodiscard]] bool IsCameraAnimationPlaying() const noexcept { return isCameraAnimationPlaying; }
+
+ private:
+  void StringAppendLogic(bool isForward);
+  void ShakeCamera();
+  void EntryAnimation();
+  void GrowContent();
+  void DetectSwipe();
+  engine::Routine HintRoutine();
+  engine::Routine UnlockPaging();
+
+  UIEventManager* uiEventManager = nullptr;
+  engine::Tweens* tweens = nullptr;
+  engine::Input* input = nullptr;
+  engine::Settings* settings = nullptr;
+  engine::TweenSequence entry;
+  engine::Tween contentTween;
+  engine::Tween shake;
+  engine::Vec2 fingerUpPosition;
+  engine::Vec2 fingerDownPosition;
+  bool isCameraAnimationPlaying = false;
+  int currentArrayIndex = 0;
+  int controlInstructionShowAt = 0;
+  bool canSwipe = true;
+  engine::RoutineHandle unlock;
+};
+
+}  // namespace game

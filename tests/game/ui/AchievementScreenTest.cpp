@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../support/TempFolder.h"
+#include "ScreenScene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/core/records/UIEventsLeaderboards.h"
+#include "game/persistence/DataManager.h"
+#include "game/ui/AchievementScreenScript.h"
+
+namespace {
+
+using Shared = game::UiUpdatedStaticValues;
+using Screen = game::AchievementScreenScript;
+
+class AchievementsScene : public test_support::ScreenScene<Screen> {
+ public:
+  AchievementsScene() : ScreenScene("achievements.toml") {
+    game::DataManager::SetPersistentDataPath(data.path);
+    Listen<game::ScoreUploadClicked>([](const auto&) { return std::string("ScoreUploadClicked"); });
+    Listen<game::DoAuthentication>([](const auto&) { return std::string("DoAuthentication"); });
+  }
+  test_support::TempFolder data;
+};
+
+TEST(AchievementScreenScript, UploadNeedsSomethingNewAndEnoughScoreOrArea) {
+  struct Case {
+    int best, area;
+    bool uploadedAlready;  // the leaderboard file holds these very values
+    std::vector<std::string> expected;
+  };
+  const std::string insufficient =
+      "red: Insufficient Score/Area to Upload. Minimum <b>Score : 50</b> and <b>Area : 3</b>";
+  const Case cases[] = {
+      {49, 3, false, {"ShowNewScreen 3 -> 7", "ScoreUploadClicked"}},  // the area alone is enough
+      {50, 1, false, {"ShowNewScreen 3 -> 7", "ScoreUploadClicked"}},
+      {49, 2, false, {insufficient}},
+      {10, 5, true, {"red: Database is Up-to-date !"}},
+      {10, 2, true, {insufficient}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.best) + " / " + std::to_string(c.area));
+    AchievementsScene s;
+    Shared::bestScore = c.best;
+    Shared::bestLevel = c.area;
+    if (c.uploadedAlready) {
+      const game::LeaderBoardData uploaded{c.best, c.area};
+      game::DataManager::SaveLeaderBoardDataToDisk(&uploaded);
+    }
+    s.Open();
+    s.Run(3.9f);
+    s.screen->BtnUploadClicked();  // grown by now, but the entry is still running
+    EXPECT_TRUE(s.heard.empty()) << "buttons wait for the entry to finish";
+    s.Run(0.15f);
+    ASSERT_TRUE(s.Press("BtnUploadClicked"));
+    EXPECT_EQ(s.heard, c.expected);
+    EXPECT_EQ(s.Shown("btnUpload"), c.expected.size() == 1)
+        << "the button comes back unless the upload started";
+  }
+}
+
+TEST(AchievementScreenScript, CountersBarsAndBadgesShowTheBestAgainstTheWorldRecord) {
+  AchievementsScene s;
+  Shared::bestScore = 600;
+  Shared::bestLevel = 4;
+  Shared::rank = 26;
+  Shared::leaderBoardBestScore = 1200;
+  Shared::leaderBoardBestLevel = 2;  // below the local best: a full bar
+  const game::LeaderBoardData uploaded{600, 3};
+  game::DataManager::SaveLeaderBoardDataToDisk(&uploaded);
+  s.Open();
+  s.Run(4.1f);
+  EXPECT_EQ(s.screen->scoreText->text, "600");
+  EXPECT_EQ(s.screen->levelText->text, "4");
+  EXPECT_EQ(s.screen->rankText->text, "#26");
+  EXPECT_NEAR(s.screen->imgScoreFill->fillAmount, 0.5f, 1e-4);
+  EXPECT_NEAR(s.screen->imgLevelFill->fillAmount, 1.0f, 1e-4);
+  EXPECT_NEAR(s.screen->imgRankFill->fillAmount, 0.75f, 1e-4);
+  EXPECT_EQ(s.Scale("btnNewScoreObj"), 0.0f) << "the score is uploaded";
+  EXPECT_EQ(s.Scale("btnNewAreaObj"), 1.0f) << "area 4 is not";
+  EXPECT_EQ(s.screen->txtCurrentWorldRecord->text, "Current World Record\nScore : 1200\nBest Area : 2");
+
+  // A successful upload is remembered: the next showing has no badge, without a read.
+  s.ui->FireEvent(game::LeaderboardUploadResult{.isSuccess = true});
+  EXPECT_EQ(game::DataManager::LoadLBDataFromDisk(), (game::LeaderBoardData{600, 4}));
+  s.Close();
+  s.Open();
+  s.Run(2.6f);
+  EXPECT_EQ(s.Scale("btnNewAreaObj"), 0.0f);
+}
+
+TEST(AchievementScreenScript, RankFillsAndRecordTexts) {
+  const std::pair<int, float> fills[] = {{0, 0}, {1, 1}, {100, 0.01f}, {101, 0}};
+  for (auto [rank, fill] : fills) EXPECT_NEAR(Screen::RankFill(rank), fill, 1e-6) << rank;
+  EXPECT_EQ(Screen::Ratio(0, 10), 0);
+  EXPECT_EQ(Screen::Ratio(10, 0), 0);
+  struct Record {
+    std::int64_t score, area;
+    const char* text;
+  };
+  const Record records[] = {{49, 1, "Current World Record\nScore : ---\nBest Area : ---"},
+                            {50, 2, "Current World Record\nScore : 50\nBest Area : 2"}};
+  for (const Record& r : records) {
+    Shared::leaderBoardBestScore = r.score;
+    Shared::leaderBoardBestLevel = r.area;
+    EXPECT_EQ(Screen::WorldRecordText(), r.text);
+  }
+  Shared::ResetToInitialValues();
+  AchievementsScene s;
+  s.Open();
+  s.Run(2);
+  EXPECT_EQ(s.screen->rankText->text, "#---") << "no rank yet";
+}
+
+TEST(AchievementScreenScript, WithTheLeaderboardOffUploadAndLeaderboardAreGoneAndNoBadgeShows) {
+  AchievementsScene s;
+  game::ConfigStates::disableLeaderBoard = true;
+  Shared::bestScore = 900;
+  s.Open();
+  s.Run(4.1f);
+  EXPECT_FALSE(s.Shown("btnUpload"));
+  EXPECT_FALSE(s.Shown("BtnLeaderBoard"));
+  EXPECT_EQ(s.Scale("btnNewScoreObj"), 0.0f);
+  s.screen->BtnLeaderBoardClicked();
+  EXPECT_TRUE(s.heard.empty());
+
+  AchievementsScene on;
+  on.Open();
+  on.Run(4.1f);
+  ASSERT_TRUE(on.Press("BtnLeaderBoardClicked"));
+  EXPECT_EQ(on.heard, (std::vector<std::string>{"ShowNewScreen 3 -> 7", "DoAuthentication"}));
+}
+
+}  // namespace

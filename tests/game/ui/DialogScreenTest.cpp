@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../support/TempFolder.h"
+#include "ScreenScene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsLeaderboards.h"
+#include "game/services/AnalyticsClient.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/services/ShareSheet.h"
+#include "game/ui/DialogScreenSript.h"
+
+namespace {
+
+using S = game::Constants::ScreenIDs;
+using Action = game::Constants::TypeOfActionsForDialogUI;
+using Shared = game::UiUpdatedStaticValues;
+using Logger = game::Constants::MyFireBaseLogger;
+
+class RecordingShare final : public game::ShareSheet {
+ public:
+  std::string ShareFile(const std::filesystem::path& file, std::string_view subject,
+                        std::string_view text) override {
+    shared.push_back(file.string() + " | " + std::string(subject) + " | " + std::string(text));
+    return "Copied to your pictures";
+  }
+  std::string ShareText(std::string_view, std::string_view) override { return {}; }
+  std::vector<std::string> shared;
+};
+
+class RecordingAnalytics final : public game::AnalyticsClient {
+ public:
+  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
+    events.push_back(std::string(name) + " | " + std::string(key) + " | " + std::string(value));
+  }
+  std::vector<std::string> events;
+};
+
+// The dialog as the screen stack opens it: activated, then told what it is for.
+class DialogScene : public test_support::ScreenScene<game::DialogScreenSript> {
+ public:
+  DialogScene() : ScreenScene("dialog.toml") {
+    Listen<game::LoadTopScores>([](const auto&) { return std::string("LoadTopScores"); });
+    Listen<game::LeaderboardUploadResult>([](const game::LeaderboardUploadResult& r) {
+      return std::string("LeaderboardUploadResult ") + (r.isSuccess ? "true" : "false");
+    });
+    Listen<game::GoToHome>(
+        [](const game::GoToHome& r) { return "GoToHome " + std::to_string(r.comingFrom); });
+    screen->shareLink = "https://fernhollow.example/get";
+    Logger::SetClient(&analytics);
+  }
+  ~DialogScene() { Logger::SetClient(nullptr); }
+
+  void OpenFor(int action, bool fromGameOver = false) {
+    Open();
+    ui->FireEvent(
+        game::PrepareDialogScreen{.dialogData = {.typeOfAction = action}, .isFromGameOver = fromGameOver});
+    Shared::currentScreenID = S::DIALOG;
+    heard.clear();
+  }
+  [[nodiscard]] std::string Title() const { return screen->txtTitle->text; }
+
+  RecordingAnalytics analytics;
+};
+
+TEST(DialogScreenSript, LoadingShowsTheRingAloneAndMovesOnWithTheAnswers) {
+  struct Case {
+    const char* name;
+    std::function<void(DialogScene&)> answer;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"signed in, then the names",
+       [](DialogScene& s) {
+         s.ui->FireEvent(game::UserAuthenticated{.isSuccess = true});
+         s.ui->FireEvent(game::LeaderboardDataLoded{});
+       },
+       {"LoadTopScores", "ShowNewScreen 7 -> 6"}},
+      {"sign-in refused",
+       [](DialogScene& s) { s.ui->FireEvent(game::UserAuthenticated{.isSuccess = false}); },
+       {"ShowNewScreen 7 -> 3"}},
+      {"upload done",
+       [](DialogScene& s) { s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = true}); },
+       {"red: Leaderboard updated Successfully", "LeaderboardUploadResult true", "ShowNewScreen 7 -> 3"}},
+      {"upload failed",
+       [](DialogScene& s) { s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = false}); },
+       {"red: Upload failed", "LeaderboardUploadResult false", "ShowNewScreen 7 -> 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogScene s;
+    s.OpenFor(Action::LEADERBOARD_LOADING);
+    EXPECT_EQ(s.Title(), "Connecting to service..");
+    EXPECT_TRUE(s.Shown("imgLoading"));
+    for (const char* hidden : {"btnYes", "btnNo", "btnBack", "imgOutline"})
+      EXPECT_FALSE(s.Shown(hidden)) << hidden;
+    s.Run(1.5f);
+    EXPECT_GT(s.screen->imgLoadingInner->fillAmount, 0.0f) << "the ring fills from 1 s on";
+    c.answer(s);
+    EXPECT_EQ(s.heard, c.expected);
+  }
+}
+
+TEST(DialogScreenSript, ALoadingDialogWithNoAnswerMovesOnAfterItsWait) {
+  DialogScene leaderboard;
+  leaderboard.OpenFor(Action::LEADERBOARD_LOADING);
+  leaderboard.Run(9.9f);
+  EXPECT_TRUE(leaderboard.heard.empty());
+  leaderboard.Run(0.2f);
+  EXPECT_EQ(leaderboard.heard, (std::vector<std::string>{"ShowNewScreen 7 -> 6"}));
+
+  DialogScene upload;
+  upload.OpenFor(Action::LEADERBOARD_LOADING);
+  upload.ui->FireEvent(game::ScoreUploadClicked{});
+  upload.Run(10.1f);
+  EXPECT_EQ(upload.heard, (std::vector<std::string>{"red: Upload failed", "ShowNewScreen 7 -> 3"}));
+
+  DialogScene answered;  // an answer in time: the wait ends with the dialog
+  answered.OpenFor(Action::LEADERBOARD_LOADING);
+  answered.ui->FireEvent(game::UserAuthenticated{.isSuccess = false});
+  answered.Close();
+  Shared::currentScreenID = S::ACHIEVEMENTS;
+  answered.Run(11);
+  EXPECT_EQ(answered.heard, (std::vector<std::string>{"ShowNewScreen 7 -> 3"}));
+}
+
+TEST(DialogScreenSript, ALateAnswerDoesNotPullThePlayerOffAnotherScreen) {
+  DialogScene s;
+  s.OpenFor(Action::LEADERBOARD_LOADING);
+  s.Close();
+  Shared::currentScreenID = S::GAME;
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  s.ui->FireEvent(game::UserAuthenticated{.isSuccess = false});
+  s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = true});
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Leaderboard updated Successfully",
+                                               "LeaderboardUploadResult true"}));
+  // On the leaderboard itself a late list refreshes it.
+  s.heard.clear();
+  Shared::currentScreenID = S::LEADERBOARD;
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"ShowNewScreen 7 -> 6"}));
+}
+
+TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {
+  test_support::TempFolder folder;
+  const std::filesystem::path file = folder.path / "screenshot_achievements_1.png";
+  std::ofstream(file) << "png";
+  RecordingShare share;
+
+  DialogScene s;
+  s.screen->share = &share;
+  Shared::screenShotImageURL = file.string();
+  s.OpenFor(Action::SCREEN_SHOT_SHARE, true);
+  EXPECT_EQ(s.Title(), "Screenshot captured");
+  for (const char* shown : {"btnYes", "btnNo", "btnBack", "imgOutline"}) EXPECT_TRUE(s.Shown(shown)) << shown;
+  EXPECT_FALSE(s.Shown("imgLoading"));
+  ASSERT_TRUE(s.Press("BtnYesClicked"));
+  EXPECT_EQ(share.shared,
+            (std::vector<std::string>{
+                file.string() + " | My achievement | Get Fernhollow : \nhttps://fernhollow.example/get"}));
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"green: Copied to your pictures"}));
+  EXPECT_TRUE(Shared::screenShotImageURL.empty());
+  EXPECT_EQ(s.analytics.events, (std::vector<std::string>{"screenshot | share_ss | Screenshot Gameover "}));
+
+  // No after Yes: the shared file stays, the dialog still says so and goes home.
+  s.heard.clear();
+  ASSERT_TRUE(s.Press("BtnNoClicked"));
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Screenshot Removed", "ShowNewScreen 7 -> 0"}));
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(DialogScreenSript, DeleteAndBackRemoveThePendingScreenshotAndAShareWithoutAWayOfSharingIsLogged) {
+  test_support::TempFolder folder;
+  const std::filesystem::path file = folder.path / "shot.png";
+  for (const char* button : {"BtnNoClicked", "BtnBackClicked", "BtnYesClicked"}) {
+    SCOPED_TRACE(button);
+    std::ofstream(file) << "png";
+    DialogScene s;  // no share sheet
+    Shared::screenShotImageURL = file.string();
+    s.OpenFor(Action::SCREEN_SHOT_SHARE);
+    ASSERT_TRUE(s.Press(button));
+    EXPECT_TRUE(Shared::screenShotImageURL.empty());
+    const std::string value = "Screenshot Achievement and New Score : False New Area : False";
+    if (std::string(button) == "BtnYesClicked") {
+      EXPECT_TRUE(s.heard.empty());
+      EXPECT_TRUE(std::filesystem::exists(file)) << "nothing shared, nothing deleted";
+      EXPECT_EQ(s.analytics.events, (std::vector<std::string>{"screenshot | share_ss | " + value}));
+      continue;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const bool back = std::string(button) == "BtnBackClicked";
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Screenshot Removed",
+                                                 back ? "GoToHome 7" : "ShowNewScreen 7 -> 0"}));
+    EXPECT_EQ(s.analytics.events,
+              (std::vector<std::string>{std::string("screenshot | ") + (back ? "abort_ss" : "delete_ss") +
+                                        " | " + value}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScreenScene.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Label.h"
+#include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsPodium.h"
+#include "game/ui/LeaderboardScreenScript.h"
+
+namespace {
+
+using Shared = game::UiUpdatedStaticValues;
+using Screen = game::LeaderboardScreenScript;
+using Directions = game::Constants::TouchDirections;
+using Keys = game::Constants::Keys;
+
+// The screen over a list of n players "p1".."pn" (scores 1000 down), with a camera to shake.
+class LeaderboardScene : public test_support::ScreenScene<Screen> {
+ public:
+  explicit LeaderboardScene(int players) : ScreenScene("leaderboard.toml") {
+    for (int i = 1; i <= players; ++i)
+      Shared::topPlayerScoreList.push_back({.playerName = "p" + std::to_string(i), .score = 1000 - i});
+    Listen<game::BuildStaticWorld>([](const game::BuildStaticWorld& r) {
+      std::string names;
+      for (const auto& n : r.nameList) names += n + ",";
+      return "Build " + std::string(r.isBuild ? "up " : "down ") + std::to_string(r.rankStartFrom) + " " +
+             std::to_string(r.objectsToSpawn) + " " + names;
+    });
+    scene.Provide(input);
+    scene.AddPhaseHook(engine::FramePhase::Input, [this] { input.BeginFrame(); });
+    camera = &scene.CreateObject("Main Camera").AddComponent<engine::Camera>();
+    screen->mainCamera = camera;
+  }
+  // A key pressed for a frame and let go.
+  void Key(engine::Key key) {
+    input.KeyDown(key);
+    Run(0.02f);
+    input.KeyUp(key);
+    Run(0.02f);
+  }
+  [[nodiscard]] std::string Counter() const { return screen->txtCount->text; }
+  // A request, then the paging lock's wait.
+  void Page(int direction) {
+    screen->ShowMore(direction);
+    Run(1.55f);
+  }
+
+  engine::Input input;
+  engine::Camera* camera = nullptr;
+};
+
+TEST(LeaderboardScreenScript, TwentyThreePlayersPageTenAtATimeWithThePodiumNamingEachPage) {
+  LeaderboardScene s(23);
+  s.Open();
+  EXPECT_FALSE(Shared::isMovablePlatform) << "the world holds still behind the podium";
+  EXPECT_EQ(s.Counter(), "< <b>1 - 10</b> of <b>23</b> >");
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"Build up 1 10 p1,p2,p3,p4,p5,p6,p7,p8,p9,p10,"}));
+  EXPECT_FALSE(s.screen->IsCameraAnimationPlaying()) << "the first page does not shake";
+  s.Run(3.1f);  // past the control hint
+  s.heard.clear();
+  s.Page(Directions::UP);
+  EXPECT_EQ(s.Counter(), "< <b>11 - 20</b> of <b>23</b> >");
+  s.Page(Directions::LEFT);
+  EXPECT_EQ(s.Counter(), "< <b>21 - 23</b> of <b>23</b> >");
+  EXPECT_EQ(s.heard[1], "Build up 21 3 p21,p22,p23,");
+  s.Page(Directions::UP);  // no fourth page
+  EXPECT_EQ(s.screen->CurrentPage(), 3);
+  s.Page(Directions::DOWN);
+  EXPECT_EQ(s.Counter(), "< <b>11 - 20</b> of <b>23</b> >");
+  s.screen->ShowMore(Directions::RIGHT);
+  EXPECT_EQ(s.Counter(), "< <b>1 - 10</b> of <b>23</b> >");
+  EXPECT_FALSE(s.screen->IsCameraAnimationPlaying()) << "back to the first page: no shake";
+  s.Run(1.55f);
+  s.screen->ShowMore(Directions::DOWN);  // nothing before the first page
+  EXPECT_EQ(s.screen->CurrentPage(), 1);
+}
+
+TEST(LeaderboardScreenScript, PagingLocksForASecondAndAHalfAndTurnsAfterTheFirstShakeTheCamera) {
+  LeaderboardScene s(11);
+  s.Open();
+  s.Key(engine::Key::Up);
+  EXPECT_EQ(s.screen->CurrentPage(), 2);
+  EXPECT_EQ(s.Counter(), "< <b>11 - 11</b> of <b>11</b> >") << "the second page holds row 11 alone";
+  EXPECT_TRUE(s.screen->IsCameraAnimationPlaying());
+  s.heard.clear();
+  s.screen->BtnBackClicked();
+  EXPECT_TRUE(s.heard.empty()) << "home waits for the shake";
+  s.Key(engine::Key::Down);
+  s.Run(0.5f);
+  EXPECT_EQ(s.screen->CurrentPage(), 2) << "locked";
+  s.Run(1.1f);
+  EXPECT_FALSE(s.screen->IsCameraAnimationPlaying());
+  s.Key(engine::Key::Down);
+  EXPECT_EQ(s.screen->CurrentPage(), 1);
+  s.heard.clear();
+  s.screen->BtnBackClicked();
+  EXPECT_TRUE(Shared::isMovablePlatform);
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"Build down 0 0 ", "ShowNewScreen 6 -> 3"}));
+}
+
+TEST(LeaderboardScreenScript, RowsLineUpInFixedColumns) {
+  const std::string forty(40, 'n');
+  const std::string thirtyFive(35, 'm');
+  EXPECT_EQ(Screen::TableLine(100, {.playerName = "Ann", .score = 1520}),
+            "<b>#100    </b>         1520                 <b>Ann" + std::string(32, ' ') + "</b>\n");
+  EXPECT_EQ(Screen::TableLine(1, {.playerName = forty, .score = 1234567}),
+            "<b>#1      </b>         1234567               <b>" + std::string(32, 'n') + "...</b>\n");
+  EXPECT_EQ(Screen::TableLine(2, {.playerName = thirtyFive, .score = 5}),
+            "<b>#2      </b>         5                    <b>" + thirtyFive + "</b>\n");
+  // Characters, not bytes: an accented name pads like any other.
+  const std::string line = Screen::TableLine(3, {.playerName = "Zo\u00EB", .score = 7});
+  EXPECT_NE(line.find("Zo\u00EB" + std::string(32, ' ') + "</b>"), std::string::npos);
+}
+
+TEST(LeaderboardScreenScript, AnEmptyListSaysSoAndRaisesNoPodium) {
+  LeaderboardScene s(0);
+  s.Open();
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: No scores found"}));
+  EXPECT_TRUE(s.Shown("txtNoDataFound"));
+  EXPECT_FALSE(s.Shown("txtCount"));
+  EXPECT_FALSE(s.Shown("txtUserScores"));
+  s.Run(4);
+  EXPECT_EQ(s.heard.size(), 1U) << "no hint either";
+}
+
+TEST(LeaderboardScreenScript, TheControlHintShowsOnTheFirstVisitsOnly) {
+  struct Case {
+    int stored;
+    bool hint;
+    int storedAfterPaging;
+  };
+  for (const Case c : {Case{0, true, 1}, Case{1, true, 2}, Case{2, false, 2}}) {
+    LeaderboardScene s(30);
+    s.settings.SetInt(Keys::SHOW_LEADERBOARD_SCREEN_CONTROLS, c.stored);
+    s.Open();
+    s.Run(3.1f);
+    const bool hinted = !s.heard.empty() && s.heard.back() == "red: Swipe Up/Down to see more";
+    EXPECT_EQ(hinted, c.hint) << c.stored;
+    s.Page(Directions::UP);
+    s.Page(Directions::UP);
+    EXPECT_EQ(s.settings.GetInt(Keys::SHOW_LEADERBOARD_SCREEN_CONTROLS, -1), c.storedAfterPaging) << c.stored;
+  }
+}
+
+}  // namespace
