@@ -50,6 +50,7 @@ class GooglePlayGamesServices;
 class GameScreenScript;
 class UIManager;
 class WorldsScreenSript;
+class DialogScreenSript;
 class PlayerSpawner;
 class WorldGeneratorScript;
 class ShareSheet;
@@ -106,6 +107,8 @@ class GameScene {
   // The picture the radar camera draws into and the game screen shows (null: none,
   // as in headless runs). Not owned; clear it before the picture goes.
   void SetRadarPicture(engine::RenderTexture* picture);
+  // The texture the dialog uploads its screenshot preview into (null: none, headless).
+  void SetDialogPreviewTexture(engine::RenderTexture* texture);
   // The capture the game's screenshots use (not owned; null: none). The runner sets it
   // once its renderer exists and clears it before the renderer goes.
   void SetScreenCapture(engine::ScreenCapture* capture) noexcept { screenCapture.inner = capture; }
@@ -204,6 +207,7 @@ class GameScene {
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
   game::WorldsScreenSript* worldsScreen = nullptr;
+  game::DialogScreenSript* dialogScreen = nullptr;
   game::GooglePlayGamesServices* gamesService = nullptr;
   std::deque<engine::Material> podiumMaterials;  // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.

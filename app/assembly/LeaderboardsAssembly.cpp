@@ -139,6 +139,7 @@ std::optional<std::string> GameScene::AddLeaderboardScreens(const Tunables& t,
   dialog.loadingWayOutSeconds = t.Float("DialogScreenSript.loadingWayOutSeconds", 0.1f, 600);
   dialog.shareLink = t.String("DialogScreenSript.shareLink");
   dialog.share = Services().share;
+  dialogScreen = &dialog;
   dialog.BindLayout(*dialogObject);
   screens[S::DIALOG] = dialogObject;
   return std::nullopt;

@@ -27,6 +27,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
+#include "game/ui/DialogScreenSript.h"
 #include "game/ui/GameOverScreenSript.h"
 #include "game/ui/GameResolutionInitializer.h"
 #include "game/ui/GameScreenScript.h"
@@ -259,6 +260,10 @@ std::optional<std::string> GameScene::AddWorlds(const Tunables& t, ScreenParts& 
 
 std::vector<std::string> GameScene::WorldPictureIds() const {
   return worldsScreen ? worldsScreen->worldIds : std::vector<std::string>{};
+}
+
+void GameScene::SetDialogPreviewTexture(engine::RenderTexture* texture) {
+  if (dialogScreen) dialogScreen->previewTexture = texture;
 }
 
 void GameScene::SetWorldPictures(const std::vector<engine::RenderTexture*>& pictures) {

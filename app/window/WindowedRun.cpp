@@ -83,6 +83,8 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   std::vector<engine::RenderTexture*> worldPicturePointers;
   for (const auto& picture : worldPictures) worldPicturePointers.push_back(picture.get());
   game.SetWorldPictures(worldPicturePointers);
+  engine::RenderTexture dialogPreview(1, 1);
+  game.SetDialogPreviewTexture(&dialogPreview);
   FrameStats stats;
   engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml", engine::UiFonts::kDefaultFolder,
                           options.dataFolder / "atlas.cache");
@@ -145,6 +147,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   if (options.frameStats) stats.Log(renderer.Stats());
   game.SetRadarPicture(nullptr);
   game.SetWorldPictures({});
+  game.SetDialogPreviewTexture(nullptr);
   game.SetScreenCapture(nullptr);
   renderer.SetScreenTarget(nullptr);
   // The scene's GL objects go while the context lives.
