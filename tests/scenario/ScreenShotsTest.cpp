@@ -93,15 +93,18 @@ TEST(ScreenShots, DeletingFromTheBarOnHomeRemovesThePendingFile) {
   EXPECT_TRUE(reported);
 }
 
-TEST(ScreenShots, GameOverCaptureOpensTheDialogWithThePreview) {
+TEST(ScreenShots, GameOverCaptureOpensTheDialogWhoseShareCopiesThePicture) {
   Game game;
+  const std::filesystem::path home = game.DataFolder() / "home";
+  game.environment = {"HOME=" + home.string(), "XDG_CONFIG_HOME="};
   const scenario::Run run = game.Play(
       "2.5 press BtnStartGameClicked\n"
       "3.5 fire game EnemyHit\n"
       "3.6 fire game EnemyHit\n"
       "3.7 fire game EnemyHit\n"
       "8.0 press BtnShareClicked\n"
-      "8.5 quit\n",
+      "9.5 press BtnYesClicked\n"
+      "10.0 quit\n",
       {"--size", "540x960"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   const auto prepared = run.Events("PrepareDialogScreen");
@@ -111,6 +114,8 @@ TEST(ScreenShots, GameOverCaptureOpensTheDialogWithThePreview) {
   EXPECT_FALSE(prepared[0]["fields"]["dialogData"]["texture"].empty()) << "the in-memory capture";
   ASSERT_EQ(Pngs(game.DataFolder() / "data").size(), 1u);
   EXPECT_EQ(Pngs(game.DataFolder() / "data")[0].filename().string().rfind("screenshot_gameover_", 0), 0u);
+  ASSERT_EQ(Pngs(home / "Pictures").size(), 1u) << "the dialog's share goes through the desktop share sheet";
+  EXPECT_EQ(Pngs(home / "Pictures")[0].filename(), Pngs(game.DataFolder() / "data")[0].filename());
 }
 
 }  // namespace
