@@ -147,10 +147,14 @@ void QualitySettingScreenScript::ResetClicked() {
 
 void QualitySettingScreenScript::BtnBackClicked() {
   const int index = choice.choosenResolutionIndex;
-  if (index >= 0 && index <= 3)
-    Constants::MyFireBaseLogger::Fire(
-        "Quality", Constants::MyFireBaseLogger::QUALITY_SET,
-        "Q" + std::to_string(index + 1) + " total_options : " + std::to_string(choice.resolutions.size()));
+  if (index >= 0 && index <= 3) {
+    // Appended piece by piece: g++ 12 misreads a chain of + on temporaries as an overflow.
+    std::string value = "Q";
+    value += std::to_string(index + 1);
+    value += " total_options : ";
+    value += std::to_string(choice.resolutions.size());
+    Constants::MyFireBaseLogger::Fire("Quality", Constants::MyFireBaseLogger::QUALITY_SET, value);
+  }
   if (uiEventManager) uiEventManager->FireEvent(GoBack{.currentScreenID = screenID});
 }
 
