@@ -2,8 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "app/AppIdentity.h"
 #include "app/Options.h"
@@ -14,11 +16,13 @@
 #include "app/headless/ScriptActions.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/headless/Trace.h"
+#include "app/window/WindowContent.h"
 #include "app/window/WindowedRun.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/sdl/DataFolder.h"
+#include "engine/sdl/SdlAudioDevice.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/persistence/DataManager.h"
@@ -40,6 +44,7 @@ constexpr int kExitOutputLost = 4;
 }  // namespace
 
 int Main(int argc, const char* const* argv) {
+  const auto started = std::chrono::steady_clock::now();
   auto parsed = ParseOptions(argc, argv);
   if (auto* exit = std::get_if<Exit>(&parsed)) {
     (exit->code == 0 ? std::cout : std::cerr) << exit->message;
@@ -62,6 +67,17 @@ int Main(int argc, const char* const* argv) {
     engine::RemoveStaleTemporaries(folder.path);
     game::DataManager::SetPersistentDataPath(folder.path);
     game::DataManager::RemoveLeftoversOfKilledSaves();
+  }
+
+  // A window's loading threads are begun before anything else: they work while the scene
+  // is assembled and the window opens. The sound card is opened first: the threads link
+  // the GL driver in, and the sound libraries SDL loads would wait for the loader until
+  // they are done.
+  std::unique_ptr<engine::AudioDevice> audio;
+  std::optional<WindowContent> windowContent;
+  if (!options.headless) {
+    audio = std::make_unique<engine::SdlAudioDevice>();
+    windowContent.emplace(options.content, folder.path);
   }
 
   auto loaded = Tunables::Load(options.content / "tunables.toml");
@@ -92,6 +108,7 @@ int Main(int argc, const char* const* argv) {
                   .headless = options.headless,
                   .display = {options.windowWidth, options.windowHeight},
                   .servicesUrl = options.services});
+  if (audio) game.UseAudioDevice(std::move(audio));
   if (auto problem = game.Assemble(tunables)) return Fail(*problem);
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();
@@ -137,8 +154,9 @@ int Main(int argc, const char* const* argv) {
                         .fullscreen = options.fullscreen,
                         .content = options.content,
                         .dataFolder = folder.path,
-                        .frameStats = options.frameStats},
-                       player, limit);
+                        .frameStats = options.frameStats,
+                        .started = started},
+                       player, limit, *windowContent);
   }
   if (player.Error()) spdlog::error("Script {}: {}", options.script->string(), *player.Error());
   spdlog::info("Stopped after {} frames and {:.2f} s of game time", time.FrameCount(), time.Now());

@@ -24,11 +24,11 @@ app::Tunables LoadTunables() {
   return std::get<app::Tunables>(std::move(loaded));
 }
 
-std::unique_ptr<app::GameScene> MakeGame(bool autoplay) {
+std::unique_ptr<app::GameScene> MakeGame(bool autoplay, const char* world = "x1") {
   auto game = std::make_unique<app::GameScene>(app::GameSceneConfig{.seed = 1,
                                                                     .dataFolder = DataFolder(),
                                                                     .content = FERNHOLLOW_CONTENT_DIR,
-                                                                    .forcedWorldID = "x1",
+                                                                    .forcedWorldID = world,
                                                                     .forcedGridX = 20,
                                                                     .autoplay = autoplay});
   if (auto problem = game->Assemble(LoadTunables())) throw std::runtime_error(*problem);
@@ -48,6 +48,19 @@ void BM_HeadlessGameWidth20(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessGameWidth20)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One 60 Hz frame of game logic as a window runs it, with the weather's particles and
+// every other effect on: x1 has rain, fog and glowing leaves, x7 the sandstorm, x8 snow.
+// Drawing is not included (no renderer); the budget is 0.1 ms of CPU.
+void BM_WindowFrameLogicWidth20(benchmark::State& state, const char* world) {
+  auto game = MakeGame(true, world);
+  game->Scene().SetVisualEffects(true);
+  for (int i = 0; i < 600; ++i) game->RunFrame(1 / 60.0f);  // past start-up, into a run
+  for (auto _ : state) game->RunFrame(1 / 60.0f);
+}
+BENCHMARK_CAPTURE(BM_WindowFrameLogicWidth20, x1, "x1")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WindowFrameLogicWidth20, x7, "x7")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WindowFrameLogicWidth20, x8, "x8")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // One build of a width-20 world for show (environment objects, blocks, enemies, carrots).
 void BM_WorldBuildWidth20(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <future>
 
 #include "app/services/HttpTransport.h"
 #include "app/soak/RunLifecycleChecker.h"
@@ -134,8 +135,17 @@ std::optional<std::string> GameScene::LoadSounds() {
   if (!sounds.errors.empty())
     return sounds.errors.front() +
            (sounds.errors.size() > 1 ? " (and " + std::to_string(sounds.errors.size() - 1) + " more)" : "");
-  for (const auto& recipe : sounds.recipes) soundClips.push_back(engine::SoundSynthesizer::Render(recipe));
-  if (config.headless) {
+  // Each recipe stands alone, and together they are a good part of a launch: each is
+  // rendered on a thread of its own, the clips kept in the recipes' order.
+  std::vector<std::future<engine::AudioClip>> rendering;
+  rendering.reserve(sounds.recipes.size());
+  for (const auto& recipe : sounds.recipes)
+    rendering.push_back(
+        std::async(std::launch::async, [&recipe] { return engine::SoundSynthesizer::Render(recipe); }));
+  for (auto& clip : rendering) soundClips.push_back(clip.get());
+  if (audioDevice) {
+    // The caller's (UseAudioDevice).
+  } else if (config.headless) {
     audioDevice = std::make_unique<engine::NullAudioDevice>();
   } else {
     audioDevice = std::make_unique<engine::SdlAudioDevice>();

@@ -85,6 +85,10 @@ class GameScene {
 
   // Loads the content and builds the scene's objects; an error message for bad content.
   [[nodiscard]] std::optional<std::string> Assemble(const Tunables& tunables);
+  // The sound device to play on, opened by the caller before Assemble (a window opens its
+  // sound card before its loading threads start, whose library loading would hold it
+  // up). Without one, Assemble opens the default: a null device when headless.
+  void UseAudioDevice(std::unique_ptr<engine::AudioDevice> device) { audioDevice = std::move(device); }
 
   [[nodiscard]] engine::Scene& Scene() noexcept { return scene; }
   [[nodiscard]] engine::Input& Input() noexcept { return input; }

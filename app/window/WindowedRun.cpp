@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -11,33 +12,17 @@
 #include "app/headless/ScriptPlayer.h"
 #include "app/window/FramePacer.h"
 #include "app/window/FrameStats.h"
+#include "app/window/WindowContent.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/VoxelModel.h"
 #include "engine/sdl/Window.h"
 #include "engine/ui_gl/GlUiRenderer.h"
 
 namespace app {
 
 namespace {
-
-// Registers every voxel model of data/models as the mesh of its name.
-void LoadMeshes(const std::filesystem::path& folder, engine::MeshLibrary& meshes) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
-    const std::string_view ext = engine::VoxelModel::kFileExtension;
-    if (file.size() <= ext.size() || !file.ends_with(ext)) continue;
-    std::string error;
-    if (auto model = engine::VoxelModel::LoadFile(entry.path(), error)) {
-      meshes.Add(file.substr(0, file.size() - ext.size()), model->BuildMesh());
-    } else {
-      spdlog::error("{}", error);
-    }
-  }
-}
 
 // The worlds screen's pictures, data/ui/worlds/<id>.png, made by tools/world-pictures.
 // A missing or broken one is logged and leaves its world without a picture.
@@ -60,34 +45,35 @@ std::vector<std::unique_ptr<engine::RenderTexture>> LoadWorldPictures(const std:
 
 }  // namespace
 
-int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit) {
+int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit,
+                WindowContent& content) {
   std::unique_ptr<engine::Window> window;
   try {
     window = std::make_unique<engine::Window>(engine::WindowOptions{.title = options.title,
                                                                     .width = options.width,
                                                                     .height = options.height,
-                                                                    .fullscreen = options.fullscreen});
+                                                                    .fullscreen = options.fullscreen,
+                                                                    .hidden = true});
   } catch (const std::exception& e) {
     std::cerr << "fernhollow: cannot open a window: " << e.what()
               << "; run with --headless to play without one\n";
     return kNoWindowExit;
   }
+  const auto windowOpen = std::chrono::steady_clock::now();
   engine::MeshLibrary meshes;
-  LoadMeshes(options.content / "models", meshes);
+  content.TakeMeshes(meshes);
   engine::GlRenderer renderer(meshes);
   engine::Scene& scene = game.Scene();
   // The radar's picture lives as long as the context; the radar camera draws into it.
   engine::RenderTexture radarPicture(256, 540);
   game.SetRadarPicture(&radarPicture);
-  const auto worldPictures = LoadWorldPictures(options.content / "ui" / "worlds", game.WorldPictureIds());
-  std::vector<engine::RenderTexture*> worldPicturePointers;
-  for (const auto& picture : worldPictures) worldPicturePointers.push_back(picture.get());
-  game.SetWorldPictures(worldPicturePointers);
+  // Read after the first frame is shown, so they never hold it back; nothing can open the
+  // worlds screen that early.
+  std::vector<std::unique_ptr<engine::RenderTexture>> worldPictures;
   engine::RenderTexture dialogPreview(1, 1);
   game.SetDialogPreviewTexture(&dialogPreview);
   FrameStats stats;
-  engine::GlUiRenderer ui(options.content / "ui" / "pictures.toml", engine::UiFonts::kDefaultFolder,
-                          options.dataFolder / "atlas.cache");
+  engine::GlUiRenderer ui(content.TakeUi());
   // The world at the resolution the quality setting chose, stretched over the window.
   engine::Display& display = game.Display();
   engine::RenderTexture worldPicture(1, 1);
@@ -111,18 +97,23 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
   int swapInterval = -1;  // as the window was made, until the game asks
+  auto firstDrawn = last;
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
     if (events.quitRequested) break;
     if (events.focusLost) game.PauseForFocusLoss();
     const auto now = std::chrono::steady_clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
+    float dt = std::chrono::duration<float>(now - last).count();
+    // The home screen's world is built in the first physics step: the first frame
+    // carries one, so it is never drawn without its world.
+    if (stats.frames == 0) dt = std::max(dt, scene.GetTime().FixedDeltaTime());
     last = now;
     const auto renderBefore = stats.render;
     const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);
     stats.logic += (FrameStats::ThreadCpu() - cpuBefore) - (stats.render - renderBefore);
     const bool worldOnly = player.ShotIsWorldOnly();
+    if (stats.frames == 0) firstDrawn = std::chrono::steady_clock::now();
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
       // The world alone: the frame drawn again without the screens over it.
       if (worldOnly) renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
@@ -137,8 +128,25 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
       window->SetSwapInterval(swapInterval);
     }
     const auto presentStart = std::chrono::steady_clock::now();
+    if (stats.frames == 0) window->Show();
     window->Present();
     stats.present += std::chrono::steady_clock::now() - presentStart;
+    // bench/first_frame.sh reads this line's time against the launch.
+    if (stats.frames == 0 && options.frameStats) {
+      const auto since = [&](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - options.started).count();
+      };
+      spdlog::info(
+          "First frame shown {:.1f} ms after main() began (window open at {:.1f} ms, renderers ready at "
+          "{:.1f} ms, frame drawn at {:.1f} ms)",
+          since(std::chrono::steady_clock::now()), since(windowOpen), since(first), since(firstDrawn));
+    }
+    if (stats.frames == 0) {
+      worldPictures = LoadWorldPictures(options.content / "ui" / "worlds", game.WorldPictureIds());
+      std::vector<engine::RenderTexture*> pointers;
+      for (const auto& picture : worldPictures) pointers.push_back(picture.get());
+      game.SetWorldPictures(pointers);
+    }
     // Without vertical sync the frame rate is kept by waiting out each frame's share.
     if (display.vSyncCount == 0) pacer.WaitForNextFrame(display.targetFrameRate);
     ++stats.frames;

@@ -2,6 +2,7 @@
 // The game in a window, in real time: events, a frame, the picture, and the
 // screenshots the script asks for.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@ namespace app {
 
 class GameScene;
 class ScriptPlayer;
+class WindowContent;
 
 // The exit code of a windowed run that could not open its window (README, Exit codes).
 inline constexpr int kNoWindowExit = 3;
@@ -21,11 +23,16 @@ struct WindowSetup {
   std::filesystem::path content;     // the data/ folder: models, pictures
   std::filesystem::path dataFolder;  // saves and settings; the UI atlas is cached there
   bool frameStats = false;           // log where a frame's time went, at the end
+  // When main() began, for the log line that says when the first frame was shown.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Runs until the script or the time limit ends it, the player quits or the window
-// closes. Returns the exit code.
-[[nodiscard]] int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player,
-                              double limit);
+// closes. Returns the exit code. The window stays hidden until its first frame is drawn,
+// and that frame carries one physics step, so the world of the home screen is built
+// before anything is shown: the first picture on screen is the game, never an empty
+// window or a bare background.
+[[nodiscard]] int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit,
+                              WindowContent& content);
 
 }  // namespace app

@@ -22,6 +22,43 @@ namespace {
 // message with its control characters escaped.
 constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e %^[%l]%$ %*";
 
+thread_local HeldLogLines* heldLines = nullptr;
+
+LogLevel FromSpdlog(spdlog::level::level_enum level) noexcept {
+  switch (level) {
+    case spdlog::level::trace:
+      return LogLevel::Trace;
+    case spdlog::level::debug:
+      return LogLevel::Debug;
+    case spdlog::level::info:
+      return LogLevel::Info;
+    case spdlog::level::warn:
+      return LogLevel::Warn;
+    case spdlog::level::err:
+    case spdlog::level::critical:
+      return LogLevel::Error;
+    default:
+      return LogLevel::Off;
+  }
+}
+
+// The default logger: a line made on a thread that holds its lines back is kept there
+// and reaches no sink.
+class GameLogger final : public spdlog::logger {
+ public:
+  using spdlog::logger::logger;
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    if (heldLines) {
+      heldLines->lines.emplace_back(FromSpdlog(msg.level),
+                                    std::string(msg.payload.data(), msg.payload.size()));
+      return;
+    }
+    spdlog::logger::sink_it_(msg);
+  }
+};
+
 class EscapedMessage final : public spdlog::custom_flag_formatter {
  public:
   void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
@@ -155,7 +192,7 @@ bool InitLog(const AppName& app, const LogOptions& options) {
     }
   }
 
-  auto logger = std::make_shared<spdlog::logger>("", sinks.begin(), sinks.end());
+  auto logger = std::make_shared<GameLogger>("", sinks.begin(), sinks.end());
   logger->set_formatter(MakeEscapingFormatter(kPattern));
   // The logger passes on what its most talkative sink wants; each sink filters the rest.
   logger->set_level(level);
@@ -177,5 +214,14 @@ void AddLogSink(std::shared_ptr<spdlog::sinks::sink> sink) {
   logger->set_level(std::min(logger->level(), sink->level()));
   logger->sinks().push_back(std::move(sink));
 }
+
+void HeldLogLines::Release() {
+  for (const auto& [level, text] : lines) spdlog::log(ToSpdlog(level), "{}", text);
+  lines.clear();
+}
+
+HoldLogLines::HoldLogLines(HeldLogLines& into) noexcept : previous(heldLines) { heldLines = &into; }
+
+HoldLogLines::~HoldLogLines() { heldLines = previous; }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/AppName.h"
 
@@ -62,5 +64,27 @@ bool InitLog(const AppName& app, const LogOptions& options);
 // may ask for more detail than the file keeps, in a format of its own). Main thread, after InitLog, before
 // other threads log.
 void AddLogSink(std::shared_ptr<spdlog::sinks::sink> sink);
+
+// Log lines kept back from a worker thread, to be written later by the main thread in the
+// order they were made: the log's sinks (the trace among them) are then only ever
+// written from one thread, and a worker's lines land at one known place in the log.
+struct HeldLogLines {
+  std::vector<std::pair<LogLevel, std::string>> lines;
+  // Logs every held line as it was made, then forgets them. Main thread.
+  void Release();
+};
+
+// While one lives, the log lines of the thread that made it go into `into` instead of
+// the log (spdlog's default logger as InitLog made it). One per thread at a time.
+class HoldLogLines {
+ public:
+  explicit HoldLogLines(HeldLogLines& into) noexcept;
+  ~HoldLogLines();
+  HoldLogLines(const HoldLogLines&) = delete;
+  HoldLogLines& operator=(const HoldLogLines&) = delete;
+
+ private:
+  HeldLogLines* previous;
+};
 
 }  // namespace engine

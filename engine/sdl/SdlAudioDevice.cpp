@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "engine/platform/QuietStderr.h"
@@ -16,11 +17,19 @@ namespace engine {
 namespace {
 constexpr int kBufferFrames = 512;  // ~12 ms at 44.1 kHz: a pick-up is heard at once
 
+// SDL's audio start and stop are not safe from two threads at once: devices made and
+// destroyed while a driver shutdown runs wait for it here.
+std::mutex& AudioDriverLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
   std::string problem;
   {
+    const std::lock_guard driver(AudioDriverLock());
     // Sound drivers that find no card write pages of their own messages before SDL
     // reports the failure; the game says it once in its own words instead.
     QuietStderr quiet;
@@ -37,6 +46,13 @@ SdlAudioDevice::SdlAudioDevice() {
   if (!problem.empty()) {
     spdlog::warn("No sound device could be opened; the game plays on without sound");
     spdlog::debug("The sound driver said: {}", problem);
+    // Only the audio driver's own state is touched (SDL_AudioQuit, not the subsystem's
+    // count, which the window's video start shares), so the main thread may go on.
+    if (sdlStarted)
+      driverShutdown = std::thread([] {
+        const std::lock_guard driver(AudioDriverLock());
+        SDL_AudioQuit();
+      });
     return;
   }
   Mix_AllocateChannels(channelCount);
@@ -44,6 +60,8 @@ SdlAudioDevice::SdlAudioDevice() {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+  if (driverShutdown.joinable()) driverShutdown.join();
+  const std::lock_guard driver(AudioDriverLock());
   if (open) {
     // Channels stop before their chunks go, so the mixer thread never reads freed ones.
     Mix_HaltChannel(-1);

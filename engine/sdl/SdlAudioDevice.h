@@ -4,6 +4,7 @@
 // so overlapping one-shots all sound. Without a usable sound card (CI, containers)
 // it logs one warning and then behaves as a silent device: every call still works.
 
+#include <thread>
 #include <unordered_map>
 
 #include "engine/audio/AudioDevice.h"
@@ -34,6 +35,10 @@ class SdlAudioDevice final : public AudioDevice {
 
   bool open = false;
   bool sdlStarted = false;
+  // Without a card nothing will play, so the sound driver is shut down at once on this
+  // thread: SDL's ALSA driver ends by waiting up to a tenth of a second for its device
+  // watch, which was otherwise the last thing a quitting game waited for.
+  std::thread driverShutdown;
   int dropped = 0;
   // Chunks point straight at the clips' samples: the mixer is opened in the clips'
   // own format (mono, signed 16-bit, 44.1 kHz) and SDL converts for the card.

@@ -179,6 +179,8 @@ void Window::SetSwapInterval(int count) {
 
 void Window::Present() { SDL_GL_SwapWindow(window); }
 
+void Window::Show() { SDL_ShowWindow(window); }
+
 std::optional<std::pair<int, int>> Window::DesktopSize() const {
   const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
   SDL_DisplayMode mode{};

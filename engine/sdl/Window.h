@@ -47,6 +47,8 @@ class Window {
   // Refreshes to wait per presented frame: 0 presents at once, 1 waits for the next
   // (adaptive where the driver offers it). A driver that refuses is logged once.
   void SetSwapInterval(int count);
+  // Puts a window made hidden on the screen (nothing when it is shown already).
+  void Show();
 
   [[nodiscard]] int DrawableWidth() const noexcept { return drawableWidth; }
   [[nodiscard]] int DrawableHeight() const noexcept { return drawableHeight; }

@@ -3,11 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "engine/ui/UiFonts.h"
@@ -18,6 +20,10 @@ namespace engine {
 namespace {
 
 constexpr int kAtlasWidth = 2048;
+
+// Threads that bake the cells when there is no cache; a few are enough to hide the work
+// behind the window opening.
+constexpr unsigned kMostBakingThreads = 4;
 
 // Beyond ASCII: Latin-1 letters and the punctuation and symbols game text uses.
 constexpr char32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -267,41 +273,71 @@ bool UiAtlas::Deserialize(const std::vector<std::uint8_t>& bytes) {
 }
 
 void UiAtlas::Build(const UiFonts& fonts, const PictureTable& pictures) {
-  std::vector<Pending> cells;
   std::vector<char32_t> codepoints;
   for (char32_t c = 33; c < 127; ++c) codepoints.push_back(c);
   for (char32_t c = 0xA1; c <= 0xFF; ++c) codepoints.push_back(c);
   codepoints.insert(codepoints.end(), std::begin(kExtraCodepoints), std::end(kExtraCodepoints));
 
+  // Every cell's distance field is its own job, and they are most of a launch without a
+  // cache: they are computed on a few threads, each into its own slot, and laid out
+  // afterwards in the order a single thread would take, so the atlas is the same.
+  struct Glyph {
+    FontFace face;
+    char32_t codepoint;
+    GlyphSdf sdf;
+  };
+  std::vector<Glyph> glyphs;
   for (int f = 0; f < 3; ++f) {
-    std::fill(std::begin(faces[f].ascii), std::end(faces[f].ascii), -1);
     const auto face = static_cast<FontFace>(f);
-    for (const char32_t cp : codepoints) {
-      if (!fonts.HasGlyph(face, cp)) continue;
-      GlyphSdf sdf = fonts.MakeGlyphSdf(face, cp, kGlyphPixelsPerEm, kGlyphPadding);
-      if (sdf.width == 0) continue;
-      const int index = static_cast<int>(entries.size());
-      Entry e;
-      e.left = static_cast<float>(sdf.offsetX) / kGlyphPixelsPerEm;
-      e.top = static_cast<float>(-sdf.offsetY) / kGlyphPixelsPerEm;
-      e.width = static_cast<float>(sdf.width) / kGlyphPixelsPerEm;
-      e.height = static_cast<float>(sdf.height) / kGlyphPixelsPerEm;
-      entries.push_back(e);
-      cells.push_back({sdf.width, sdf.height, std::move(sdf.pixels)});
-      if (cp < 128) {
-        faces[f].ascii[cp] = index;
+    for (const char32_t cp : codepoints)
+      if (fonts.HasGlyph(face, cp)) glyphs.push_back({face, cp, {}});
+  }
+  std::vector<Pending> pictureCells(pictures.pictures.size(), Pending{kPictureSize, kPictureSize, {}});
+  const std::size_t jobs = glyphs.size() + pictureCells.size();
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < jobs; i = next++) {
+      if (i < glyphs.size()) {
+        Glyph& g = glyphs[i];
+        g.sdf = fonts.MakeGlyphSdf(g.face, g.codepoint, kGlyphPixelsPerEm, kGlyphPadding);
       } else {
-        faces[f].others.emplace_back(cp, index);
+        const std::size_t p = i - glyphs.size();
+        RasterizePicture(pictures.pictures[p], fonts, kPictureSize, kPicturePadding, pictureCells[p].pixels);
       }
     }
-    std::sort(faces[f].others.begin(), faces[f].others.end());
+  };
+  {
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostBakingThreads) - 1;
+    std::vector<std::jthread> pool;
+    for (unsigned i = 0; i < helpers; ++i) pool.emplace_back(work);
+    work();
   }
-  for (const PictureDef& picture : pictures.pictures) {
-    Pending cell{kPictureSize, kPictureSize, {}};
-    RasterizePicture(picture, fonts, kPictureSize, kPicturePadding, cell.pixels);
-    pictureEntries.emplace_back(picture.name, static_cast<int>(entries.size()));
+
+  std::vector<Pending> cells;
+  for (int f = 0; f < 3; ++f) std::fill(std::begin(faces[f].ascii), std::end(faces[f].ascii), -1);
+  for (Glyph& g : glyphs) {
+    GlyphSdf& sdf = g.sdf;
+    if (sdf.width == 0) continue;
+    const int index = static_cast<int>(entries.size());
+    Entry e;
+    e.left = static_cast<float>(sdf.offsetX) / kGlyphPixelsPerEm;
+    e.top = static_cast<float>(-sdf.offsetY) / kGlyphPixelsPerEm;
+    e.width = static_cast<float>(sdf.width) / kGlyphPixelsPerEm;
+    e.height = static_cast<float>(sdf.height) / kGlyphPixelsPerEm;
+    entries.push_back(e);
+    cells.push_back({sdf.width, sdf.height, std::move(sdf.pixels)});
+    Face& face = faces[static_cast<int>(g.face)];
+    if (g.codepoint < 128) {
+      face.ascii[g.codepoint] = index;
+    } else {
+      face.others.emplace_back(g.codepoint, index);
+    }
+  }
+  for (Face& face : faces) std::sort(face.others.begin(), face.others.end());
+  for (std::size_t p = 0; p < pictureCells.size(); ++p) {
+    pictureEntries.emplace_back(pictures.pictures[p].name, static_cast<int>(entries.size()));
     entries.push_back({});
-    cells.push_back(std::move(cell));
+    cells.push_back(std::move(pictureCells[p]));
   }
 
   // Shelves, tallest cells first so the rows waste little; a pixel of space between

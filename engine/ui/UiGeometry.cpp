@@ -75,8 +75,15 @@ void CollectCanvases(const Scene& scene, std::vector<Canvas*>& out) {
     for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
   };
   for (std::size_t i = 0; i < scene.RootCount(); ++i) walk(walk, scene.Root(i));
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* l, const Canvas* r) { return l->sortOrder < r->sortOrder; });
+  // Insertion sort: stable, as canvases of one sortOrder keep scene order, and in place,
+  // where std::stable_sort would take a buffer from the heap every frame. There are a
+  // handful of canvases.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Canvas* canvas = out[i];
+    std::size_t j = i;
+    for (; j > 0 && out[j - 1]->sortOrder > canvas->sortOrder; --j) out[j] = out[j - 1];
+    out[j] = canvas;
+  }
 }
 
 }  // namespace engine

@@ -77,11 +77,17 @@ void main() {
 
 }  // namespace
 
+UiDrawList::TextureName GlUiRenderer::DrawListTextureName() {
+  return [](const RenderTexture& t) { return t.NativeTexture(); };
+}
+
 GlUiRenderer::GlUiRenderer(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder,
                            const std::filesystem::path& atlasCache)
-    : drawList(
-          picturesFile, fontFolder, [](const RenderTexture& t) { return t.NativeTexture(); }, atlasCache) {
-  const UiAtlas& atlas = drawList.Atlas();
+    : GlUiRenderer(
+          std::make_unique<UiDrawList>(picturesFile, fontFolder, DrawListTextureName(), atlasCache)) {}
+
+GlUiRenderer::GlUiRenderer(std::unique_ptr<UiDrawList> list) : drawList(std::move(list)) {
+  const UiAtlas& atlas = drawList->Atlas();
   program = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
   screenLocation = glGetUniformLocation(program, "uScreen");
   glUseProgram(program);
@@ -130,8 +136,8 @@ GlUiRenderer::~GlUiRenderer() {
 
 void GlUiRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
   drawCalls = 0;
-  drawList.Build(scene);
-  const std::vector<UiVertex>& vertices = drawList.Vertices();
+  drawList->Build(scene);
+  const std::vector<UiVertex>& vertices = drawList->Vertices();
   if (vertices.empty()) return;
 
   const GLboolean depthWas = glIsEnabled(GL_DEPTH_TEST);
@@ -156,7 +162,7 @@ void GlUiRenderer::Render(const Scene& scene, int screenWidth, int screenHeight)
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
-  for (const UiBatch& batch : drawList.Batches()) {
+  for (const UiBatch& batch : drawList->Batches()) {
     if (batch.count == 0) continue;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, batch.texture);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiFonts.h"
@@ -22,6 +23,10 @@ class GlUiRenderer final : public UiRenderer {
   explicit GlUiRenderer(const std::filesystem::path& picturesFile = "data/ui/pictures.toml",
                         const std::filesystem::path& fontFolder = UiFonts::kDefaultFolder,
                         const std::filesystem::path& atlasCache = {});
+  // With a draw list made beforehand (it needs no GL, so it can be made on another
+  // thread while the window opens); its picture textures must be named as
+  // DrawListTextureName does.
+  explicit GlUiRenderer(std::unique_ptr<UiDrawList> drawList);
   ~GlUiRenderer() override;
   GlUiRenderer(const GlUiRenderer&) = delete;
   GlUiRenderer& operator=(const GlUiRenderer&) = delete;
@@ -30,10 +35,13 @@ class GlUiRenderer final : public UiRenderer {
   [[nodiscard]] int DrawCalls() const noexcept override { return drawCalls; }
 
   // The faces text is laid out with, for measuring (MeasureText).
-  [[nodiscard]] const UiFonts& Fonts() const noexcept { return drawList.Fonts(); }
+  [[nodiscard]] const UiFonts& Fonts() const noexcept { return drawList->Fonts(); }
+
+  // How this renderer's draw list names a render target's picture.
+  [[nodiscard]] static UiDrawList::TextureName DrawListTextureName();
 
  private:
-  UiDrawList drawList;
+  std::unique_ptr<UiDrawList> drawList;
   std::uint32_t program = 0, vao = 0, vbo = 0, atlasTexture = 0;
   std::size_t bufferCapacity = 0;  // vertices the GL buffer holds
   int screenLocation = -1;

@@ -69,6 +69,25 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
   }
 }
 
+// The window stays hidden until its first frame is drawn, so that frame is the first
+// picture a player sees: it must hold the home screen's world and its menu, not the
+// bare sky colour of a scene whose world is not built yet.
+TEST(Window, TheFirstFrameShownHoldsTheHomeWorld) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto first = game.DataFolder() / "first.png";
+  const auto run = game.PlayWindowed("0 shot " + first.string() + "\n0 quit\n", {"--size", "270x480"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const auto builds = run.Events("ReadyToReGenerateWorld");
+  ASSERT_FALSE(builds.empty()) << "no world was built";
+  EXPECT_EQ(builds.front()["frame"], 1) << "the world came after the first frame";
+  const Picture picture = Load(first);
+  ASSERT_GT(picture.width, 0) << "no screenshot at " << first;
+  EXPECT_GT(picture.colours.size(), 20u) << "a blank or flat first frame";
+}
+
 TEST(Window, WithoutADisplayTheGameSaysSoAndExits) {
   scenario::Game game;
   // Empty names come first in the environment, so they hide the test's own display.

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "TestSupport.h"
 #include "engine/platform/Files.h"
@@ -76,6 +78,32 @@ TEST_F(LogTest, AddedSinkGetsDetailTheFileDoesNotKeep) {
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), Not(HasSubstr("fine detail")));
   EXPECT_EQ(trace.str(), "fine detail\n");
   EXPECT_THAT(LogFile(), Not(HasSubstr("fine detail")));
+}
+
+// Lines a worker makes while it holds them reach no sink from its thread; the main
+// thread logs them later in their order, and other threads log as usual meanwhile.
+TEST_F(LogTest, HeldLinesOfAWorkerAreLoggedWhenReleasedInTheirOrder) {
+  ASSERT_TRUE(InitLog(kApp, {.folder = dir.path, .level = LogLevel::Info, .quiet = true}));
+  std::ostringstream seen;
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(seen);
+  sink->set_pattern("%l %v");
+  sink->set_level(spdlog::level::info);
+  AddLogSink(sink);
+  HeldLogLines held;
+  std::thread([&] {
+    const HoldLogLines hold(held);
+    spdlog::info("model {} meshed", 1);
+    spdlog::debug("below the log's level");
+    spdlog::warn("cache not written");
+  }).join();
+  spdlog::info("main thread");
+  EXPECT_EQ(seen.str(), "info main thread\n");
+  ASSERT_EQ(held.lines.size(), 2u);
+  held.Release();
+  EXPECT_EQ(seen.str(), "info main thread\ninfo model 1 meshed\nwarning cache not written\n");
+  EXPECT_TRUE(held.lines.empty());
+  spdlog::info("after the hold");  // the worker's hold ended with it
+  EXPECT_THAT(LogFile(), HasSubstr("after the hold"));
 }
 
 // A link or a FIFO in the log file's place is left alone: the link's target is not

@@ -7,7 +7,9 @@
 #include <set>
 
 #include "../../support/TempFolder.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/VoxelModel.h"
+#include "engine/render/VoxelModelFolder.h"
 
 namespace engine {
 namespace {
@@ -183,6 +185,42 @@ TEST(VoxelModelFile, AFifoOrAHugeFileIsRefusedWithoutReadingIt) {
     EXPECT_FALSE(VoxelModel::LoadFile(file, error));
     EXPECT_NE(error.find(reason), std::string::npos) << error;
   }
+}
+
+// A folder of models meshes to the same result on one thread or several: meshes by name,
+// the broken file named with its line, other files left alone.
+TEST(VoxelModelFolder, LoadsEveryModelInNameOrderWhateverTheThreads) {
+  test_support::TempFolder dir;
+  const auto write = [&](const std::string& name, std::string_view text) {
+    std::ofstream(dir.path / name) << text;
+  };
+  for (const char* name : {"fox", "bee", "tree", "carrot", "rock"})
+    write(std::string(name) + ".vox.txt", kCube2);
+  write("broken.vox.txt", "voxel 1\nlayer\nzz\n");
+  write("README.md", "not a model");
+  write(".vox.txt", kCube2);  // no mesh name
+
+  const VoxelModelFolder one = VoxelModelFolder::Load(dir.path, 1);
+  std::vector<std::string> names;
+  for (const auto& [name, mesh] : one.meshes) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"bee", "carrot", "fox", "rock", "tree"}));
+  ASSERT_EQ(one.errors.size(), 1u);
+  EXPECT_NE(one.errors[0].find("broken.vox.txt:3:"), std::string::npos) << one.errors[0];
+
+  const VoxelModelFolder four = VoxelModelFolder::Load(dir.path, 4);
+  ASSERT_EQ(four.meshes.size(), one.meshes.size());
+  for (std::size_t i = 0; i < one.meshes.size(); ++i) {
+    EXPECT_EQ(four.meshes[i].first, one.meshes[i].first);
+    EXPECT_EQ(four.meshes[i].second.indices, one.meshes[i].second.indices);
+  }
+  EXPECT_EQ(four.errors, one.errors);
+
+  MeshLibrary library;
+  VoxelModelFolder taken = four;
+  taken.AddTo(library);
+  EXPECT_TRUE(library.Contains("rock"));
+  EXPECT_TRUE(taken.meshes.empty());
+  EXPECT_FALSE(VoxelModelFolder::Load(dir.path / "missing", 2).errors.empty());
 }
 
 }  // namespace

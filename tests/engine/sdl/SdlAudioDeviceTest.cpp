@@ -53,6 +53,25 @@ TEST(SdlAudioDevice, WithoutASoundCardItIsSilentAndHarmless) {
   EXPECT_EQ(device.DroppedCount(), 0);
 }
 
+// A driver that starts but finds no card is shut down behind the device's back; a
+// device made again meanwhile, and both going, must not trip over that shutdown.
+TEST(SdlAudioDevice, ADriverWithoutItsCardIsShutDownWhileDevicesComeAndGo) {
+  AudioDriverGuard driver("alsa");
+  setenv("AUDIODEV", "fernhollow-no-such-card", 1);
+  const AudioClip clip = engine::SoundSynthesizer::Render({.name = "beep", .duration = 0.1f});
+  {
+    engine::SdlAudioDevice first;
+    engine::SdlAudioDevice second;
+    for (engine::SdlAudioDevice* device : {&first, &second}) {
+      EXPECT_FALSE(device->IsAudible());
+      device->PlayOneShot(clip, 1.0f);
+    }
+  }
+  engine::SdlAudioDevice again;
+  EXPECT_FALSE(again.IsAudible());
+  unsetenv("AUDIODEV");
+}
+
 }  // namespace
 
 // SDL's audio start-up talks to D-Bus when a display is there (under xvfb-run),

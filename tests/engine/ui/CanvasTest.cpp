@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace engine {
 namespace {
@@ -68,6 +69,19 @@ TEST(Canvas, SizeCanvasesReachesEveryCanvasInactiveOnesToo) {
     EXPECT_EQ(o->GetComponent<Canvas>()->ScreenWidth(), 720);
     EXPECT_EQ(o->GetComponent<Canvas>()->ScreenHeight(), 1280);
   }
+}
+
+// Canvases draw (and take touches) by sortOrder, those of one order in scene order; an
+// inactive one is left out.
+TEST(Canvas, CollectedInSortOrderThenSceneOrder) {
+  Scene scene;
+  std::vector<Canvas*> made;
+  for (const int order : {2, 0, 2, 1, -1, 0})
+    made.push_back(test::MakeCanvas(scene, 1080, 1920, order).GetComponent<Canvas>());
+  test::MakeCanvas(scene, 1080, 1920, 5).SetActive(false);
+  std::vector<Canvas*> collected;
+  CollectCanvases(scene, collected);
+  EXPECT_EQ(collected, (std::vector<Canvas*>{made[4], made[1], made[5], made[3], made[0], made[2]}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (and written over) when it is damaged or stale, and never different from a fresh build.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,11 @@ const fs::path kPictures = fs::path(FH_SOURCE_DIR) / "data/ui/pictures.toml";
 class UiAtlasCache : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps test runs of other checkouts on the same machine, running the
+    // same test at the same time, out of this one's folder.
     folder = fs::temp_directory_path() /
-             ("fh-atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("fh-atlas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     cache = folder / "atlas.cache";
@@ -56,7 +60,9 @@ void ExpectSameAtlas(const UiAtlas& a, const UiAtlas& b) {
       const UiAtlas::Entry* x = a.Glyph(face, cp);
       const UiAtlas::Entry* y = b.Glyph(face, cp);
       ASSERT_EQ(x == nullptr, y == nullptr) << static_cast<int>(cp);
-      if (x) EXPECT_EQ(std::memcmp(x, y, sizeof *x), 0) << static_cast<int>(cp);
+      if (x) {
+        EXPECT_EQ(std::memcmp(x, y, sizeof *x), 0) << static_cast<int>(cp);
+      }
     }
   }
   for (const PictureDef& picture : LoadPictures(kPictures).pictures) {

@@ -135,3 +135,44 @@ TEST(AchievementScreenScript, WithTheLeaderboardOffUploadAndLeaderboardAreGoneAn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AchievementScreenScript, TheEntryGrowsEachPartOnItsOwnTime) {
+  AchievementsScene s;
+  Shared::bestScore = 700;
+  Shared::bestLevel = 6;
+  Shared::rank = 1;
+  s.Open();
+  struct Checkpoint {
+    float at;
+    std::vector<const char*> grown;
+    std::vector<const char*> notYet;
+  };
+  // Out-back tweens overshoot: "grown" is checked once each has ended. The world record
+  // also grows on its own from the start (it is shown again whenever the record changes).
+  const Checkpoint checkpoints[] = {
+      {0.32f, {"objBest"}, {"objMaxLevel", "btnUpload", "btnHome", "btnShare"}},
+      {0.52f, {"objMaxLevel"}, {"txtHeading", "objRank"}},
+      {0.82f, {"txtHeading", "objRank"}, {"btnUpload", "BtnLeaderBoard"}},
+      {1.72f, {"btnUpload"}, {"BtnLeaderBoard"}},
+      {2.02f, {"BtnLeaderBoard", "txtWorldRecord"}, {"btnShare", "btnHome"}},
+      {3.02f, {"btnShare"}, {"btnHome"}},
+      {4.02f, {"btnHome"}, {}},
+  };
+  float now = 0;
+  for (const Checkpoint& point : checkpoints) {
+    s.Run(point.at - now);
+    now = point.at;
+    SCOPED_TRACE("at " + std::to_string(point.at));
+    for (const char* name : point.grown) EXPECT_EQ(s.Scale(name), 1.0f) << name;
+    for (const char* name : point.notYet) EXPECT_NE(s.Scale(name), 1.0f) << name;
+    if (point.at > 1.7f) {
+      EXPECT_EQ(s.screen->scoreText->text, "700");
+      EXPECT_EQ(s.screen->rankText->text, "#1");
+    }
+  }
+  EXPECT_TRUE(s.screen->IsAnimationCompleted());
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include "ScreenScene.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsPodium.h"
 #include "game/ui/LeaderboardScreenScript.h"
@@ -144,6 +146,32 @@ TEST(LeaderboardScreenScript, TheControlHintShowsOnTheFirstVisitsOnly) {
     s.Page(Directions::UP);
     EXPECT_EQ(s.settings.GetInt(Keys::SHOW_LEADERBOARD_SCREEN_CONTROLS, -1), c.storedAfterPaging) << c.stored;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LeaderboardScreenScript, TheEntryGrowsTheHeadingsThenTheTableAndTheHomeButtonLast) {
+  LeaderboardScene s(5);
+  s.screen->contentHeight = 400;
+  s.Open();
+  const auto height = [&s] { return s.screen->txtContent->sizeDelta.y; };
+  s.Run(0.72f);
+  EXPECT_EQ(s.Scale("txtHeading"), 1.0f);
+  EXPECT_EQ(s.Scale("txtSubH1"), 0.0f);
+  EXPECT_EQ(height(), 0.0f) << "the table waits for the column headings";
+  s.Run(1.0f);  // 1.72
+  for (const char* heading : {"txtSubH1", "txtSubH2", "txtSubH3", "txtCount"})
+    EXPECT_EQ(s.Scale(heading), 1.0f);
+  EXPECT_GT(height(), 0.0f);
+  EXPECT_LT(s.screen->imgDiv1->fillAmount, 1.0f);
+  s.Run(0.7f);  // 2.42: the table has grown after the headings (1.7 + 0.7)
+  EXPECT_EQ(height(), 400.0f);
+  EXPECT_EQ(s.screen->imgDiv4->fillAmount, 1.0f);
+  EXPECT_EQ(s.Scale("btnHome"), 0.0f);
+  s.Run(3.3f);  // 5.72
+  EXPECT_EQ(s.Scale("btnHome"), 1.0f);
 }
 
 }  // namespace
