@@ -107,6 +107,7 @@ int Main(int argc, const char* const* argv) {
                   .checkInvariants = options.checkInvariants,
                   .headless = options.headless,
                   .localTime = options.localTime,
+                  .display = {options.windowWidth, options.windowHeight},
                   .servicesUrl = options.services});
   if (audio) game.UseAudioDevice(std::move(audio));
   engine::Scene& scene = game.Scene();

@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "game/persistence/DataManager.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ShareSheet.h"
 #include "game/ui/GameScreenScript.h"
 
 namespace app {
@@ -47,6 +48,7 @@ std::string ChooseServicesUrl(const std::string& fromCommandLine, const engine::
 
 GameScene::GameScene(const GameSceneConfig& config)
     : config(config),
+      display(config.display),
       settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", config.app)),
       analytics(std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder)),
       services(std::make_unique<GameServices>(
@@ -69,6 +71,8 @@ GameScene::GameScene(const GameSceneConfig& config)
   scene.Provide(localClock);
   if (!config.headless) urlOpener = engine::UrlOpener(engine::OpenUrl, engine::OpenLocalPage);
   scene.Provide(urlOpener);
+  scene.Provide<engine::ScreenCapture>(screenCapture);
+  scene.Provide(display);
   // Nothing draws particles in a headless run; the game plays the same without them.
   scene.SetVisualEffects(!config.headless);
   scene.AddPhaseHook(engine::FramePhase::Input, [this] {
@@ -174,6 +178,16 @@ std::optional<std::string> GameScene::TunableProblems(const Tunables& t) {
 void GameScene::SetRadarPicture(engine::RenderTexture* picture) {
   if (radarCamera) radarCamera->targetTexture = picture;
   if (radarImage) radarImage->texture = picture;
+}
+
+engine::Bitmap GameScene::CaptureSlot::CaptureToImage() {
+  return inner ? inner->CaptureToImage() : engine::Bitmap{};
+}
+
+bool GameScene::CaptureSlot::CaptureToFile(const std::filesystem::path& path) {
+  if (inner) return inner->CaptureToFile(path);
+  spdlog::warn("Nothing is drawn yet: the screenshot {} is not written", path.string());
+  return false;
 }
 
 void GameScene::PauseForFocusLoss() {

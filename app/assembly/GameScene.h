@@ -24,8 +24,10 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AppName.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/Material.h"
@@ -49,8 +51,11 @@ class GameManager;
 class GooglePlayGamesServices;
 class GameScreenScript;
 class UIManager;
+class WorldsScreenSript;
+class DialogScreenSript;
 class PlayerSpawner;
 class WorldGeneratorScript;
+class ShareSheet;
 }  // namespace game
 
 namespace app {
@@ -71,6 +76,9 @@ struct GameSceneConfig {
   // time. Unset: the system clock, except in headless runs, whose clock starts at
   // kHeadlessLocalTime so that their traces never depend on the wall clock.
   std::optional<std::int64_t> localTime;
+  // The display the render resolutions are offered for: the window's size at start (the
+  // --size option), in a headless run too.
+  engine::PixelSize display{540, 960};
   std::string servicesUrl;  // a fernhollow-server (empty: the setting, else embedded)
 };
 
@@ -95,6 +103,8 @@ class GameScene {
   [[nodiscard]] engine::Input& Input() noexcept { return input; }
   [[nodiscard]] engine::Tweens& Tweens() noexcept { return tweens; }
   [[nodiscard]] engine::Settings& Settings() noexcept { return *settings; }
+  // The render resolution, frame rate and vertical sync the game asks for.
+  [[nodiscard]] engine::Display& Display() noexcept { return display; }
   // The world with this id, or null.
   [[nodiscard]] const game::WorldData* FindWorld(std::string_view worldID) const;
   [[nodiscard]] game::PlayerSpawner* PlayerSpawner() const noexcept { return playerSpawner; }
@@ -110,6 +120,15 @@ class GameScene {
   // The picture the radar camera draws into and the game screen shows (null: none,
   // as in headless runs). Not owned; clear it before the picture goes.
   void SetRadarPicture(engine::RenderTexture* picture);
+  // The texture the dialog uploads its screenshot preview into (null: none, headless).
+  void SetDialogPreviewTexture(engine::RenderTexture* texture);
+  // The capture the game's screenshots use (not owned; null: none). The runner sets it
+  // once its renderer exists and clears it before the renderer goes.
+  void SetScreenCapture(engine::ScreenCapture* capture) noexcept { screenCapture.inner = capture; }
+  // The worlds screen's ids, in its order, and their pictures (one per id, null for a
+  // missing one; none in headless runs). Not owned; clear them before the pictures go.
+  [[nodiscard]] std::vector<std::string> WorldPictureIds() const;
+  void SetWorldPictures(const std::vector<engine::RenderTexture*>& pictures);
   // The window lost the focus: a run in play pauses as its pause button would (the
   // player resumes it).
   void PauseForFocusLoss();
@@ -144,7 +163,7 @@ class GameScene {
   // The canvas, the shell and every screen; last in Assemble, in steps of its own.
   struct ScreenParts;
   [[nodiscard]] std::optional<std::string> AssembleScreens(const Tunables& t);
-  void AddServices();
+  void AddServices(const Tunables& t);
   // The remote configuration's manager and the services' readiness check, before any
   // screen reads ConfigStates.
   void AddRemoteConfig(const Tunables& t);
@@ -157,6 +176,8 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddGameOver(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddPlus(const Tunables& t, ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddAbout(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddQuality(const Tunables& t, ScreenParts& parts);
+  [[nodiscard]] std::optional<std::string> AddWorlds(const Tunables& t, ScreenParts& parts);
   // The leaderboards (LeaderboardsAssembly.cpp): the games service, the podium and their screens.
   void AddGamesService(const Tunables& t);
   void AddPodium(const Tunables& t);
@@ -164,12 +185,21 @@ class GameScene {
   [[nodiscard]] std::optional<std::string> AddLeaderboardScreens(const Tunables& t,
                                                                  engine::GameObject* canvasObject,
                                                                  std::vector<engine::GameObject*>& screens);
-  [[nodiscard]] std::optional<std::string> AddPlaceholders(ScreenParts& parts);
   [[nodiscard]] std::optional<std::string> AddShell(const Tunables& t, ScreenParts& parts);
   // Every problem the reads of the editor-set values found, or nothing when all is well.
   [[nodiscard]] static std::optional<std::string> TunableProblems(const Tunables& tunables);
 
+  // What the scene's components find as their screen capture: the runner's, once set.
+  struct CaptureSlot final : engine::ScreenCapture {
+    engine::ScreenCapture* inner = nullptr;
+    [[nodiscard]] engine::Bitmap CaptureToImage() override;
+    bool CaptureToFile(const std::filesystem::path& path) override;
+  };
+
   GameSceneConfig config;
+  CaptureSlot screenCapture;
+  engine::Display display;
+  std::unique_ptr<game::ShareSheet> shareSheet;  // the bar's and the dialog's way to share
   // Declared before the scene: components may use them until the scene is gone.
   engine::Input input;
   engine::Tweens tweens;
@@ -195,6 +225,8 @@ class GameScene {
   engine::Canvas* canvas = nullptr;  // the one canvas, sized to the screen every frame
   game::GameScreenScript* gameScreen = nullptr;
   game::UIManager* uiManager = nullptr;
+  game::WorldsScreenSript* worldsScreen = nullptr;
+  game::DialogScreenSript* dialogScreen = nullptr;
   game::GooglePlayGamesServices* gamesService = nullptr;
   std::deque<engine::Material> podiumMaterials;  // stable addresses: the podium's blocks point here
   // Handed from one assembly step to the next.

@@ -3,9 +3,9 @@
 // health bars and the alert banners. Layouts come from data/ui/; the components get
 // their editor-set values from data/tunables.toml.
 
-#include <array>
 #include <string>
 
+#include "app/assembly/DesktopShareSheet.h"
 #include "app/assembly/GameScene.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
@@ -27,31 +27,26 @@
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/MyRemoteConfigStateManager.h"
+#include "game/services/ScreenShotManager.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/services/ServiceClients.h"
 #include "game/ui/AboutScreenSript.h"
+#include "game/ui/DialogScreenSript.h"
 #include "game/ui/GameOverScreenSript.h"
+#include "game/ui/GameResolutionInitializer.h"
 #include "game/ui/GameScreenScript.h"
 #include "game/ui/HomeScreenScript.h"
-#include "game/ui/PlaceholderScreenScript.h"
 #include "game/ui/PlusScreenScript.h"
+#include "game/ui/QualitySettingScreenScript.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WorldsScreenSript.h"
+#include "game/world/WorldDetails.h"
 
 namespace app {
 
 namespace {
 
 using S = game::Constants::ScreenIDs;
-
-// Screens that are still to come: a title and a way back.
-struct Placeholder {
-  int id;
-  const char* title;
-  bool backGoesHome;
-};
-constexpr std::array kPlaceholders = {
-    Placeholder{S::WORLDS, "Worlds", false},
-    Placeholder{S::QUALITY, "Quality", false},
-};
 
 }  // namespace
 
@@ -64,7 +59,7 @@ struct GameScene::ScreenParts {
 };
 
 std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
-  AddServices();
+  AddServices(t);
   AddRemoteConfig(t);
   AddGamesService(t);
   ScreenParts parts;
@@ -81,17 +76,28 @@ std::optional<std::string> GameScene::AssembleScreens(const Tunables& t) {
   if (auto problem = AddGameOver(parts)) return problem;
   if (auto problem = AddPlus(t, parts)) return problem;
   if (auto problem = AddAbout(t, parts)) return problem;
+  if (auto problem = AddQuality(t, parts)) return problem;
+  if (auto problem = AddWorlds(t, parts)) return problem;
   if (auto problem = AddLeaderboardScreens(t, parts.canvas, parts.screens)) return problem;
-  if (auto problem = AddPlaceholders(parts)) return problem;
   return AddShell(t, parts);
 }
 
-void GameScene::AddServices() {
+void GameScene::AddServices(const Tunables& t) {
   // Until remote settings are fetched, the built-in defaults are what the screens read.
   game::ConfigStates::ApplyBuiltInDefaults();
   // The analytics client the services chose: the local file, with a networked service
   // also the outbox that sends to it.
   game::Constants::MyFireBaseLogger::SetClient(Services().analytics);
+  // Screenshots: one file at a time in the data folder, shared to the desktop.
+  game::ScreenShotRecorder::SetFolder(config.dataFolder);
+  game::ScreenShotRecorder::SetStoreLink(t.String("ScreenShotRecorder.storeLinkBase"), config.app.id);
+  scene.CreateObject("ScreenShotManager").AddComponent<game::Common::ScreenShotManager>();
+  // The stored render resolution, before the first frame is drawn.
+  scene.CreateObject("GameResolutionInitializer").AddComponent<game::GameResolutionInitializer>();
+  // A scene service: the screenshot bar and the dialog share through it.
+  shareSheet = std::make_unique<DesktopShareSheet>();
+  scene.Provide<game::ShareSheet>(*shareSheet);
+  services->SetShareSheet(shareSheet.get());
 }
 
 void GameScene::AddRemoteConfig(const Tunables& t) {
@@ -238,7 +244,7 @@ std::optional<std::string> GameScene::AddPlus(const Tunables& t, ScreenParts& pa
   plus.processorType = device.processorType;
   plus.systemMemorySize = device.systemMemoryMb;
   plus.operatingSystem = device.operatingSystem;
-  plus.shareSheet = Services().share;  // null until the desktop has one: the red banner says so
+  plus.shareSheet = Services().share;  // the desktop: the link goes on the clipboard
   plus.maxDescriptionLength = t.Int("PlusScreenScript.maxDescriptionLength", 1, 2000);
   plus.BindLayout(*root);
   parts.screens[S::PLUS] = &object;
@@ -265,20 +271,47 @@ std::optional<std::string> GameScene::AddAbout(const Tunables& t, ScreenParts& p
   return std::nullopt;
 }
 
-std::optional<std::string> GameScene::AddPlaceholders(ScreenParts& parts) {
-  for (const Placeholder& p : kPlaceholders) {
-    engine::GameObject& object = scene.CreateObject(std::string(p.title) + "Screen", parts.canvas, false);
-    std::string problem;
-    engine::GameObject* root = LoadUi("placeholder.toml", &object, problem);
-    if (!root) return problem;
-    auto& placeholder = object.AddComponent<game::PlaceholderScreenScript>();
-    placeholder.title = p.title;
-    placeholder.screenID = p.id;
-    placeholder.backGoesHome = p.backGoesHome;
-    placeholder.BindLayout(*root);
-    parts.screens[p.id] = &object;
-  }
+std::optional<std::string> GameScene::AddQuality(const Tunables& t, ScreenParts& parts) {
+  std::string problem;
+  engine::GameObject* qualityObject = LoadUi("quality.toml", parts.canvas, problem);
+  if (!qualityObject) return problem;
+  qualityObject->SetActive(false);
+  auto& quality = qualityObject->AddComponent<game::QualitySettingScreenScript>();
+  quality.mainCamera = mainCamera;
+  quality.enabledSprite = t.String("QualitySettingScreenScript.enabledSprite");
+  quality.nonEnabledSprite = t.String("QualitySettingScreenScript.nonEnabledSprite");
+  quality.BindLayout(*qualityObject);
+  parts.screens[S::QUALITY] = qualityObject;
   return std::nullopt;
+}
+
+std::optional<std::string> GameScene::AddWorlds(const Tunables& t, ScreenParts& parts) {
+  std::string problem;
+  engine::GameObject* worldsObject = LoadUi("worlds.toml", parts.canvas, problem);
+  if (!worldsObject) return problem;
+  worldsObject->SetActive(false);
+  auto& worlds = worldsObject->AddComponent<game::WorldsScreenSript>();
+  worlds.mainCamera = mainCamera;
+  worlds.minDistanceForSwipe = t.Float("WorldsScreenSript.minDistanceForSwipe", 0, 16384);
+  // The catalogue's ids in its order: entry i is shown with catalogue entry i.
+  for (const auto& world : game::Constants::WorldDetails::allWorldData)
+    worlds.worldIds.emplace_back(world.worldID);
+  worlds.BindLayout(*worldsObject);
+  worldsScreen = &worlds;
+  parts.screens[S::WORLDS] = worldsObject;
+  return std::nullopt;
+}
+
+std::vector<std::string> GameScene::WorldPictureIds() const {
+  return worldsScreen ? worldsScreen->worldIds : std::vector<std::string>{};
+}
+
+void GameScene::SetDialogPreviewTexture(engine::RenderTexture* texture) {
+  if (dialogScreen) dialogScreen->previewTexture = texture;
+}
+
+void GameScene::SetWorldPictures(const std::vector<engine::RenderTexture*>& pictures) {
+  if (worldsScreen) worldsScreen->worldPics = pictures;
 }
 
 std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& parts) {
@@ -293,7 +326,7 @@ std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& p
     bar->SetParent(shell, false);
     onTop.push_back(bar);
   }
-  for (const char* name : {"btnAlert", "btnGreenAlert"})
+  for (const char* name : {"btnAlert", "btnGreenAlert", "trnfScreenShotAvailContainer"})
     if (engine::GameObject* banner = shell->FindChild(name)) onTop.push_back(banner);
   auto& manager = shell->AddComponent<game::UIManager>();
   manager.allScreens = parts.screens;

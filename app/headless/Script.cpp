@@ -61,7 +61,8 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
   if (action == "tap") return numbers(2, "tap X Y");
   if (action == "quit") return args.empty() ? "" : "quit takes no arguments";
   if (action == "state") return args.empty() ? "" : "state takes no arguments";
-  if (action == "shot") return args.size() == 1 ? "" : "expected shot FILE";
+  if (action == "shot")
+    return args.size() == 1 || (args.size() == 2 && args[1] == "world") ? "" : "expected shot FILE [world]";
   if (action == "press") return args.size() == 1 ? "" : "expected press HANDLER (a button's handler name)";
   if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
   if (action == "service") {

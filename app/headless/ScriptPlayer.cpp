@@ -40,6 +40,7 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
     quit = true;
   } else if (a.action == "shot") {
     shotRequest = a.args[0];
+    shotWorldOnly = a.args.size() == 2;
   } else if (a.action == "state") {
     if (state) state();
   } else if (a.action == "press") {

@@ -46,6 +46,8 @@ class ScriptPlayer {
   }
   // A screenshot asked for this frame (taken once the frame is drawn), or empty.
   [[nodiscard]] std::string TakeShotRequest() { return std::exchange(shotRequest, {}); }
+  // Whether that screenshot is of the world alone, without the screens over it.
+  [[nodiscard]] bool ShotIsWorldOnly() const noexcept { return shotWorldOnly; }
   // The first error an action met ("line N: ..."), for the driver to report.
   [[nodiscard]] const std::optional<std::string>& Error() const noexcept { return error; }
 
@@ -67,6 +69,7 @@ class ScriptPlayer {
   int nextFinger = 1;
   bool quit = false;
   std::string shotRequest;
+  bool shotWorldOnly = false;
   std::optional<std::string> error;
 };
 

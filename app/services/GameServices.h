@@ -53,6 +53,8 @@ class GameServices {
   GameServices& operator=(const GameServices&) = delete;
 
   [[nodiscard]] const game::ServiceClients& Clients() const noexcept { return clients; }
+  // The platform's way of sharing (not owned; the app's desktop share sheet).
+  void SetShareSheet(game::ShareSheet* sheet) noexcept { clients.share = sheet; }
   [[nodiscard]] bool Networked() const noexcept { return !config.url.empty(); }
   // The service's name in the token and configuration files: "embedded" or its URL.
   [[nodiscard]] std::string ServiceKey() const { return Networked() ? config.url : std::string("embedded"); }

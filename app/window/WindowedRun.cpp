@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "app/assembly/GameScene.h"
+#include "app/headless/RendererCapture.h"
 #include "app/headless/ScriptPlayer.h"
+#include "app/window/FramePacer.h"
 #include "app/window/FrameStats.h"
 #include "app/window/WindowContent.h"
 #include "engine/render/GlRenderer.h"
@@ -19,6 +21,29 @@
 #include "engine/ui_gl/GlUiRenderer.h"
 
 namespace app {
+
+namespace {
+
+// The worlds screen's pictures, data/ui/worlds/<id>.png, made by tools/world-pictures.
+// A missing or broken one is logged and leaves its world without a picture.
+std::vector<std::unique_ptr<engine::RenderTexture>> LoadWorldPictures(const std::filesystem::path& folder,
+                                                                      const std::vector<std::string>& ids) {
+  std::vector<std::unique_ptr<engine::RenderTexture>> pictures;
+  for (const std::string& id : ids) {
+    std::string problem;
+    const engine::Bitmap picture = engine::LoadPng(folder / (id + ".png"), problem);
+    auto texture = std::make_unique<engine::RenderTexture>(1, 1);
+    if (picture.Empty() || !texture->Upload(picture)) {
+      spdlog::warn("No picture for the world {}: {}", id,
+                   problem.empty() ? "it could not be uploaded" : problem);
+      texture.reset();
+    }
+    pictures.push_back(std::move(texture));
+  }
+  return pictures;
+}
+
+}  // namespace
 
 int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit,
                 WindowContent& content) {
@@ -42,16 +67,36 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   // The radar's picture lives as long as the context; the radar camera draws into it.
   engine::RenderTexture radarPicture(256, 540);
   game.SetRadarPicture(&radarPicture);
+  // Read after the first frame is shown, so they never hold it back; nothing can open the
+  // worlds screen that early.
+  std::vector<std::unique_ptr<engine::RenderTexture>> worldPictures;
+  engine::RenderTexture dialogPreview(1, 1);
+  game.SetDialogPreviewTexture(&dialogPreview);
   FrameStats stats;
   engine::GlUiRenderer ui(content.TakeUi());
+  // The world at the resolution the quality setting chose, stretched over the window.
+  engine::Display& display = game.Display();
+  engine::RenderTexture worldPicture(1, 1);
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
     const auto start = FrameStats::ThreadCpu();
+    const engine::PixelSize drawable{window->DrawableWidth(), window->DrawableHeight()};
+    const engine::PixelSize size = display.RenderSize(drawable);
+    if (size == drawable) {
+      renderer.SetScreenTarget(nullptr);
+    } else {
+      worldPicture.SetSize(size.width, size.height);
+      renderer.SetScreenTarget(&worldPicture);
+    }
     renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
     stats.render += FrameStats::ThreadCpu() - start;
   });
+  RendererCapture capture(renderer, {});
+  game.SetScreenCapture(&capture);
+  FramePacer pacer;
   auto last = std::chrono::steady_clock::now();
   const auto first = last;
+  int swapInterval = -1;  // as the window was made, until the game asks
   auto firstDrawn = last;
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(game.Input());
@@ -67,13 +112,20 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);
     stats.logic += (FrameStats::ThreadCpu() - cpuBefore) - (stats.render - renderBefore);
+    const bool worldOnly = player.ShotIsWorldOnly();
     if (stats.frames == 0) firstDrawn = std::chrono::steady_clock::now();
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
+      // The world alone: the frame drawn again without the screens over it.
+      if (worldOnly) renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
       if (engine::SavePng(renderer.CaptureToImage(), shot)) {
         spdlog::info("Screenshot saved to {}", shot);
       } else {
         spdlog::error("Could not save the screenshot {}", shot);
       }
+    }
+    if (display.vSyncCount != swapInterval) {
+      swapInterval = display.vSyncCount;
+      window->SetSwapInterval(swapInterval);
     }
     const auto presentStart = std::chrono::steady_clock::now();
     if (stats.frames == 0) window->Show();
@@ -89,11 +141,23 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
           "{:.1f} ms, frame drawn at {:.1f} ms)",
           since(std::chrono::steady_clock::now()), since(windowOpen), since(first), since(firstDrawn));
     }
+    if (stats.frames == 0) {
+      worldPictures = LoadWorldPictures(options.content / "ui" / "worlds", game.WorldPictureIds());
+      std::vector<engine::RenderTexture*> pointers;
+      for (const auto& picture : worldPictures) pointers.push_back(picture.get());
+      game.SetWorldPictures(pointers);
+    }
+    // Without vertical sync the frame rate is kept by waiting out each frame's share.
+    if (display.vSyncCount == 0) pacer.WaitForNextFrame(display.targetFrameRate);
     ++stats.frames;
   }
   stats.wall = std::chrono::steady_clock::now() - first;
   if (options.frameStats) stats.Log(renderer.Stats());
   game.SetRadarPicture(nullptr);
+  game.SetWorldPictures({});
+  game.SetDialogPreviewTexture(nullptr);
+  game.SetScreenCapture(nullptr);
+  renderer.SetScreenTarget(nullptr);
   // The scene's GL objects go while the context lives.
   return 0;
 }

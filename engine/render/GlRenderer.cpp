@@ -251,6 +251,13 @@ void GlRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
     ++stats.cameras;
   }
   glBindVertexArray(0);
+  if (screenTarget && screenTarget->framebuffer) {
+    // The world drawn at the chosen resolution, stretched (smoothly) over the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenTarget->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, screenTarget->builtWidth, screenTarget->builtHeight, 0, 0, screenWidth,
+                      screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -259,6 +266,9 @@ void GlRenderer::DrawCamera(const Camera& camera, const RenderSettings& settings
   if (camera.targetTexture) {
     if (!camera.targetTexture->BindForDrawing()) return;
     glViewport(0, 0, camera.targetTexture->Width(), camera.targetTexture->Height());
+  } else if (screenTarget) {
+    if (!screenTarget->BindForDrawing()) return;
+    glViewport(0, 0, screenTarget->Width(), screenTarget->Height());
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);

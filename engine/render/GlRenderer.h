@@ -40,6 +40,10 @@ class GlRenderer final : public Renderer {
   [[nodiscard]] const RenderStats& Stats() const noexcept override { return stats; }
   [[nodiscard]] Bitmap CaptureToImage() override;
   [[nodiscard]] Bitmap CaptureToImage(const RenderTexture& texture) override;
+  // Cameras without a target of their own draw into `target` (null: straight into the
+  // window), which is then stretched over the whole window: the world is rendered at the
+  // target's resolution whatever the window's size. Not owned.
+  void SetScreenTarget(RenderTexture* target) noexcept { screenTarget = target; }
 
   // "3.3 (Core Profile) Mesa ...": the context's version and renderer, for the log.
   [[nodiscard]] static std::string DescribeContext();
@@ -77,6 +81,7 @@ class GlRenderer final : public Renderer {
   std::uint32_t instanceBuffer = 0;
   std::size_t instanceCapacity = 0;  // instances the buffer holds
   std::uint64_t frameNumber = 0;     // frames rendered, for cameras that skip some
+  RenderTexture* screenTarget = nullptr;
   int lastScreenWidth = 0;
   int lastScreenHeight = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// Pictures to files: screen captures saved as PNG for screenshots and test evidence.
+// Pictures and files: screen captures saved as PNG for screenshots and test evidence,
+// and the PNG pictures the game ships (the worlds screen's pictures) read back.
 
 #include <filesystem>
+#include <string>
 
 #include "engine/runtime/Bitmap.h"
 
@@ -10,5 +12,9 @@ namespace engine {
 // Writes the image as an 8-bit RGBA PNG; false (and a log line) if it is empty or the
 // file cannot be written.
 bool SavePng(const Bitmap& image, const std::filesystem::path& path);
+
+// Reads a PNG (any bit depth or colour type) as 8-bit RGBA; an empty image and `problem`
+// set when the file is missing, not a PNG, damaged, or larger than 4096 on a side.
+[[nodiscard]] Bitmap LoadPng(const std::filesystem::path& path, std::string& problem);
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/runtime/Bitmap.h"
+
 namespace engine {
 
 class RenderTexture {
@@ -29,6 +31,10 @@ class RenderTexture {
   // For the renderer: makes the framebuffer if missing or of another size, and binds it.
   // Returns false (and logs) if the driver refuses it.
   bool BindForDrawing();
+
+  // Makes it `picture` (a shipped picture rather than a camera's view): resizes to it and
+  // uploads its pixels now. Needs the GL context; false (and logs) if it cannot be made.
+  bool Upload(const Bitmap& picture);
 
  private:
   friend class GlRenderer;  // reads back what it drew

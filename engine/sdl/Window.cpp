@@ -171,6 +171,12 @@ WindowEvents Window::PumpEvents(Input& input) {
   return events;
 }
 
+void Window::SetSwapInterval(int count) {
+  const bool ok = count <= 0 ? SDL_GL_SetSwapInterval(0) == 0
+                             : SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  if (!ok) spdlog::warn("The swap interval {} is not available: {}", count, SDL_GetError());
+}
+
 void Window::Present() { SDL_GL_SwapWindow(window); }
 
 void Window::Show() { SDL_ShowWindow(window); }

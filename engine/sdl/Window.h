@@ -44,6 +44,9 @@ class Window {
   WindowEvents PumpEvents(Input& input);
   // Shows the frame drawn since the last call (waiting for vsync when it is on).
   void Present();
+  // Refreshes to wait per presented frame: 0 presents at once, 1 waits for the next
+  // (adaptive where the driver offers it). A driver that refuses is logged once.
+  void SetSwapInterval(int count);
   // Puts a window made hidden on the screen (nothing when it is shown already).
   void Show();
 

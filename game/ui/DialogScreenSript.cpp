@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/render/RenderTexture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -125,10 +126,12 @@ void DialogScreenSript::SetDescription(const PrepareDialogScreen& record) {
     Show(imgOutline, true);
     // The loading state hides the way back; a screenshot always offers it.
     Show(btnBack, true);
-    // FIXME: the preview image cannot draw an in-memory picture yet; the engine's UI draws
-    // only its atlas and render targets. The picture is kept here for when it can.
     preview.reset();
+    if (rImgScreenshot) rImgScreenshot->texture = nullptr;
     preview = record.dialogData.texture;
+    // The UI draws render targets: the capture is uploaded into the runner's one.
+    if (preview && previewTexture && rImgScreenshot && previewTexture->Upload(*preview))
+      rImgScreenshot->texture = previewTexture;
   }
 }
 

@@ -21,6 +21,7 @@
 namespace engine {
 class GameObject;
 class Image;
+class RenderTexture;
 class Label;
 }  // namespace engine
 
@@ -47,7 +48,10 @@ class DialogScreenSript final : public engine::Component {
   engine::GameObject* btnBack = nullptr;
   engine::Image* rImgScreenshot = nullptr;
   engine::Image* imgOutline = nullptr;
-  ShareSheet* share = nullptr;      // null: the screenshot cannot be shared (logged)
+  ShareSheet* share = nullptr;  // null: the screenshot cannot be shared (logged)
+  // Where the preview's picture is uploaded to be drawn: given by a runner that draws
+  // (it needs the GL context); null (headless): the picture is only kept. Not owned.
+  engine::RenderTexture* previewTexture = nullptr;
   std::string shareLink;            // the game's page, at the end of the share text
   float loadingWayOutSeconds = 10;  // a loading dialog with no answer moves on after this
 

@@ -20,6 +20,7 @@
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotRecorder.h"
 
 namespace game {
 
@@ -75,8 +76,16 @@ void GameOverScreenSript::Start() {
 
 void GameOverScreenSript::LateUpdate() {
   if (!isTakeScreenShot) return;
-  // FIXME: start the screenshot capture routine (RecordFrame) here once capture exists.
   isTakeScreenShot = false;
+  StartCoroutine(RecordFrame());
+}
+
+engine::Routine GameOverScreenSript::RecordFrame() {
+  co_await engine::EndOfFrame{};
+  ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
+  if (btnShare) btnShare->GetGameObject().SetActive(true);
+  // The preview is a second capture of the same frame, so it never waits for the file.
+  ScreenShotRecorder::OpenPreview(GetScene(), screenID);
 }
 
 void GameOverScreenSript::OnDisable() {
@@ -188,7 +197,14 @@ void GameOverScreenSript::BtnAchievementsClicked() {
 }
 
 void GameOverScreenSript::BtnShareClicked() {
-  // FIXME: the screenshot-and-share flow is not built yet; the button does nothing.
+  if (ConfigStates::disableScreenshotSharing) return;
+  isTakeScreenShot = true;
+  if (btnShare) btnShare->GetGameObject().SetActive(false);
+  using Values = UiUpdatedStaticValues;
+  Constants::MyFireBaseLogger::Fire("screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
+                                    std::string("Game over and New Score : ") +
+                                        (Values::isNewBestScoreAchieved ? "True" : "False") +
+                                        " New Area : " + (Values::isNewBestAreaAchieved ? "True" : "False"));
 }
 
 void GameOverScreenSript::SetScoreText(int value) { SetLabel(scoreText, value); }

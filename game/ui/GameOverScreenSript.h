@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Routine.h"
 #include "engine/tween/TweenSequence.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ class GameOverScreenSript final : public engine::Component {
 
  private:
   void StartAnimation();
+  // Captures this frame once it is drawn, then opens the dialog with its preview.
+  engine::Routine RecordFrame();
 
   UIEventManager* uiEventManager = nullptr;
   engine::Tweens* tweens = nullptr;

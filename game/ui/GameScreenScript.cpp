@@ -26,6 +26,8 @@
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotRecorder.h"
+#include "game/ui/GameOverScreenSript.h"
 
 namespace game {
 
@@ -109,8 +111,16 @@ void GameScreenScript::Update() {
 
 void GameScreenScript::LateUpdate() {
   if (!isTakeScreenShot) return;
-  // FIXME: start the screenshot capture routine (RecordFrame) here once capture exists.
   isTakeScreenShot = false;
+  StartCoroutine(RecordFrame());
+}
+
+engine::Routine GameScreenScript::RecordFrame() {
+  // The button hidden by the press is out of this frame's picture.
+  co_await engine::EndOfFrame{};
+  ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
+  if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot captured"});
+  SetActiveOf(btnScreenShot, true);
 }
 
 engine::Vec2 GameScreenScript::GetSize() const noexcept {
@@ -287,8 +297,13 @@ void GameScreenScript::BtnMuteClicked() {
 }
 
 void GameScreenScript::btnTakeScreenShotClicked() {
-  // FIXME: the screenshot flow (confirmation, then isTakeScreenShot for the capture
-  // after this frame) is not built yet; the button does nothing.
+  if (ConfigStates::disableScreenshotSharing) return;
+  isTakeScreenShot = true;
+  SetActiveOf(btnScreenShot, false);
+  Constants::MyFireBaseLogger::Fire(
+      "screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
+      "GamePlay and gridX : " + std::to_string(gridX) + "Scr : " +
+          std::to_string(GameOverScreenSript::RoundToHundredsHalfEven(UiUpdatedStaticValues::score)));
 }
 
 void GameScreenScript::StartAnimation(float delay) {

@@ -91,6 +91,8 @@ class GameScreenScript final : public engine::Component {
   void SaveOptionVisibility(bool active);
   engine::Routine HideSaveGameOptionAfterXSec();
   engine::Routine ReEnableOptions();
+  // Captures this frame once it is drawn, then says so and shows the button again.
+  engine::Routine RecordFrame();
   void MuteSettings();
   void FitSoundToggleBacking();
   void StartAnimation(float delay);

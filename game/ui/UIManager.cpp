@@ -7,6 +7,8 @@
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/Transform.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -21,6 +23,9 @@
 #include "game/core/records/UIEventsRun.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
+#include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotManager.h"
+#include "game/services/ScreenShotRecorder.h"
 
 namespace game {
 
@@ -43,6 +48,12 @@ void UIManager::BindLayout(engine::GameObject& root) {
   healthBar = parts.Get<engine::RectTransform>("healthBar");
   imgScoreFill = parts.Get<engine::Image>("imgScoreFill");
   imgHealthFill = parts.Get<engine::Image>("imgHealthFill");
+  trnfScreenShotAvailContainer = parts.TransformOf("trnfScreenShotAvailContainer");
+  txtScreenShotAvailability = parts.TransformOf("txtScreenShotAvailability");
+  btnSSShare = parts.TransformOf("btnSSShare");
+  btnSSDelete = parts.TransformOf("btnSSDelete");
+  engine::BindButton(root, "ShareSSClicked", [this] { ShareSSClicked(); });
+  engine::BindButton(root, "DeleteSSClicked", [this] { DeleteSSClicked(); });
   // Optional: a quit button in the scene (the power button of the home screen is the usual way).
   engine::BindButton(root, "QuitGame", [this] { QuitGame(); });
 }
@@ -95,8 +106,7 @@ void UIManager::ShowScreen(const ShowNewScreen& record) {
         PrepareDialogScreen{.dialogData = record.dData, .isFromGameOver = leaving == S::GAMEOVER});
   }
   MoveScoreAndHealthBar(record.newScreenID != S::GAME);
-  // FIXME: the screenshot bar is not built yet; it is to be hidden here unless the new
-  // screen is HOME.
+  if (record.newScreenID != S::HOME) showScreenShotAvailAnim(true);
 }
 
 void UIManager::GoToPreviousScreen(const GoBack& record) {
@@ -111,8 +121,8 @@ void UIManager::GoToPreviousScreen(const GoBack& record) {
     screenStack.erase(it);
   if (screenStack.empty()) screenStack.push_back(S::HOME);
   ActivateScreen(previous);
-  // FIXME: the screenshot bar is not built yet; it is to be hidden here unless
-  // `previous` is HOME. The score and health bars stay where they are.
+  // The score and health bars stay where they are.
+  if (previous != S::HOME) showScreenShotAvailAnim(true);
 }
 
 void UIManager::GoHome(const GoToHome& record) {
@@ -137,7 +147,7 @@ engine::Routine UIManager::GoHomeAfterDelay(float seconds) {
 void UIManager::FinishGoHome() {
   if (!ActivateScreen(S::HOME)) return;
   MoveScoreAndHealthBar(true);
-  // FIXME: the screenshot bar is not built yet; it is to be shown here as for the home screen.
+  showScreenShotAvailAnim(false);
 }
 
 void UIManager::NewGame(const StartNewGame&) {
@@ -153,7 +163,59 @@ void UIManager::GameOver(const GameOverUI& record) {
   Shared::isNewBestAreaAchieved = record.isNewBestArea;
   if (record.isNewWorldUnlocked) ShowGreenAlerter("New World Unlocked");
   ShowScreen(ShowNewScreen{.newScreenID = S::GAMEOVER, .currentScreenID = 0});
-  // FIXME: the screenshot bar is not built yet; it is to be set here as for the home screen.
+  showScreenShotAvailAnim(false);
+}
+
+void UIManager::showScreenShotAvailAnim(bool hide) {
+  screenShotBarSequence.Kill();
+  for (engine::Transform* part :
+       {trnfScreenShotAvailContainer, txtScreenShotAvailability, btnSSShare, btnSSDelete})
+    if (part) part->SetLocalScale({0, 0, 0});
+  if (hide || Shared::screenShotImageURL.empty() || !tweens) return;
+  if (txtScreenShotAvailability)
+    if (auto* label = txtScreenShotAvailability->GetGameObject().GetComponent<engine::Label>())
+      label->SetText("Screenshot available");
+  engine::Tweens& t = *tweens;
+  screenShotBarSequence = t.Sequence().SetTarget(Liveness());
+  screenShotBarSequence.AppendInterval(1.0f);
+  if (trnfScreenShotAvailContainer)
+    screenShotBarSequence.Insert(
+        1.0f,
+        engine::TweenScale(t, *trnfScreenShotAvailContainer, 1.0f, 0.6f).SetEase(engine::Ease::OutBack));
+  if (txtScreenShotAvailability) {
+    const engine::LivenessPtr self = Liveness();
+    screenShotBarSequence.Insert(1.0f, engine::TweenScale(t, *txtScreenShotAvailability, 1.0f, 0.8f)
+                                           .SetEase(engine::Ease::OutBack)
+                                           .OnComplete([this, self] {
+                                             if (!self->alive || !tweens) return;
+                                             for (engine::Transform* button : {btnSSShare, btnSSDelete})
+                                               if (button)
+                                                 engine::TweenScale(*tweens, *button, 1.0f, 0.6f)
+                                                     .SetEase(engine::Ease::OutBack)
+                                                     .SetTarget(self);
+                                           }));
+  }
+}
+
+void UIManager::ShareSSClicked() {
+  showScreenShotAvailAnim(true);
+  using Log = Constants::MyFireBaseLogger;
+  Log::Fire("screenshot", Log::SHARE_SS_NOTIFICATION,
+            activeScreenID == S::HOME ? "share_notifictaion_from_home" : "share_notifictaion_from_gameover");
+  ScreenShotRecorder::SharePending(GetScene());
+  // The file stays until the next capture replaces it.
+  Shared::screenShotImageURL.clear();
+}
+
+void UIManager::DeleteSSClicked() {
+  showScreenShotAvailAnim(true);
+  Common::ScreenShotManager::DeleteScreenShot(Shared::screenShotImageURL);
+  if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot Removed"});
+  Shared::screenShotImageURL.clear();
+  using Log = Constants::MyFireBaseLogger;
+  Log::Fire(
+      "screenshot", Log::DELETE_SS_NOTIFICATION,
+      activeScreenID == S::HOME ? "delete_notification_from_home" : "delete_notification_from_gameover");
 }
 
 void UIManager::ShowAlerter(std::string_view message) { PlayAlert(btnAlert, txtAlertMessage, message, 2.0f); }

@@ -4,7 +4,7 @@
 // GoBack, GoToHome, StartNewGame, GameOverUI), keeps the stack of screen ids for going
 // back, plays the red and green alert banners (one at a time, later ones dropped),
 // slides the score and health bars in for the game screen and out for the others,
-// tints the background for each world, and mirrors a few values into
+// tints the background for each world, offers a pending screenshot on its bar, and mirrors a few values into
 // UiUpdatedStaticValues. One lives on the overlay's root for the app's lifetime.
 
 #include <functional>
@@ -22,6 +22,7 @@ class GameObject;
 class Image;
 class Label;
 class RectTransform;
+class Transform;
 class Tweens;
 }  // namespace engine
 
@@ -60,6 +61,11 @@ class UIManager final : public engine::Component {
   engine::RectTransform* healthBar = nullptr;
   engine::Image* imgScoreFill = nullptr;
   engine::Image* imgHealthFill = nullptr;
+  // The screenshot bar: its panel, label and two buttons, grown from scale 0.
+  engine::Transform* trnfScreenShotAvailContainer = nullptr;
+  engine::Transform* txtScreenShotAvailability = nullptr;
+  engine::Transform* btnSSShare = nullptr;
+  engine::Transform* btnSSDelete = nullptr;
   // Anchored y of both bars when hidden (above the top edge) and shown; the bars are
   // anchored to the top of the canvas.
   int healthBarUpPositionY = 120;
@@ -92,6 +98,12 @@ class UIManager final : public engine::Component {
   // Asks the scene's runner to stop (Scene::RequestQuit): a ShowNewScreen to -1, or the
   // scene's quit button.
   void QuitGame();
+  // Shows the screenshot bar (after a second) when a screenshot is pending and `hide`
+  // is false; otherwise keeps it hidden.
+  void showScreenShotAvailAnim(bool hide);
+  // The bar's buttons: share the pending screenshot, or delete its file.
+  void ShareSSClicked();
+  void DeleteSSClicked();
 
   [[nodiscard]] const std::vector<int>& ScreenStack() const noexcept { return screenStack; }
   [[nodiscard]] int ActiveScreenID() const noexcept { return activeScreenID; }
@@ -124,6 +136,7 @@ class UIManager final : public engine::Component {
   bool isAlreadyRegistered = false;
   engine::RoutineHandle pendingGoHome;
   engine::TweenSequence barsSequence;
+  engine::TweenSequence screenShotBarSequence;
 };
 
 }  // namespace game

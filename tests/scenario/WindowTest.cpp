@@ -133,3 +133,36 @@ TEST(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, TheCameraButtonsCaptureIsTheFrameTheWindowShows) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto window = game.DataFolder() / "window.png";
+  // The press and the script's shot land in the same frame: both read what it drew.
+  const auto run = game.PlayWindowed(
+      "2.6 press BtnStartGameClicked\n5.0 press btnTakeScreenShotClicked\n5.0 shot " + window.string() + "\n",
+      {"--seconds", "5.3", "--size", "270x480"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  std::filesystem::path own;
+  for (const auto& entry : std::filesystem::directory_iterator(game.DataFolder() / "data"))
+    if (entry.path().filename().string().rfind("screenshot_gameover_", 0) == 0) own = entry.path();
+  ASSERT_FALSE(own.empty()) << "no capture in the data folder";
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0, channels = 0;
+  unsigned char* a = stbi_load(own.c_str(), &w1, &h1, &channels, 3);
+  unsigned char* b = stbi_load(window.c_str(), &w2, &h2, &channels, 3);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(w1, w2);
+  EXPECT_EQ(h1, h2);
+  long differing = 0;
+  for (int i = 0; w1 == w2 && h1 == h2 && i < w1 * h1 * 3; ++i) differing += a[i] != b[i];
+  EXPECT_EQ(differing, 0) << "the capture is the window's own frame";
+  EXPECT_GT(Load(own).colours.size(), 20u) << "a blank or flat picture";
+  stbi_image_free(a);
+  stbi_image_free(b);
+}
+
+}  // namespace

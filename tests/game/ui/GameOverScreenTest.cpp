@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "../../support/TempFolder.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/render/ImageFile.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -26,6 +29,8 @@
 #include "game/services/AnalyticsClient.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotManager.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/ui/GameOverScreenSript.h"
 
 namespace {
@@ -332,3 +337,62 @@ TEST(GameOverScreenSript, NothingOverlapsAtEveryWindowShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 1 frame: what the end of the frame "drew".
+class FakeCapture final : public engine::ScreenCapture {
+ public:
+  [[nodiscard]] engine::Bitmap CaptureToImage() override {
+    ++captures;
+    return {.width = 2, .height = 1, .rgba = {255, 0, 0, 255, 0, 0, 255, 255}};
+  }
+  bool CaptureToFile(const std::filesystem::path& path) override {
+    return engine::SavePng(CaptureToImage(), path);
+  }
+  int captures = 0;
+};
+
+}  // namespace
+
+TEST(GameOverScreenSript, ShareCapturesTheFrameIntoOneFileAndOpensThePreview) {
+  for (const bool disabled : {false, true}) {
+    SCOPED_TRACE(disabled ? "sharing switched off" : "sharing on");
+    test_support::TempFolder folder;
+    GameOverScene s;
+    FakeCapture capture;
+    s.scene.Provide<engine::ScreenCapture>(capture);
+    game::ScreenShotRecorder::SetFolder(folder.path);
+    s.scene.CreateObject("ScreenShotManager").AddComponent<game::Common::ScreenShotManager>();
+    std::shared_ptr<const engine::Bitmap> preview;
+    s.ui->RegisterListener<game::ShowNewScreen>(
+        &s, nullptr, [&preview](const game::ShowNewScreen& r) { preview = r.dData.texture; });
+    s.Open();
+    s.Run(6.0f);
+    game::ConfigStates::disableScreenshotSharing = disabled;
+    for (int press = 0; press < 2; ++press) {
+      s.screen->BtnShareClicked();
+      EXPECT_EQ(s.root->FindChild("btnShare")->ActiveSelf(), disabled) << "hidden for the picture";
+      s.Run(kFrame);
+    }
+    const auto files = std::distance(std::filesystem::directory_iterator(folder.path), {});
+    if (disabled) {
+      EXPECT_EQ(capture.captures, 0);
+      EXPECT_EQ(files, 0);
+      EXPECT_TRUE(Values::screenShotImageURL.empty());
+      continue;
+    }
+    EXPECT_EQ(files, 1) << "the second capture removes the first file";
+    ASSERT_TRUE(std::filesystem::exists(Values::screenShotImageURL));
+    EXPECT_EQ(std::filesystem::path(Values::screenShotImageURL)
+                  .filename()
+                  .string()
+                  .rfind("screenshot_gameover_", 0),
+              0u);
+    EXPECT_TRUE(s.root->FindChild("btnShare")->ActiveSelf()) << "shown again after the capture";
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->width, 2);
+    EXPECT_EQ(s.heard.back(), "ShowNewScreen 8 -> 7");
+  }
+  game::ScreenShotRecorder::SetFolder({});
+}

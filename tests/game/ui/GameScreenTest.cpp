@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -501,3 +502,34 @@ TEST(GameScreenScript, TheGameLayoutServesTheScreenAndEveryHudWidget) {
 }
 
 }  // namespace
+
+TEST(GameScreenScript, ScreenshotButtonCapturesAfterTheFrameUnlessSharingIsOff) {
+  for (const bool disabled : {true, false}) {
+    SCOPED_TRACE(disabled ? "sharing switched off" : "sharing on");
+    GameScreenScene s;
+    std::vector<std::string> messages;
+    s.ui->RegisterListener<game::ShowGameMessage>(
+        &s, nullptr, [&messages](const game::ShowGameMessage& r) { messages.push_back(r.messageToDisplay); });
+    s.Open();
+    s.Run(3.0f);
+    game::ConfigStates::disableScreenshotSharing = disabled;
+    s.screen->btnTakeScreenShotClicked();
+    if (disabled) {
+      s.Run(kFrame);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(s.analytics.events.empty());
+      EXPECT_TRUE(GameScreenScene::Values::screenShotImageURL.empty());
+      continue;
+    }
+    EXPECT_FALSE(s.Active("btnScreenShot")) << "out of the picture";
+    EXPECT_TRUE(messages.empty()) << "the capture waits for the end of the frame";
+    s.Run(kFrame);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Screenshot captured"}));
+    EXPECT_TRUE(s.Active("btnScreenShot"));
+    const std::string file =
+        std::filesystem::path(GameScreenScene::Values::screenShotImageURL).filename().string();
+    EXPECT_EQ(file.rfind("screenshot_gameover_", 0), 0u) << file;
+    EXPECT_EQ(s.analytics.events,
+              (std::vector<std::string>{"screenshot | screenshot_taken | GamePlay and gridX : 8Scr : 0"}));
+  }
+}
