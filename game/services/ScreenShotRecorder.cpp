@@ -83,7 +83,7 @@ void ScreenShotRecorder::SharePending(engine::Scene& scene) {
 }
 
 std::string ScreenShotRecorder::ShareText() {
-  return "Get it on GooglePlay : \n" + StoreLinkBase() + ApplicationIdentifier();
+  return "Get Fernhollow : \n" + StoreLinkBase() + ApplicationIdentifier();
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ class ScreenShotRecorder {
   // Opens the dialog's screenshot state over `fromScreenID` with the in-memory capture.
   static void OpenPreview(engine::Scene& scene, int fromScreenID);
 
-  // "Get it on GooglePlay : \n" followed by the store link of this app.
+  // "Get Fernhollow : \n" followed by the store link of this app.
   [[nodiscard]] static std::string ShareText();
 
   // Hands the pending screenshot (screenShotImageURL) with the share subject and text to

@@ -22,6 +22,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/services/ShareSheet.h"
 
 namespace game {
@@ -206,7 +207,7 @@ void DialogScreenSript::BtnYesClicked() {
                    Shared::screenShotImageURL);
     } else if (!Shared::screenShotImageURL.empty()) {
       const std::string said =
-          share->ShareFile(Shared::screenShotImageURL, kShareSubject, "Get Fernhollow : \n" + shareLink);
+          share->ShareFile(Shared::screenShotImageURL, kShareSubject, ScreenShotRecorder::ShareText());
       if (!said.empty() && uiEventManager)
         uiEventManager->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
     }

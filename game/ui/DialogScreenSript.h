@@ -52,7 +52,6 @@ class DialogScreenSript final : public engine::Component {
   // Where the preview's picture is uploaded to be drawn: given by a runner that draws
   // (it needs the GL context); null (headless): the picture is only kept. Not owned.
   engine::RenderTexture* previewTexture = nullptr;
-  std::string shareLink;            // the game's page, at the end of the share text
   float loadingWayOutSeconds = 10;  // a loading dialog with no answer moves on after this
 
   // Finds the parts above under root by name and binds the three buttons.

@@ -13,6 +13,7 @@
 #include "game/core/records/UIEventsLeaderboards.h"
 #include "game/services/AnalyticsClient.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/services/ShareSheet.h"
 #include "game/ui/DialogScreenSript.h"
 
@@ -52,7 +53,7 @@ class DialogScene : public test_support::ScreenScene<game::DialogScreenSript> {
     });
     Listen<game::GoToHome>(
         [](const game::GoToHome& r) { return "GoToHome " + std::to_string(r.comingFrom); });
-    screen->shareLink = "https://fernhollow.example/get";
+    game::ScreenShotRecorder::SetStoreLink("https://fernhollow.example/get?id=", "fernhollow");
     Logger::SetClient(&analytics);
   }
   ~DialogScene() { Logger::SetClient(nullptr); }
@@ -163,7 +164,8 @@ TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {
   ASSERT_TRUE(s.Press("BtnYesClicked"));
   EXPECT_EQ(share.shared,
             (std::vector<std::string>{
-                file.string() + " | My achievement | Get Fernhollow : \nhttps://fernhollow.example/get"}));
+                file.string() +
+                " | My achievement | Get Fernhollow : \nhttps://fernhollow.example/get?id=fernhollow"}));
   EXPECT_EQ(s.heard, (std::vector<std::string>{"green: Copied to your pictures"}));
   EXPECT_TRUE(Shared::screenShotImageURL.empty());
   EXPECT_EQ(s.analytics.events, (std::vector<std::string>{"screenshot | share_ss | Screenshot Gameover "}));
