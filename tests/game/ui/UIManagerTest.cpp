@@ -6,12 +6,10 @@
 
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiLayout.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/bus/UIEventManager.h"
@@ -20,7 +18,6 @@
 #include "game/core/records/UIEventsRun.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
-#include "game/ui/PlaceholderScreenScript.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -331,7 +328,7 @@ TEST(UIManager, MirrorsSharedValuesTintsPerWorldAndQuitsOnMinusOne) {
   EXPECT_EQ(shell.manager->ScreenStack(), std::vector<int>{S::HOME});
 }
 
-TEST(UIManager, TheShellAndPlaceholderLayoutsHoldEveryPart) {
+TEST(UIManager, TheShellLayoutHoldsEveryPart) {
   ShellScene shell;
   engine::GameObject& canvas = shell.scene.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
@@ -358,25 +355,6 @@ TEST(UIManager, TheShellAndPlaceholderLayoutsHoldEveryPart) {
   EXPECT_FLOAT_EQ(m.scoreBar->anchoredPosition.y, 160);  // hidden above the top at start
   EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 0);
   EXPECT_FALSE(m.backgroundImage->raycastTarget);
-
-  // A placeholder's back button returns to the screen it was opened from.
-  engine::GameObject& about = *shell.screens[S::ABOUT];
-  about.SetParent(&canvas);
-  auto& placeholder = about.AddComponent<game::PlaceholderScreenScript>();
-  placeholder.title = "About";
-  placeholder.screenID = S::ABOUT;
-  const engine::LayoutResult page =
-      engine::LoadLayout(shell.scene, FH_SOURCE_DIR "/data/ui/placeholder.toml", &about);
-  ASSERT_NE(page.root, nullptr) << page.error;
-  placeholder.BindLayout(*page.root);
-  ASSERT_NE(placeholder.txtTitle, nullptr);
-  shell.Show(S::HOME, S::ABOUT);
-  EXPECT_EQ(placeholder.txtTitle->text, "About");
-  shell.Run(0.5f);
-  engine::Button* back = engine::FindClickableButton(shell.scene, "BtnBackClicked");
-  ASSERT_NE(back, nullptr);
-  back->Click();
-  EXPECT_EQ(shell.ActiveScreens(), std::vector<int>{S::HOME});
 }
 
 }  // namespace
