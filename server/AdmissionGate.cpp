@@ -18,14 +18,18 @@ AdmissionGate::Pass::~Pass() {
 }
 
 AdmissionGate::StepOut::StepOut() : gate_(heldGate) {
-  if (gate_) gate_->Leave();
+  if (!gate_) return;
+  heldGate = nullptr;
+  gate_->Leave();
 }
 
 AdmissionGate::StepOut::~StepOut() {
-  if (gate_) gate_->Enter(true);
+  if (!gate_) return;
+  gate_->Reenter();
+  heldGate = gate_;
 }
 
-void AdmissionGate::Enter(bool first) {
+void AdmissionGate::Enter() {
   std::binary_semaphore turn(0);
   {
     std::lock_guard lock(mutex_);
@@ -33,11 +37,7 @@ void AdmissionGate::Enter(bool first) {
       --free_;
       return;
     }
-    if (first) {
-      waiting_.push_front(&turn);
-    } else {
-      waiting_.push_back(&turn);
-    }
+    waiting_.push_back(&turn);
   }
   turn.acquire();
 }
@@ -46,7 +46,8 @@ void AdmissionGate::Leave() {
   std::binary_semaphore* next = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (waiting_.empty()) {
+    // Over the count (callers back from a step out), or nobody waiting: the slot stays.
+    if (free_ < 0 || waiting_.empty()) {
       ++free_;
       return;
     }
@@ -54,6 +55,11 @@ void AdmissionGate::Leave() {
     waiting_.pop_front();
   }
   next->release();
+}
+
+void AdmissionGate::Reenter() {
+  std::lock_guard lock(mutex_);
+  --free_;
 }
 
 std::size_t AdmissionGate::Waiting() {

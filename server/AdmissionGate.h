@@ -16,12 +16,11 @@ namespace server {
 
 class AdmissionGate {
  public:
-  explicit AdmissionGate(std::size_t slots) : free_(slots < 1 ? 1 : slots) {}
+  explicit AdmissionGate(std::size_t slots) : free_(slots < 1 ? 1 : static_cast<std::ptrdiff_t>(slots)) {}
   AdmissionGate(const AdmissionGate&) = delete;
   AdmissionGate& operator=(const AdmissionGate&) = delete;
 
-  // first: queue ahead of everyone (a caller coming back to finish what it began).
-  void Enter(bool first = false);
+  void Enter();
   void Leave();
   // Callers waiting for a slot now.
   [[nodiscard]] std::size_t Waiting();
@@ -40,8 +39,11 @@ class AdmissionGate {
   };
 
   // Gives the calling thread's slot to the next caller for a scope in which the thread
-  // only waits (on the database), and takes one again, ahead of the queue, at its end.
-  // Does nothing on a thread that holds no slot (the embedded service, tests, start-up).
+  // only waits (on the database), and takes one back at its end without queueing again:
+  // it had its turn, and it may hold a lock (the rank index's catch-up) that callers
+  // inside the gate wait for. So the gate lets in at most its slots plus the callers just
+  // back from such a wait. Does nothing on a thread that holds no slot (the embedded
+  // service, tests, start-up) or has stepped out already.
   class StepOut {
    public:
     StepOut();
@@ -54,8 +56,11 @@ class AdmissionGate {
   };
 
  private:
+  void Reenter();
+
   std::mutex mutex_;
-  std::size_t free_;
+  // Slots free; below zero while callers back from a step out are over the count.
+  std::ptrdiff_t free_;
   // Each waiter sleeps on a semaphore of its own; a leaving caller hands its slot to the
   // first one directly, so nobody overtakes the queue.
   std::deque<std::binary_semaphore*> waiting_;

@@ -101,7 +101,8 @@ struct PostgresStore::Impl {
   auto With(Body&& body) {
     // A handler waiting for a connection or on the database (a network round trip, a
     // commit) lets another request run meanwhile: reads from the rank index go on while
-    // the database is slow. (SQLite's work is done on this machine's cores: it keeps its slot.)
+    // the database is slow. (SQLite's work is done on this machine's cores: it keeps its
+    // slot.)
     const AdmissionGate::StepOut waiting;
     auto lease = pool.Acquire();
     auto unavailable = [&lease](const std::exception& e) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,46 +69,55 @@ TEST(AdmissionGate, NeverLetsMoreInThanItsSlots) {
   for (int i = 0; i < 3; ++i) gate.Leave();
 }
 
-TEST(AdmissionGate, AHandlerWaitingElsewhereLendsItsSlotAndComesBackFirst) {
+TEST(AdmissionGate, AHandlerWaitingElsewhereLendsItsSlotAndComesBackWithoutQueueing) {
   AdmissionGate gate(1);
-  std::mutex mutex;
-  std::vector<std::string> order;
-  auto note = [&](const char* what) {
-    std::lock_guard lock(mutex);
-    order.emplace_back(what);
-  };
-  std::atomic<bool> lentOut{false}, otherDone{false}, release{false};
+  std::atomic<bool> lentOut{false}, otherDone{false}, handlerDone{false};
   std::thread handler([&] {
     AdmissionGate::Pass pass(gate);
     {
       AdmissionGate::StepOut waiting;
+      AdmissionGate::StepOut nested;  // already out: must not give the slot twice
       lentOut = true;
       while (!otherDone) std::this_thread::yield();
-      note("handler waits on the database");
-      while (!release) std::this_thread::yield();
     }
-    note("handler finishes");
+    // Back in while the test holds the only slot and a newcomer queues for it: the
+    // handler may hold a lock the callers inside wait for, so it must not wait for them.
+    handlerDone = true;
   });
   while (!lentOut) std::this_thread::yield();
   {
     AdmissionGate::Pass other(gate);  // would hang if the slot were not lent
-    note("other runs");
   }
-  otherDone = true;
-  // A newcomer queues while the handler is still out; the handler comes back ahead of it.
   gate.Enter();
+  std::atomic<bool> lateIn{false};
   std::thread late([&] {
     AdmissionGate::Pass pass(gate);
-    note("late runs");
+    lateIn = true;
   });
   AwaitWaiting(gate, 1);
-  release = true;
-  AwaitWaiting(gate, 2);
-  gate.Leave();
+  otherDone = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!handlerDone && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  if (!handlerDone) {
+    gate.Leave();  // let everyone through, so the failure does not hang the run
+    handler.join();
+    late.join();
+    FAIL() << "a handler back from waiting on the database queued behind the others";
+  }
   handler.join();
+  // The handler's leaving paid back the slot it took over the count: the newcomer still
+  // waits for the test's slot, and gets it when the test leaves.
+  EXPECT_FALSE(lateIn.load());
+  EXPECT_EQ(gate.Waiting(), 1u);
+  gate.Leave();
   late.join();
-  EXPECT_EQ(order, (std::vector<std::string>{"other runs", "handler waits on the database",
-                                             "handler finishes", "late runs"}));
+  EXPECT_TRUE(lateIn.load());
+  // One slot, free again: one caller in, the next one waits.
+  gate.Enter();
+  std::thread next([&] { AdmissionGate::Pass pass(gate); });
+  AwaitWaiting(gate, 1);
+  gate.Leave();
+  next.join();
   // Outside any handler a step out does nothing.
   { AdmissionGate::StepOut nothing; }
   EXPECT_EQ(gate.Waiting(), 0u);
