@@ -5,11 +5,24 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <thread>
 
 namespace server {
 
+namespace {
+
+// Twice the hardware threads: enough to keep every core busy while some handlers wait
+// on the database, few enough that the scheduler need not take turns between them.
+std::size_t HandlerSlots(int handlers) {
+  if (handlers > 0) return static_cast<std::size_t>(handlers);
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 8 : 2 * static_cast<std::size_t>(cores);
+}
+
+}  // namespace
+
 HttpServer::HttpServer(Service& service, HttpOptions options)
-    : service_(service), options_(std::move(options)) {
+    : service_(service), options_(std::move(options)), gate_(HandlerSlots(options_.handlers)) {
   if (!options_.tlsCert.empty() || !options_.tlsKey.empty()) {
     auto tls = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
     if (!tls->is_valid()) {
@@ -37,6 +50,7 @@ HttpServer::HttpServer(Service& service, HttpOptions options)
 
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     ApiRequest request;
+    request.arrived = std::chrono::steady_clock::now();
     request.method = req.method;
     request.path = req.path;
     for (const auto& [key, value] : req.params) request.query.emplace(key, value);
@@ -44,7 +58,11 @@ HttpServer::HttpServer(Service& service, HttpOptions options)
     request.ifNoneMatch = req.get_header_value("If-None-Match");
     request.body = req.body;
     request.remoteAddress = req.remote_addr;
-    const ApiResponse response = service_.Handle(request);
+    ApiResponse response;
+    {
+      AdmissionGate::Pass pass(gate_);
+      response = service_.Handle(request);
+    }
     res.status = response.status;
     for (const auto& [name, value] : response.headers) res.set_header(name, value);
     if (response.status != 304) res.set_content(response.body, response.contentType);

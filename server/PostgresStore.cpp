@@ -2,6 +2,7 @@
 
 #include <pqxx/pqxx>
 
+#include "server/AdmissionGate.h"
 #include "server/ConnectionPool.h"
 #include "server/EventDays.h"
 
@@ -98,6 +99,11 @@ struct PostgresStore::Impl {
   // commit whose outcome is unknown, since the caller must not report it as done.
   template <typename Body>
   auto With(Body&& body) {
+    // A handler waiting for a connection or on the database (a network round trip, a
+    // commit) lets another request run meanwhile: reads from the rank index go on while
+    // the database is slow. (SQLite's work is done on this machine's cores: it keeps its
+    // slot.)
+    const AdmissionGate::StepOut waiting;
     auto lease = pool.Acquire();
     auto unavailable = [&lease](const std::exception& e) {
       lease.Discard();

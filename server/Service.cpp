@@ -133,7 +133,9 @@ Service::Service(Store& store, ServiceOptions options)
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
-  const auto started = std::chrono::steady_clock::now();
+  const auto started = request.arrived == std::chrono::steady_clock::time_point{}
+                           ? std::chrono::steady_clock::now()
+                           : request.arrived;
   std::string route = "unknown";
   ApiResponse response;
   try {

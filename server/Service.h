@@ -32,6 +32,9 @@ struct ApiRequest {
   std::string ifNoneMatch;    // the If-None-Match header
   std::string body;
   std::string remoteAddress;
+  // When the request came in, if it waited before Handle (the latency metrics count from
+  // here); left empty, from the call.
+  std::chrono::steady_clock::time_point arrived{};
 };
 
 struct ApiResponse {

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:8080";
   std::string db = DefaultDb();
   std::string adminTokenFile, tlsCert, tlsKey, configFile;
-  int threads = 64, connections = 16, syncMs = 20;
+  int threads = 64, handlers = 0, connections = 16, syncMs = 20;
   server::ServiceOptions options;
   cli.add_option("--listen", listen, "HOST:PORT to listen on")->capture_default_str();
   cli.add_option("--db", db, "sqlite:PATH or postgresql://...")->capture_default_str();
@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
   cli.add_option("--threads", threads, "worker threads (each serves one connection at a time)")
       ->capture_default_str()
       ->check(CLI::Range(1, 4096));
+  cli.add_option("--handlers", handlers,
+                 "requests handled at once, the others waiting their turn (0: twice the cores)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 4096));
   cli.add_option("--connections", connections, "database connections")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024));
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
       throw std::runtime_error("--listen must be HOST:PORT, e.g. 127.0.0.1:8080; got \"" + listen + "\"");
     }
     http.threads = threads;
+    http.handlers = handlers;
     http.tlsCert = tlsCert;
     http.tlsKey = tlsKey;
     if (tlsCert.empty() != tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");

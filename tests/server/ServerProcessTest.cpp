@@ -199,6 +199,36 @@ TEST(ServerProcess, StoresTheInitialConfigurationOnlyWhereThereIsNone) {
   EXPECT_EQ(json::parse(again.Client().Get("/v1/config")->body)["config_version"], "2,Summer");
 }
 
+TEST(ServerProcess, AnswersEveryConnectionWhenMoreWaitThanItHandlesAtOnce) {
+  TempFolder folder;
+  ServerProcess server(folder.path, Args("sqlite:" + (folder.path / "board.db").string(),
+                                         {"--threads", "16", "--handlers", "1"}));
+  auto client = server.Client();
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 12; ++i) tokens.push_back(Register(client, "Player " + std::to_string(i)));
+  std::atomic<int> answered{0};
+  std::vector<std::thread> players;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    players.emplace_back([&, i] {
+      auto c = server.Client();
+      for (int round = 1; round <= 20; ++round) {
+        const auto upload =
+            c.Post("/v1/boards/best_score/scores", Bearer(tokens[i]),
+                   json{{"value", round * 100 + static_cast<int>(i)}}.dump(), "application/json");
+        const auto rank = c.Get("/v1/boards/best_score/around-me?limit=1", Bearer(tokens[i]));
+        const auto top = c.Get("/v1/boards/best_score/top?limit=10");
+        if (upload && upload->status == 200 && rank && rank->status == 200 && top && top->status == 200)
+          ++answered;
+      }
+    });
+  }
+  for (auto& t : players) t.join();
+  EXPECT_EQ(answered.load(), 12 * 20);
+  const auto top = client.Get("/v1/boards/best_score/top?limit=1");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(json::parse(top->body)["entries"][0]["value"], 2011);
+}
+
 TEST(ServerProcess, RefusesOptionsThatCannotWork) {
   TempFolder folder;
   std::ofstream(folder.path / "unknown-key.json") << R"({"colour": "1,red"})";

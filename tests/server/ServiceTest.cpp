@@ -353,5 +353,18 @@ TEST_P(ServiceOnStore, ReportsHealthAndMetrics) {
             std::string::npos);
 }
 
+TEST_P(ServiceOnStore, CountsLatencyFromWhenTheRequestArrived) {
+  // A request that waited two seconds for its turn is a slow answer, however quick its handler.
+  server::ApiRequest request{"GET", "/healthz"};
+  request.arrived = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+  EXPECT_EQ(service->Handle(request).status, 200);
+  const auto metrics = service->Handle(server::ApiRequest{"GET", "/metrics"}).body;
+  EXPECT_NE(metrics.find("fernhollow_request_duration_seconds_bucket{route=\"/healthz\",le=\"1\"} 0"),
+            std::string::npos)
+      << metrics;
+  EXPECT_NE(metrics.find("fernhollow_request_duration_seconds_bucket{route=\"/healthz\",le=\"+Inf\"} 1"),
+            std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceOnStore, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
