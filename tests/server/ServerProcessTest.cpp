@@ -199,6 +199,16 @@ TEST(ServerProcess, StoresTheInitialConfigurationOnlyWhereThereIsNone) {
   EXPECT_EQ(json::parse(again.Client().Get("/v1/config")->body)["config_version"], "2,Summer");
 }
 
+TEST(ServerProcess, TheShippedStartingConfigurationSendsTheLeaderboardAWholePage) {
+  TempFolder folder;
+  const std::string db = "sqlite:" + (folder.path / "s.db").string();
+  ServerProcess server(folder.path,
+                       Args(db, {"--config-file", FH_SOURCE_DIR "/server/config/starting-config.json"}));
+  const auto config = json::parse(server.Client().Get("/v1/config")->body);
+  EXPECT_EQ(config["leaderboard_fetch_limit"], "100,Default");
+  EXPECT_EQ(config["config_version"], "0,Default0.1");  // the rest as the game's own defaults
+}
+
 TEST(ServerProcess, AnswersEveryConnectionWhenMoreWaitThanItHandlesAtOnce) {
   TempFolder folder;
   ServerProcess server(folder.path, Args("sqlite:" + (folder.path / "board.db").string(),
