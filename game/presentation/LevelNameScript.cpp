@@ -10,7 +10,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsRun.h"
+#include "game/core/records/UIEventsScreens.h"
 
 namespace game {
 
@@ -27,12 +29,14 @@ void LevelNameScript::OnEnable() {
   if (isAlreadyRegistered || !uiEventManager) return;
   isAlreadyRegistered = true;
   uiEventManager->RegisterListener<&LevelNameScript::UpdateLevelName>(this);
+  uiEventManager->RegisterListener<&LevelNameScript::HideTitleOffHome>(this);
 }
 
 void LevelNameScript::UpdateLevelName(const ShowLevelName& record) {
   if (!txtHealthValue) return;
   captionSequence.Kill();
   captionFadeOut.Kill();
+  isTitle = !record.isLevelName;
   txtHealthValue->SetText(record.isLevelName ? "Area " + std::to_string(record.level) : record.title);
   if (!tweens) return;
   engine::Tweens& t = *tweens;
@@ -52,6 +56,17 @@ void LevelNameScript::UpdateLevelName(const ShowLevelName& record) {
                           if (isLevelName && self->alive)
                             captionFadeOut = engine::TweenAlpha(t, *label, fadeOutTo, fadeOutFor);
                         });
+}
+
+void LevelNameScript::HideTitleOffHome(const ShowNewScreen& record) {
+  if (!isTitle || !txtHealthValue || record.newScreenID == Constants::ScreenIDs::HOME) return;
+  isTitle = false;
+  captionSequence.Kill();
+  captionFadeOut.Kill();
+  if (tweens)
+    captionFadeOut = engine::TweenAlpha(*tweens, *txtHealthValue, fadeOutAlpha, fadeOutDuration);
+  else
+    txtHealthValue->SetAlpha(fadeOutAlpha);
 }
 
 }  // namespace game

@@ -4,7 +4,9 @@
 // stays until the next caption). Lives on the caption's object for the app's lifetime
 // and listens to ShowLevelName on the UI bus. A caption that arrives while another
 // shows takes over at once: the text, and the fades (the earlier caption's stop where
-// they are, so its fade-out cannot hide the later text).
+// they are, so its fade-out cannot hide the later text). The title belongs to home:
+// leaving home for any other screen fades it out, and a title still waiting to fade
+// in never shows.
 
 #include "engine/runtime/Component.h"
 #include "engine/tween/Tween.h"
@@ -19,6 +21,7 @@ class Tweens;
 namespace game {
 
 class ShowLevelName;
+class ShowNewScreen;
 
 class UIEventManager;
 
@@ -40,11 +43,13 @@ class LevelNameScript final : public engine::Component {
   void OnEnable() override;
 
   void UpdateLevelName(const ShowLevelName& record);
+  void HideTitleOffHome(const ShowNewScreen& record);
 
  private:
   UIEventManager* uiEventManager = nullptr;
   engine::Tweens* tweens = nullptr;
   bool isAlreadyRegistered = false;
+  bool isTitle = false;                   // the latest caption is the home screen's title
   engine::TweenSequence captionSequence;  // the latest caption's wait, fade-in and hold
   engine::Tween captionFadeOut;           // and an area caption's fade-out after it
 };

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
@@ -60,6 +62,9 @@ void DialogScreenSript::BindLayout(engine::GameObject& root) {
   btnBack = parts.Object("btnBack");
   rImgScreenshot = parts.Get<engine::Image>("rImgScreenshot");
   imgOutline = parts.Get<engine::Image>("imgOutline");
+  if (imgOutline)
+    if (auto* rect = imgOutline->GetGameObject().GetComponent<engine::RectTransform>())
+      previewFrameBox = rect->sizeDelta;
   const std::pair<const char*, void (DialogScreenSript::*)()> buttons[] = {
       {"BtnYesClicked", &DialogScreenSript::BtnYesClicked},
       {"BtnNoClicked", &DialogScreenSript::BtnNoClicked},
@@ -133,7 +138,26 @@ void DialogScreenSript::SetDescription(const PrepareDialogScreen& record) {
     // The UI draws render targets: the capture is uploaded into the runner's one.
     if (preview && previewTexture && rImgScreenshot && previewTexture->Upload(*preview))
       rImgScreenshot->texture = previewTexture;
+    FitPreviewFrame();
   }
+}
+
+void DialogScreenSript::FitPreviewFrame() {
+  if (!imgOutline || !rImgScreenshot) return;
+  auto* frame = imgOutline->GetGameObject().GetComponent<engine::RectTransform>();
+  auto* picture = rImgScreenshot->GetGameObject().GetComponent<engine::RectTransform>();
+  if (!frame || !picture) return;
+  frame->sizeDelta = previewFrameBox;
+  if (!preview || preview->Empty()) return;
+  // The picture keeps the frame's rim (its negative size) on every side.
+  const engine::Vec2 rim{-picture->sizeDelta.x, -picture->sizeDelta.y};
+  const float roomX = previewFrameBox.x - rim.x;
+  const float roomY = previewFrameBox.y - rim.y;
+  if (roomX <= 0 || roomY <= 0) return;
+  const float scale =
+      std::min(roomX / static_cast<float>(preview->width), roomY / static_cast<float>(preview->height));
+  frame->sizeDelta = {static_cast<float>(preview->width) * scale + rim.x,
+                      static_cast<float>(preview->height) * scale + rim.y};
 }
 
 engine::Routine DialogScreenSript::LoadingAnimation() {

@@ -15,6 +15,7 @@
 
 #include "engine/runtime/Bitmap.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
 
@@ -82,6 +83,9 @@ class DialogScreenSript final : public engine::Component {
   engine::Routine LoadingAnimation();
   engine::Routine LoadingWayOut();
   void MoveOn(int toScreen);
+  // Shapes the preview's frame to the capture: the largest frame of its proportions that
+  // fits in the layout's frame, so a landscape window's capture is not squeezed.
+  void FitPreviewFrame();
   void DeleteScreenshot(std::string_view analyticsKey);
   [[nodiscard]] std::string AnalyticsValue() const;
   // Whether an answer may still move the screens on: only while the dialog shows, so a
@@ -94,6 +98,7 @@ class DialogScreenSript final : public engine::Component {
   bool isAlreadyRegistered = false;
   bool isUploading = false;  // the loading dialog covers an upload, not the leaderboard
   std::shared_ptr<const engine::Bitmap> preview;
+  engine::Vec2 previewFrameBox;  // the frame's size in the layout: the most a preview takes
   engine::RoutineHandle loadingAnimation;
   engine::RoutineHandle wayOut;
   engine::Tween ringFill;

@@ -3,7 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -34,6 +36,34 @@ namespace {
 using S = Constants::ScreenIDs;
 using Shared = UiUpdatedStaticValues;
 constexpr const char* kLayoutFile = "data/ui/shell.toml";
+constexpr float kBannerHeight = 70;  // a banner of one line
+
+// About how many lines a message takes in a label `width` wide. No font is at hand
+// here (a headless run has none), so it is an estimate: the bold face averages a little
+// under 0.6 em a character, and the markup tags take no room.
+int EstimatedLines(std::string_view message, float fontSize, float width) {
+  if (width <= 0 || fontSize <= 0) return 1;
+  int lines = 0;
+  std::size_t characters = 0;
+  const auto endLine = [&] {
+    const float length = static_cast<float>(characters) * 0.6f * fontSize;
+    lines += std::max(1, static_cast<int>(std::ceil(length / width)));
+    characters = 0;
+  };
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    if (message.compare(i, 3, "<b>") == 0) {
+      i += 2;
+    } else if (message.compare(i, 4, "</b>") == 0) {
+      i += 3;
+    } else if (message[i] == '\n') {
+      endLine();
+    } else if ((static_cast<unsigned char>(message[i]) & 0xC0) != 0x80) {
+      ++characters;  // the first byte of a character
+    }
+  }
+  endLine();
+  return lines;
+}
 
 }  // namespace
 
@@ -238,11 +268,19 @@ void UIManager::PlayAlert(engine::RectTransform* banner, engine::Label* text, st
   isAlertShowing = true;
 
   const float width = banner->sizeDelta.x;
+  // A message too long for one line gets a taller banner, so that no line spills out of it.
+  float height = kBannerHeight;
+  if (text) {
+    const auto* box = text->GetGameObject().GetComponent<engine::RectTransform>();
+    const float textWidth = box && box->sizeDelta.x > 0 ? box->sizeDelta.x : width;
+    height +=
+        static_cast<float>(EstimatedLines(message, text->fontSize, textWidth) - 1) * text->fontSize * 1.2f;
+  }
   engine::Tweens& t = *tweens;
   const engine::LivenessPtr self = Liveness();
   std::string shown(message);
   engine::TweenSequence sequence = t.Sequence().SetTarget(self);
-  sequence.Append(engine::TweenSizeDelta(t, *banner, {width, 70}, 0.5f)
+  sequence.Append(engine::TweenSizeDelta(t, *banner, {width, height}, 0.5f)
                       .SetEase(engine::Ease::OutBack)
                       .OnComplete([text, &t, shown = std::move(shown)] {
                         if (!text) return;

@@ -18,6 +18,7 @@
 #include "game/core/records/GameEventsCollectables.h"
 #include "game/core/records/GameEventsScore.h"
 #include "game/core/records/UIEventsRun.h"
+#include "game/core/records/UIEventsScreens.h"
 #include "game/presentation/ComboScoreTextScript.h"
 #include "game/presentation/HealthFillScript.h"
 #include "game/presentation/LevelNameScript.h"
@@ -367,6 +368,45 @@ TEST(LevelNameScript, ALaterCaptionStopsTheFadesOfTheOneItReplaces) {
   s.Run(8.0f);
   EXPECT_EQ(caption.txtHealthValue->text, "Fernhollow");
   EXPECT_NEAR(caption.txtHealthValue->Alpha(), 1.0f, 1e-4f) << "the title stays shown";
+}
+
+TEST(LevelNameScript, TheTitleGoesWhenHomeIsLeftAndAnAreaCaptionStays) {
+  struct Case {
+    const char* what;
+    game::ShowLevelName record;
+    float leaveAfter;  // seconds from the caption to the next screen
+    int screen;
+    float checkAfter;  // seconds from the screen change to the check
+    float alpha;
+  };
+  // Fades of 0.5 s; a caption waits 3 s before it fades in.
+  const Case cases[] = {
+      {"a shown title fades out", {.title = "Fernhollow", .isLevelName = false}, 4.0f, 2, 6.0f, 0.0f},
+      {"a title still waiting never shows",
+       {.title = "Fernhollow", .isLevelName = false},
+       0.5f,
+       3,
+       6.0f,
+       0.0f},
+      {"home again keeps it", {.title = "Fernhollow", .isLevelName = false}, 4.0f, 0, 6.0f, 1.0f},
+      {"an area caption still fades in", {.level = 4, .isLevelName = true}, 0.5f, 8, 3.5f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HudScene s;
+    engine::GameObject& root = s.MakeElement("Caption");
+    s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
+    auto& caption = root.AddComponent<game::LevelNameScript>();
+    caption.BindLayout(root);
+    caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
+    caption.showLevelAfterSecs = 3.0f;
+    caption.showLevelNameForSecs = 1.0f;
+    s.ui->FireEvent(c.record);
+    s.Run(c.leaveAfter);
+    s.ui->FireEvent(game::ShowNewScreen{.newScreenID = c.screen, .currentScreenID = 0});
+    s.Run(c.checkAfter);
+    EXPECT_NEAR(caption.txtHealthValue->Alpha(), c.alpha, 1e-4f);
+  }
 }
 
 // A pool of countdown bars on the overlay and timed collectables to serve.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ScreenScene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsLeaderboards.h"
 #include "game/services/AnalyticsClient.h"
@@ -202,6 +204,31 @@ TEST(DialogScreenSript, DeleteAndBackRemoveThePendingScreenshotAndAShareWithoutA
     EXPECT_EQ(s.analytics.events,
               (std::vector<std::string>{std::string("screenshot | ") + (back ? "abort_ss" : "delete_ss") +
                                         " | " + value}));
+  }
+}
+
+TEST(DialogScreenSript, ThePreviewFrameTakesTheCapturesProportionsWithinItsRoom) {
+  struct Case {
+    int width, height;  // the capture's
+    float frameW, frameH;
+  };
+  // The layout's room is 860 x 740 with a 12-unit rim round the picture.
+  const Case cases[] = {
+      {540, 960, 426.75f, 740}, {1280, 720, 860, 494.25f}, {1000, 1000, 740, 740}, {0, 0, 860, 740}};
+  DialogScene s;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto capture = std::make_shared<engine::Bitmap>();
+    capture->width = c.width;
+    capture->height = c.height;
+    capture->rgba.assign(static_cast<std::size_t>(c.width * c.height * 4), 0);
+    s.Open();
+    s.ui->FireEvent(game::PrepareDialogScreen{
+        .dialogData = {.texture = capture, .typeOfAction = Action::SCREEN_SHOT_SHARE},
+        .isFromGameOver = true});
+    const auto* frame = s.screen->imgOutline->GetGameObject().GetComponent<engine::RectTransform>();
+    EXPECT_NEAR(frame->sizeDelta.x, c.frameW, 0.01f);
+    EXPECT_NEAR(frame->sizeDelta.y, c.frameH, 0.01f);
   }
 }
 

@@ -282,6 +282,26 @@ TEST(UIManager, ARedAlertShowsForThreeSecondsAndAHalfAndDropsWhatComesMeanwhile)
   EXPECT_EQ(m.txtAlertMessage->text, "next");
 }
 
+TEST(UIManager, ABannerGrowsALineTallerForEachLineItsMessageNeeds) {
+  struct Case {
+    const char* message;
+    float height;  // the label's text is 48 high (57.6 a line) and the banner 1000 wide
+  };
+  const Case cases[] = {
+      {"Screenshot captured", 70},
+      {"<b>Progress saved !</b>", 70},
+      {"Insufficient Score/Area to Upload. Minimum <b>Score : 50</b> and <b>Area : 3</b>", 127.6f},
+      {"New version\nAvailable", 127.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ShellScene shell;
+    shell.uiBus->FireEvent(game::ShowGameMessage{.messageToDisplay = c.message});
+    shell.Run(0.6f);
+    EXPECT_NEAR(shell.manager->btnAlert->sizeDelta.y, c.height, 0.5f);
+  }
+}
+
 TEST(UIManager, ANewWorldAtGameOverHoldsTheGreenBannerAndDropsTheResetMessage) {
   ShellScene shell;
   game::UIManager& m = *shell.manager;
