@@ -48,7 +48,7 @@ void GooglePlayGamesServices::Start() {
   client->SignIn(false, WhileAlive(Liveness(), [this](bool success) {
                    if (!success) return;
                    LoadScore(true);
-                   LoadTopScores(game::LoadTopScores{});
+                   RequestTopScores(false);
                  }));
 }
 
@@ -162,12 +162,14 @@ void GooglePlayGamesServices::LoadLevel() {
                      }));
 }
 
-void GooglePlayGamesServices::LoadTopScores(const game::LoadTopScores&) {
+void GooglePlayGamesServices::LoadTopScores(const game::LoadTopScores&) { RequestTopScores(true); }
+
+void GooglePlayGamesServices::RequestTopScores(bool askedByScreen) {
   if (!client) return;
   const engine::LivenessPtr& life = Liveness();
   client->LoadScores(
       bestScoreBoardId, LeaderboardStart::TopScores, ConfigStates::leaderboardFetchLimit,
-      WhileAlive(life, [this, life](LeaderboardScores top) {
+      WhileAlive(life, [this, life, askedByScreen](LeaderboardScores top) {
         Shared::topPlayerScoreList.clear();
         std::vector<std::string> ids;
         for (const LeaderboardScore& entry : top.entries) {
@@ -176,14 +178,21 @@ void GooglePlayGamesServices::LoadTopScores(const game::LoadTopScores&) {
               .playerName = PlainLabelText(entry.userId, kMaxNameLength), .score = entry.value});
           ids.push_back(entry.userId);
         }
-        client->LoadScores(maxAreaBoardId, LeaderboardStart::TopScores, 1,
-                           WhileAlive(life, [this, ids = std::move(ids)](LeaderboardScores area) mutable {
-                             if (!area.entries.empty())
-                               Shared::leaderBoardBestLevel = area.valid ? area.entries.front().value : 0;
-                             if (Shared::topPlayerScoreList.empty()) return;
-                             Shared::leaderBoardBestScore = Shared::topPlayerScoreList.front().score;
-                             LoadUserNames(std::move(ids));
-                           }));
+        client->LoadScores(
+            maxAreaBoardId, LeaderboardStart::TopScores, 1,
+            WhileAlive(life, [this, askedByScreen, ids = std::move(ids)](LeaderboardScores area) mutable {
+              if (!area.entries.empty())
+                Shared::leaderBoardBestLevel = area.valid ? area.entries.front().value : 0;
+              if (Shared::topPlayerScoreList.empty()) {
+                if (askedByScreen && uiEventManager &&
+                    Shared::currentScreenID == Constants::ScreenIDs::DIALOG)
+                  uiEventManager->FireEvent(ShowNewScreen{.newScreenID = Constants::ScreenIDs::LEADERBOARD,
+                                                          .currentScreenID = Constants::ScreenIDs::DIALOG});
+                return;
+              }
+              Shared::leaderBoardBestScore = Shared::topPlayerScoreList.front().score;
+              LoadUserNames(std::move(ids));
+            }));
       }));
 }
 

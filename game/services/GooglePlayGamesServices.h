@@ -65,6 +65,11 @@ class GooglePlayGamesServices final : public engine::Component {
 
  private:
   void UploadAfterSignIn(bool success);
+  // The top players and their names. Asked for by a screen (the loading dialog), a board
+  // with nobody on it moves the dialog on to the Leaderboard screen at once ("No scores
+  // found"): no names will ever be loaded, and the player should not sit out the dialog's
+  // time-out for an empty answer.
+  void RequestTopScores(bool askedByScreen);
   [[nodiscard]] bool SignedIn() const;
 
   UIEventManager* uiEventManager = nullptr;

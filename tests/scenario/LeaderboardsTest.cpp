@@ -318,9 +318,9 @@ TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
 
 namespace {
 
-// A server that signs the player in and then stops answering: the top players never
-// come. The loading dialog moves on to the leaderboard by itself ("No scores found").
-TEST(Leaderboards, AServerThatStopsAnsweringMidFlowLeavesTheLoadingDialogAfterItsWait) {
+// A server that signs the player in and then fails every board request: the top
+// players never come. The loading dialog moves on to the leaderboard ("No scores found").
+TEST(Leaderboards, AServerThatFailsMidFlowLeavesNoScreenStuck) {
   httplib::Server fake;
   fake.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
     res.status = 201;
@@ -350,6 +350,25 @@ TEST(Leaderboards, AServerThatStopsAnsweringMidFlowLeavesTheLoadingDialogAfterIt
       game.Play(script, {"--seconds", "31", "--services", "http://127.0.0.1:" + std::to_string(port)});
   fake.stop();
   serving.join();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
+  EXPECT_TRUE(Has(Messages(run), "No scores found"));
+  const std::vector<std::string> states = Lines(run, "state: ");
+  ASSERT_EQ(states.size(), 1U);
+  EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
+}
+
+// A board nobody is on yet (a first start, offline): the answer is an empty list, and
+// the loading dialog moves on to the leaderboard at once, not after its time-out.
+TEST(Leaderboards, AnEmptyBoardOpensTheLeaderboardWithoutWaitingOutTheDialog) {
+  Game game;
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnLeaderBoardClicked
+9 state
+)";
+  const scenario::Run run =
+      game.Play(script, {"--seconds", "10", "--set", "DialogScreenSript.loadingWayOutSeconds=600"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
   EXPECT_TRUE(Has(Messages(run), "No scores found"));
