@@ -1,7 +1,5 @@
 #include "game/ui/AboutScreenSript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <functional>
 
 #include "engine/platform/UrlOpener.h"
@@ -12,7 +10,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsPodium.h"
@@ -45,14 +42,10 @@ void AboutScreenSript::BindLayout(engine::GameObject& root) {
   BtnYt = parts.Object("BtnYt");
   txtPrivacyPolicy = parts.Object("txtPrivacyPolicy");
   btnHome = parts.Object("btnHome");
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("AboutScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("btnLink1Clicked", [this] { btnLink1Clicked(); });
-  bind("btnLink2Clicked", [this] { btnLink2Clicked(); });
-  bind("BtnPrivacyClicked", [this] { BtnPrivacyClicked(); });
-  bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("btnLink1Clicked", [this] { btnLink1Clicked(); });
+  parts.Bind("btnLink2Clicked", [this] { btnLink2Clicked(); });
+  parts.Bind("BtnPrivacyClicked", [this] { BtnPrivacyClicked(); });
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
 void AboutScreenSript::OnEnable() {

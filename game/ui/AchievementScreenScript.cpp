@@ -15,7 +15,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -87,9 +86,7 @@ void AchievementScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnShareClicked", &AchievementScreenScript::BtnShareClicked},
       {"BtnBackClicked", &AchievementScreenScript::BtnBackClicked},
   };
-  for (const auto& [handler, method] : buttons)
-    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
-      spdlog::error("AchievementScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
+  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
 }
 
 void AchievementScreenScript::OnEnable() {

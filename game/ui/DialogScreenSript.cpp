@@ -14,7 +14,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -65,9 +64,7 @@ void DialogScreenSript::BindLayout(engine::GameObject& root) {
       {"BtnNoClicked", &DialogScreenSript::BtnNoClicked},
       {"BtnBackClicked", &DialogScreenSript::BtnBackClicked},
   };
-  for (const auto& [handler, method] : buttons)
-    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
-      spdlog::error("DialogScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
+  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
 }
 
 void DialogScreenSript::OnEnable() {

@@ -1,7 +1,5 @@
 #include "game/ui/GameOverScreenSript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <functional>
 #include <string>
 
@@ -12,7 +10,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsRun.h"
@@ -53,14 +50,10 @@ void GameOverScreenSript::BindLayout(engine::GameObject& root) {
   btnNewBestArea = parts.TransformOf("btnNewBestArea");
   btnShare = parts.TransformOf("btnShare");
 
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("GameOverScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("btnNewGameClicked", [this] { btnNewGameClicked(); });
-  bind("btnHomeClicked", [this] { btnHomeClicked(); });
-  bind("BtnAchievementsClicked", [this] { BtnAchievementsClicked(); });
-  bind("BtnShareClicked", [this] { BtnShareClicked(); });
+  parts.Bind("btnNewGameClicked", [this] { btnNewGameClicked(); });
+  parts.Bind("btnHomeClicked", [this] { btnHomeClicked(); });
+  parts.Bind("BtnAchievementsClicked", [this] { BtnAchievementsClicked(); });
+  parts.Bind("BtnShareClicked", [this] { BtnShareClicked(); });
 }
 
 void GameOverScreenSript::OnEnable() {

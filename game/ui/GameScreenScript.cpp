@@ -1,7 +1,5 @@
 #include "game/ui/GameScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <string>
 
 #include "engine/platform/Settings.h"
@@ -13,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/bus/UIEventManager.h"
@@ -71,16 +68,12 @@ void GameScreenScript::BindLayout(engine::GameObject& root) {
   objScore = parts.TransformOf("objScore");
   objHealth = parts.Get<engine::RectTransform>("objHealth");
 
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("GameScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("BtnPauseClicked", [this] { BtnPauseClicked(); });
-  bind("BtnResumeClicked", [this] { BtnResumeClicked(); });
-  bind("btnHomeClicked", [this] { btnHomeClicked(); });
-  bind("BtnSaveClicked", [this] { BtnSaveClicked(); });
-  bind("BtnMuteClicked", [this] { BtnMuteClicked(); });
-  bind("btnTakeScreenShotClicked", [this] { btnTakeScreenShotClicked(); });
+  parts.Bind("BtnPauseClicked", [this] { BtnPauseClicked(); });
+  parts.Bind("BtnResumeClicked", [this] { BtnResumeClicked(); });
+  parts.Bind("btnHomeClicked", [this] { btnHomeClicked(); });
+  parts.Bind("BtnSaveClicked", [this] { BtnSaveClicked(); });
+  parts.Bind("BtnMuteClicked", [this] { BtnMuteClicked(); });
+  parts.Bind("btnTakeScreenShotClicked", [this] { btnTakeScreenShotClicked(); });
 }
 
 void GameScreenScript::OnEnable() {

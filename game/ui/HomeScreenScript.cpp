@@ -1,7 +1,5 @@
 #include "game/ui/HomeScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -16,7 +14,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -78,10 +75,7 @@ void HomeScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnPowerClicked", &HomeScreenScript::BtnPowerClicked},
       {"BtnMuteClicked", &HomeScreenScript::BtnMuteClicked},
   };
-  for (const auto& [handler, method] : buttons) {
-    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
-      spdlog::error("HomeScreenScript: no button with handler '{}' in {}", handler, kLayoutFile);
-  }
+  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
 }
 
 void HomeScreenScript::OnEnable() {

@@ -1,7 +1,5 @@
 #include "game/ui/LeaderboardScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -18,7 +16,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -64,8 +61,7 @@ void LeaderboardScreenScript::BindLayout(engine::GameObject& root) {
   imgDiv3 = parts.Get<engine::Image>("imgDiv3");
   imgDiv4 = parts.Get<engine::Image>("imgDiv4");
   txtContent = parts.Get<engine::RectTransform>("txtContent");
-  if (engine::BindButton(root, "BtnBackClicked", [this] { BtnBackClicked(); }) == 0)
-    spdlog::error("LeaderboardScreenScript: no button calls 'BtnBackClicked' in {}", kLayoutFile);
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
 std::string LeaderboardScreenScript::TableLine(int rank, const MyLeaderBoardData& row) {

@@ -1,7 +1,6 @@
 #include "game/ui/PlusScreenScript.h"
 
 #include <spdlog/fmt/fmt.h>
-#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <functional>
@@ -17,7 +16,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -73,15 +71,11 @@ void PlusScreenScript::BindLayout(engine::GameObject& root) {
   objDevStat = parts.Get<engine::RectTransform>("objDevStat");
   txtDevStat = parts.Get<engine::Label>("txtDevStat");
 
-  const auto bind = [&root](const std::string& handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("PlusScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
   for (int n = 0; n < 3; ++n) {
     const std::string slotName = "Slot" + std::to_string(n + 1);
-    bind(slotName + "Link1Clicked", [this, n] { SlotLink1Clicked(n); });
-    bind(slotName + "Link2Clicked", [this, n] { SlotLink2Clicked(n); });
+    parts.Bind(slotName + "Link1Clicked", [this, n] { SlotLink1Clicked(n); });
+    parts.Bind(slotName + "Link2Clicked", [this, n] { SlotLink2Clicked(n); });
   }
 }
 

@@ -1,7 +1,5 @@
 #include "game/ui/QualitySettingScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <functional>
 
 #include "engine/platform/Display.h"
@@ -15,7 +13,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsScreens.h"
@@ -41,17 +38,13 @@ void QualitySettingScreenScript::BindLayout(engine::GameObject& root) {
   btnApply = parts.TransformOf("btnApply");
   txtDescription = parts.TransformOf("txtDescription");
   btnHome = parts.TransformOf("btnHome");
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("QualitySettingScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("BtnRes1Clicked", [this] { BtnRes1Clicked(); });
-  bind("BtnRes2Clicked", [this] { BtnRes2Clicked(); });
-  bind("BtnRes3Clicked", [this] { BtnRes3Clicked(); });
-  bind("BtnRes4Clicked", [this] { BtnRes4Clicked(); });
-  bind("ApplyAndRestartClicked", [this] { ApplyAndRestartClicked(); });
-  bind("ResetClicked", [this] { ResetClicked(); });
-  bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("BtnRes1Clicked", [this] { BtnRes1Clicked(); });
+  parts.Bind("BtnRes2Clicked", [this] { BtnRes2Clicked(); });
+  parts.Bind("BtnRes3Clicked", [this] { BtnRes3Clicked(); });
+  parts.Bind("BtnRes4Clicked", [this] { BtnRes4Clicked(); });
+  parts.Bind("ApplyAndRestartClicked", [this] { ApplyAndRestartClicked(); });
+  parts.Bind("ResetClicked", [this] { ResetClicked(); });
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
 void QualitySettingScreenScript::OnEnable() {

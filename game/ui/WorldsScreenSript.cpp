@@ -16,7 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -56,8 +55,7 @@ void WorldsScreenSript::BindLayout(engine::GameObject& root) {
   txt1 = parts.TransformOf("txt1");
   txt2 = parts.TransformOf("txt2");
   txt3 = parts.TransformOf("txt3");
-  if (engine::BindButton(root, "BtnBackClicked", [this] { BtnBackClicked(); }) == 0)
-    spdlog::error("WorldsScreenSript: no button calls 'BtnBackClicked' in {}", kLayoutFile);
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
   if (worldIds.size() > Catalogue::allWorldData.size()) {
     spdlog::error("WorldsScreenSript: {} world ids, but the catalogue has {}; the rest are not shown",
                   worldIds.size(), Catalogue::allWorldData.size());
