@@ -18,6 +18,7 @@
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/ui/RemoteText.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -26,10 +27,6 @@ namespace {
 constexpr const char* kLayoutFile = "data/ui/about.toml";
 using Logger = Constants::MyFireBaseLogger;
 using C = ConfigStates;
-
-engine::Transform* TransformOf(engine::GameObject* object) {
-  return object ? &object->GetTransform() : nullptr;
-}
 
 }  // namespace
 
@@ -77,23 +74,19 @@ void AboutScreenSript::EntryAnimation() {
   engine::Transform* parts[] = {txtHeading,          txtSubHeading,      quote,
                                 TransformOf(btnTwt), TransformOf(BtnYt), TransformOf(txtPrivacyPolicy),
                                 TransformOf(btnHome)};
-  for (engine::Transform* part : parts)
-    if (part) part->SetLocalScale({0, 0, 0});
+  for (engine::Transform* part : parts) SetScale(part, 0);
   entry.Kill();
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
-  if (txtSubHeading) entry.Append(grow(*txtSubHeading, 0.7f));
-  if (quote) entry.Insert(1.0f, grow(*quote, 0.4f));
-  if (btnTwt) entry.Insert(1.0f, grow(btnTwt->GetTransform(), 0.5f));
-  if (BtnYt) entry.Insert(1.0f, grow(BtnYt->GetTransform(), 0.8f));
-  if (txtPrivacyPolicy) entry.Insert(1.0f, grow(txtPrivacyPolicy->GetTransform(), 1.0f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
+  if (txtSubHeading) entry.Append(GrowIn(t, *txtSubHeading, 0.7f));
+  if (quote) entry.Insert(1.0f, GrowIn(t, *quote, 0.4f));
+  if (btnTwt) entry.Insert(1.0f, GrowIn(t, btnTwt->GetTransform(), 0.5f));
+  if (BtnYt) entry.Insert(1.0f, GrowIn(t, BtnYt->GetTransform(), 0.8f));
+  if (txtPrivacyPolicy) entry.Insert(1.0f, GrowIn(t, txtPrivacyPolicy->GetTransform(), 1.0f));
   // The way back shows once the camera's move to the podium (until 3.2 s) is over.
-  if (btnHome) entry.Insert(4.0f, grow(btnHome->GetTransform(), 0.8f));
+  if (btnHome) entry.Insert(4.0f, GrowIn(t, btnHome->GetTransform(), 0.8f));
 }
 
 void AboutScreenSript::btnLink1Clicked() {

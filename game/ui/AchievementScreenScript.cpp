@@ -25,6 +25,7 @@
 #include "game/persistence/LeaderBoardData.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -37,9 +38,6 @@ constexpr const char* kLayoutFile = "data/ui/achievements.toml";
 constexpr const char* kInsufficient =
     "Insufficient Score/Area to Upload. Minimum <b>Score : 50</b> and <b>Area : 3</b>";
 
-void SetScale(engine::Transform* part, float scale) {
-  if (part) part->SetLocalScale({scale, scale, scale});
-}
 void SetActive(engine::Transform* part, bool active) {
   if (part) part->GetGameObject().SetActive(active);
 }
@@ -180,7 +178,7 @@ void AchievementScreenScript::EntryAnimation() {
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
   const auto grow = [&](float at, engine::Transform* part, float duration) {
-    if (part) entry.Insert(at, engine::TweenScale(t, *part, 1.0f, duration).SetEase(engine::Ease::OutBack));
+    if (part) entry.Insert(at, GrowIn(t, *part, duration));
   };
   const auto count = [&](float at, int value, void (AchievementScreenScript::*setter)(int)) {
     entry.Insert(at, t.To([] { return 0; }, [this, setter](int v) { (this->*setter)(v); }, value, 0.7f)
@@ -218,8 +216,7 @@ void AchievementScreenScript::NewValueBadges() {
   badges.AppendInterval(2.0f);
   for (auto [badge, flag] :
        {std::pair{btnNewScoreObj, isNewScoreFound}, std::pair{btnNewAreaObj, isNewMaxLevelFound}})
-    if (flag && badge)
-      badges.Insert(2.0f, engine::TweenScale(*tweens, *badge, 1.0f, 0.5f).SetEase(engine::Ease::OutBack));
+    if (flag && badge) badges.Insert(2.0f, GrowIn(*tweens, *badge, 0.5f));
 }
 
 std::string AchievementScreenScript::WorldRecordText() {
@@ -234,9 +231,7 @@ void AchievementScreenScript::ShowWorldRecord() {
   SetScale(txtWorldRecord, 0);
   if (txtCurrentWorldRecord) txtCurrentWorldRecord->SetText(WorldRecordText());
   worldRecordTween.Kill();
-  if (tweens && txtWorldRecord)
-    worldRecordTween =
-        engine::TweenScale(*tweens, *txtWorldRecord, 1.0f, 1.0f).SetEase(engine::Ease::OutBack);
+  if (tweens && txtWorldRecord) worldRecordTween = GrowIn(*tweens, *txtWorldRecord, 1.0f);
 }
 
 void AchievementScreenScript::UpdateWorldRecord(const LeaderboardDataLoded&) { ShowWorldRecord(); }
@@ -249,8 +244,7 @@ void AchievementScreenScript::RankAnimation(const UpdateRank&) {
   engine::Tweens& t = *tweens;
   const int rank = Shared::rank;
   rankSequence = t.Sequence().SetTarget(Liveness());
-  if (objRank)
-    rankSequence.Append(engine::TweenScale(t, *objRank, 1.0f, 0.8f).SetEase(engine::Ease::OutBack));
+  if (objRank) rankSequence.Append(GrowIn(t, *objRank, 0.8f));
   rankSequence.Insert(
       1.0f,
       t.To([] { return 0; }, [this](int v) { SetRankText(v); }, rank, 0.7f).SetEase(engine::Ease::Linear));

@@ -18,6 +18,7 @@
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -90,7 +91,7 @@ void GameOverScreenSript::StartAnimation() {
   using Values = UiUpdatedStaticValues;
   for (engine::Transform* part : {txtHeading, txtSubH1, txtSubH2, txtSubH3, txtSubH4, txtSubH5, txtSubH6,
                                   txtSubH7, txtSubH8, btn1, btn2, btnHome, btnNewBest, btnNewBestArea})
-    if (part) part->SetLocalScale({0, 0, 0});
+    SetScale(part, 0);
 
   // The hits are consumed: showing the screen again without a new run shows 0.
   const int hits = Values::attempts;
@@ -112,11 +113,8 @@ void GameOverScreenSript::StartAnimation() {
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
   const auto insertGrow = [&](float at, engine::Transform* part, float duration) {
-    if (part) entry.Insert(at, grow(*part, duration));
+    if (part) entry.Insert(at, GrowIn(t, *part, duration));
   };
   // Intermediate numbers round to the nearest int; the last step lands on the value.
   const auto insertCount = [&](float at, int value, void (GameOverScreenSript::*setter)(int)) {
@@ -131,13 +129,13 @@ void GameOverScreenSript::StartAnimation() {
     };
     const auto consume = [&flag] { flag = false; };
     if (badge) {
-      entry.Insert(4.0f, grow(*badge, duration).OnStart(announce).OnComplete(consume));
+      entry.Insert(4.0f, GrowIn(t, *badge, duration).OnStart(announce).OnComplete(consume));
     } else {
       entry.InsertCallback(4.0f, announce).InsertCallback(4.0f + duration, consume);
     }
   };
 
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
   entry.AppendInterval(0.2f);
   insertGrow(1.0f, txtSubH1, 0.7f);
   insertGrow(1.0f, txtSubH2, 1.0f);

@@ -25,6 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/ui/GameOverScreenSript.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -312,15 +313,13 @@ void GameScreenScript::StartAnimation(float delay) {
     SetScale(health, kZero);
     sequence.AppendInterval(delay);
     // At 3 s from the start whatever the delay: the bars return while the world is rebuilt.
-    if (objScore)
-      sequence.Insert(3.0f, engine::TweenScale(t, *objScore, 1.0f, 0.7f).SetEase(engine::Ease::OutBack));
-    if (health)
-      sequence.Insert(3.0f, engine::TweenScale(t, *health, 1.0f, 1.2f).SetEase(engine::Ease::OutBack));
+    if (objScore) sequence.Insert(3.0f, GrowIn(t, *objScore, 0.7f));
+    if (health) sequence.Insert(3.0f, GrowIn(t, *health, 1.2f));
   }
   // Appended after everything placed so far, the inserted bars included.
   for (engine::Transform* radar : {imgTopDown, imgTopDownBG}) {
     if (radar)
-      sequence.Append(engine::TweenScale(t, *radar, 1.0f, 0.5f).SetEase(engine::Ease::OutBack));
+      sequence.Append(GrowIn(t, *radar, 0.5f));
     else
       sequence.AppendInterval(0.5f);
   }
@@ -331,7 +330,7 @@ void GameScreenScript::StartAnimation(float delay) {
     } buttons[] = {
         {imgPause, 0.5f}, {imgSound, 0.7f}, {imgHome, 0.9f}, {btnSaveGame, 1.1f}, {objControlInfo, 0.8f}};
     for (const auto& b : buttons)
-      if (b.part) engine::TweenScale(t, *b.part, 1.0f, b.duration).SetEase(engine::Ease::OutBack);
+      if (b.part) GrowIn(t, *b.part, b.duration);
   });
 }
 

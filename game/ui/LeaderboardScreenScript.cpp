@@ -23,6 +23,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/core/util/PlainText.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -32,10 +33,6 @@ using S = Constants::ScreenIDs;
 using Directions = Constants::TouchDirections;
 using Shared = UiUpdatedStaticValues;
 constexpr const char* kLayoutFile = "data/ui/leaderboard.toml";
-
-void SetScale(engine::Transform* part, float scale) {
-  if (part) part->SetLocalScale({scale, scale, scale});
-}
 
 // text followed by blanks up to width characters, when it is at most limit long.
 std::string PadTo(std::string text, std::size_t width, std::size_t limit) {
@@ -191,19 +188,16 @@ void LeaderboardScreenScript::EntryAnimation() {
   engine::Tweens& t = *tweens;
   contentTween.Kill();  // the entry grows the table itself, after the headings
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
   for (engine::Transform* heading : {txtSubH1, txtSubH2, txtSubH3})
-    if (heading) entry.Insert(1.0f, grow(*heading, 0.7f));
+    if (heading) entry.Insert(1.0f, GrowIn(t, *heading, 0.7f));
   if (txtContent)
     entry.Append(engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, contentHeight}, 0.7f)
                      .SetEase(engine::Ease::OutBack));
   for (engine::Image* divider : {imgDiv1, imgDiv2, imgDiv3, imgDiv4})
     if (divider) entry.Insert(1.0f, engine::TweenFill(t, *divider, 1, 1.0f));
-  if (txtCount) entry.Insert(1.0f, grow(txtCount->GetTransform(), 0.7f));
-  if (btnHome) entry.Insert(5.0f, grow(*btnHome, 0.7f));
+  if (txtCount) entry.Insert(1.0f, GrowIn(t, txtCount->GetTransform(), 0.7f));
+  if (btnHome) entry.Insert(5.0f, GrowIn(t, *btnHome, 0.7f));
 }
 
 void LeaderboardScreenScript::Update() {

@@ -25,6 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ShareSheet.h"
 #include "game/ui/RemoteText.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -39,13 +40,6 @@ void SetActive(engine::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
 
-void SetScale(engine::Transform* part, float scale) {
-  if (part) part->SetLocalScale({scale, scale, scale});
-}
-
-engine::Transform* TransformOf(engine::GameObject* object) {
-  return object ? &object->GetTransform() : nullptr;
-}
 engine::Transform* TransformOf(engine::Label* label) {
   return label ? &label->GetGameObject().GetTransform() : nullptr;
 }
@@ -219,13 +213,10 @@ void PlusScreenScript::EntryAnimation() {
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (engine::Transform* s1 = TransformOf(slot[0])) entry.Append(grow(*s1, 0.4f));
-  if (engine::Transform* s2 = TransformOf(slot[1])) entry.Insert(0, grow(*s2, 0.7f));
-  if (engine::Transform* s3 = TransformOf(slot[2])) entry.Insert(0, grow(*s3, 1.0f));
-  if (back) entry.Insert(1.0f, grow(*back, 0.8f));
+  if (engine::Transform* s1 = TransformOf(slot[0])) entry.Append(GrowIn(t, *s1, 0.4f));
+  if (engine::Transform* s2 = TransformOf(slot[1])) entry.Insert(0, GrowIn(t, *s2, 0.7f));
+  if (engine::Transform* s3 = TransformOf(slot[2])) entry.Insert(0, GrowIn(t, *s3, 1.0f));
+  if (back) entry.Insert(1.0f, GrowIn(t, *back, 0.8f));
   entry.OnComplete([this] { ShowFps(); });
 }
 

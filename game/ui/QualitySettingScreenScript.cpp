@@ -17,6 +17,7 @@
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/ui/ScreenEntry.h"
 
 namespace game {
 
@@ -68,8 +69,7 @@ void QualitySettingScreenScript::StartAnimation() {
   const std::array<engine::Transform*, 12> all = {txtHeading,     txtSubH, res[0],   res[1],
                                                   res[2],         res[3],  btnReset, btnApply,
                                                   txtDescription, btnHome, nullptr,  nullptr};
-  for (engine::Transform* part : all)
-    if (part) part->SetLocalScale({0, 0, 0});
+  for (engine::Transform* part : all) SetScale(part, 0);
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) {
     MarkCurrentChoice();
@@ -78,18 +78,15 @@ void QualitySettingScreenScript::StartAnimation() {
   engine::Tweens& t = *tweens;
   entry.Kill();
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform* part, float duration) {
-    return engine::TweenScale(t, *part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (txtHeading) entry.Append(grow(txtHeading, 0.7f));
-  if (txtSubH) entry.Insert(0, grow(txtSubH, 0.5f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
+  if (txtSubH) entry.Insert(0, GrowIn(t, *txtSubH, 0.5f));
   const float optionDurations[3] = {0.2f, 0.4f, 0.6f};
   for (std::size_t i = 0; i < 3; ++i)
-    if (res[i]) entry.Insert(0, grow(res[i], optionDurations[i]));
+    if (res[i]) entry.Insert(0, GrowIn(t, *res[i], optionDurations[i]));
   // The current choice is marked once the last option has grown (0.8 s in).
   const engine::LivenessPtr self = Liveness();
   if (res[3]) {
-    entry.Insert(0, grow(res[3], 0.8f).OnComplete([this, self] {
+    entry.Insert(0, GrowIn(t, *res[3], 0.8f).OnComplete([this, self] {
       if (self->alive) MarkCurrentChoice();
     }));
   } else {
@@ -97,10 +94,10 @@ void QualitySettingScreenScript::StartAnimation() {
       if (self->alive) MarkCurrentChoice();
     });
   }
-  if (btnReset) entry.Append(grow(btnReset, 0.7f));
-  if (btnApply) entry.Insert(1.0f, grow(btnApply, 0.7f));
-  if (txtDescription) entry.Insert(1.0f, grow(txtDescription, 0.8f));
-  if (btnHome) entry.Insert(2.0f, grow(btnHome, 1.0f));
+  if (btnReset) entry.Append(GrowIn(t, *btnReset, 0.7f));
+  if (btnApply) entry.Insert(1.0f, GrowIn(t, *btnApply, 0.7f));
+  if (txtDescription) entry.Insert(1.0f, GrowIn(t, *txtDescription, 0.8f));
+  if (btnHome) entry.Insert(2.0f, GrowIn(t, *btnHome, 1.0f));
 }
 
 void QualitySettingScreenScript::MarkCurrentChoice() {

@@ -1,0 +1,28 @@
+#pragma once
+// What a screen's entry is made of: its parts start at scale 0 and grow to full size with
+// a slight overshoot. A part the layout lacks is null and is skipped by the null-safe
+// helpers.
+
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TransformTweens.h"
+
+namespace game {
+
+// Scales the part evenly; nothing for null.
+inline void SetScale(engine::Transform* part, float scale) {
+  if (part) part->SetLocalScale({scale, scale, scale});
+}
+
+// The object's transform, or null for null.
+[[nodiscard]] inline engine::Transform* TransformOf(engine::GameObject* object) {
+  return object ? &object->GetTransform() : nullptr;
+}
+
+// The part's scale grows to 1 over `duration`, easing out past full size and back.
+inline engine::Tween GrowIn(engine::Tweens& tweens, engine::Transform& part, float duration) {
+  return engine::TweenScale(tweens, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
+}
+
+}  // namespace game
