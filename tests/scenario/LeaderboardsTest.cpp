@@ -25,20 +25,6 @@ using scenario::Game;
 using scenario::Run;
 using test_support::ServerProcess;
 
-// The log lines that start with `prefix`, without it.
-std::vector<std::string> Lines(const Run& run, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& line : run.LogLines())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  return out;
-}
-
-std::vector<std::string> Messages(const Run& run, const char* kind = "ShowGameMessage") {
-  std::vector<std::string> out;
-  for (const auto& m : run.Events(kind)) out.push_back(m["fields"]["messageToDisplay"]);
-  return out;
-}
-
 // The screens shown, in order (ShowNewScreen's targets).
 std::vector<int> Screens(const Run& run) {
   std::vector<int> out;
@@ -161,7 +147,7 @@ TEST(Leaderboards, ABoardOfTwentyThreePlayersPagesTenAtATimeWithThePodiumNamingT
     EXPECT_EQ(Screens(fromGameOver), (std::vector<int>{1, 3, 7, 6}));
     EXPECT_EQ(fromGameOver.Events("BuildStaticWorld").size(), 1U);
 
-    const std::vector<std::string> counters = Lines(run, "read txtCount: ");
+    const std::vector<std::string> counters = run.LogLinesAfter("read txtCount: ");
     if (!counters.empty() && counters[0] == "< <b>1 - 1</b> of <b>1</b> >")
       GTEST_SKIP()
           << "the remote configuration's fetch limit does not reach the game yet: one row comes down";
@@ -231,7 +217,7 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
     WriteBest(game, 1200, 7);
     const scenario::Run uploaded = game.Play(kUpload, args);
     ASSERT_EQ(uploaded.exitCode, 0) << uploaded.stderrText;
-    EXPECT_TRUE(Has(Messages(uploaded), "Leaderboard updated Successfully")) << uploaded.stderrText;
+    EXPECT_TRUE(Has(uploaded.Messages(), "Leaderboard updated Successfully")) << uploaded.stderrText;
     EXPECT_EQ(Screens(uploaded), (std::vector<int>{3, 7, 3}));
 
     // Now this device holds 900 in area 9; the silent sign-in at start brings 1200 back.
@@ -239,7 +225,7 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
     args[1] = "30";
     const scenario::Run synced = game.Play("", args);
     ASSERT_EQ(synced.exitCode, 0) << synced.stderrText;
-    EXPECT_EQ(Messages(synced, "ShowGameGreenMessage"),
+    EXPECT_EQ(synced.Messages("ShowGameGreenMessage"),
               (std::vector<std::string>{
                   "Score synced with your Fernhollow account. Best score : 1200 Best Level : 9"}));
     EXPECT_EQ(ReadSave(game, "sysr.fox"), (json{{"highScore", 1200}, {"highLevel", 9}}));
@@ -269,9 +255,9 @@ TEST(Leaderboards, ARefusedSignInReturnsToAchievementsAndNoScreenIsLeftStuck) {
   const scenario::Run run = game.Play(script, args);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3, 7, 3}));
-  const std::vector<std::string> messages = Messages(run);
+  const std::vector<std::string> messages = run.Messages();
   EXPECT_TRUE(Has(messages, "Sign in failed"));
-  const std::vector<std::string> states = Lines(run, "state: ");
+  const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 2U);
   for (const std::string& state : states) EXPECT_NE(state.find("shown=3"), std::string::npos) << state;
 }
@@ -306,8 +292,8 @@ TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
   fake.stop();
   serving.join();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_TRUE(Has(Messages(run), "Upload failed"));
-  EXPECT_FALSE(Has(Messages(run), "Leaderboard updated Successfully"));
+  EXPECT_TRUE(Has(run.Messages(), "Upload failed"));
+  EXPECT_FALSE(Has(run.Messages(), "Leaderboard updated Successfully"));
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3}));
   const auto results = run.Events("LeaderboardUploadResult");
   ASSERT_EQ(results.size(), 1U);
@@ -352,8 +338,8 @@ TEST(Leaderboards, AServerThatStopsAnsweringMidFlowLeavesTheLoadingDialogAfterIt
   serving.join();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
-  EXPECT_TRUE(Has(Messages(run), "No scores found"));
-  const std::vector<std::string> states = Lines(run, "state: ");
+  EXPECT_TRUE(Has(run.Messages(), "No scores found"));
+  const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 1U);
   EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
 }

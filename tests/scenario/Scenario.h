@@ -17,6 +17,12 @@ struct Run {
   // Firings of one record class, in trace order.
   [[nodiscard]] std::vector<nlohmann::json> Events(const std::string& name) const;
   [[nodiscard]] std::vector<std::string> LogLines() const;
+  // The log lines that start with `prefix`, each with the prefix cut off.
+  [[nodiscard]] std::vector<std::string> LogLinesAfter(const std::string& prefix) const;
+  // Whether some log line holds `text`.
+  [[nodiscard]] bool HasLog(const std::string& text) const;
+  // The texts a message record (ShowGameMessage, ShowGameGreenMessage) showed, in order.
+  [[nodiscard]] std::vector<std::string> Messages(const std::string& record = "ShowGameMessage") const;
 };
 
 class Game {
