@@ -262,35 +262,60 @@ TEST(Leaderboards, ARefusedSignInReturnsToAchievementsAndNoScreenIsLeftStuck) {
   for (const std::string& state : states) EXPECT_NE(state.find("shown=3"), std::string::npos) << state;
 }
 
+// A stand-in services server on 127.0.0.1 that is healthy and signs the player in as
+// "Fox 1"; a test adds the board answers it is about, then starts it.
+class SignInServer {
+ public:
+  SignInServer() {
+    server.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 201;
+      res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
+                      "application/json");
+    });
+    server.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
+    });
+    server.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
+    });
+  }
+  SignInServer(const SignInServer&) = delete;
+  SignInServer& operator=(const SignInServer&) = delete;
+  ~SignInServer() { Stop(); }
+
+  // Listens on a port the system picks; the address to give --services.
+  std::string Start() {
+    const int port = server.bind_to_any_port("127.0.0.1");
+    serving = std::thread([this] { server.listen_after_bind(); });
+    return "http://127.0.0.1:" + std::to_string(port);
+  }
+  // Waits for the answers in hand and stops listening.
+  void Stop() {
+    server.stop();
+    if (serving.joinable()) serving.join();
+  }
+
+  httplib::Server server;
+
+ private:
+  std::thread serving;
+};
+
 // A server that takes the sign-in but answers every score report with 500.
 TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
-  httplib::Server fake;
-  fake.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 201;
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
-                    "application/json");
-  });
-  fake.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
-  });
-  fake.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
-  });
-  fake.Post(R"(/v1/boards/.*/scores)",
-            [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-  fake.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+  SignInServer fake;
+  fake.server.Post(R"(/v1/boards/.*/scores)",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"entries":[],"total":0})", "application/json");
   });
-  const int port = fake.bind_to_any_port("127.0.0.1");
-  std::thread serving([&fake] { fake.listen_after_bind(); });
+  const std::string url = fake.Start();
   Game game;
   WriteBest(game, 300, 4);
-  std::vector<std::string> args = {"--seconds", "41", "--services",
-                                   "http://127.0.0.1:" + std::to_string(port)};
+  std::vector<std::string> args = {"--seconds", "41", "--services", url};
   args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
   const scenario::Run run = game.Play(kUpload, args);
-  fake.stop();
-  serving.join();
+  fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_TRUE(Has(run.Messages(), "Upload failed"));
   EXPECT_FALSE(Has(run.Messages(), "Leaderboard updated Successfully"));
@@ -300,42 +325,24 @@ TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
   EXPECT_EQ(results[0]["fields"]["isSuccess"], false);
 }
 
-}  // namespace
-
-namespace {
-
 // A server that signs the player in and then stops answering: the top players never
 // come. The loading dialog moves on to the leaderboard by itself ("No scores found").
 TEST(Leaderboards, AServerThatStopsAnsweringMidFlowLeavesTheLoadingDialogAfterItsWait) {
-  httplib::Server fake;
-  fake.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 201;
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
-                    "application/json");
-  });
-  fake.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
-  });
-  fake.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
-  });
+  SignInServer fake;
   // Bounded: the stop at the end waits for this answer.
-  fake.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     res.status = 503;
   });
-  const int port = fake.bind_to_any_port("127.0.0.1");
-  std::thread serving([&fake] { fake.listen_after_bind(); });
+  const std::string url = fake.Start();
   Game game;
   const char* script = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnLeaderBoardClicked
 30 state
 )";
-  const scenario::Run run =
-      game.Play(script, {"--seconds", "31", "--services", "http://127.0.0.1:" + std::to_string(port)});
-  fake.stop();
-  serving.join();
+  const scenario::Run run = game.Play(script, {"--seconds", "31", "--services", url});
+  fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
   EXPECT_TRUE(Has(run.Messages(), "No scores found"));
