@@ -92,11 +92,9 @@ TEST(Quality, ApplyStoresTheChoiceAndAnOptionPastTheListChoosesTheDefault) {
   for (const auto& m : run.Events("ShowGameMessage"))
     applied |= m["fields"]["messageToDisplay"] == "Settings Applied !";
   EXPECT_TRUE(applied);
-  bool reported = false;
-  for (const auto& line : run.trace)
-    if (line.value("analytics", "") == "Quality")
-      reported = line.value("value", "") == "Q1 total_options : 2";
-  EXPECT_TRUE(reported);
+  const auto reports = run.Reports("Quality");
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().value("value", ""), "Q1 total_options : 2");
 }
 
 TEST(Quality, LeavingWithoutApplyKeepsTheStoredChoiceAndResetStoresTheDefault) {

@@ -24,13 +24,6 @@ int Count(const Run& run, const std::string& prefix) {
   return static_cast<int>(run.LogLinesAfter(prefix).size());
 }
 
-std::vector<nlohmann::json> Reports(const Run& run, const std::string& name) {
-  std::vector<nlohmann::json> out;
-  for (const auto& line : run.trace)
-    if (line.value("analytics", "") == name) out.push_back(line);
-  return out;
-}
-
 fs::path CacheFile(const Game& game) { return game.DataFolder() / "data/SysConfig/rwd/sysrcg.fox"; }
 
 // A cached configuration, written the way the game writes it: every key at its default
@@ -112,8 +105,8 @@ TEST(RemoteConfig, FetchedValuesShowAtTheNextLaunch) {
   EXPECT_EQ(first.LogLinesAfter("read txtQuote: ").at(0).rfind("Hey there! Thank you for playing", 0), 0u);
   EXPECT_EQ(Count(first, "Remote data loaded and ready"), 1);
   EXPECT_TRUE(fs::exists(CacheFile(game)));
-  ASSERT_EQ(Reports(first, "plus").size(), 1u);
-  EXPECT_EQ(Reports(first, "plus")[0]["value"], "new_data");
+  ASSERT_EQ(first.Reports("plus").size(), 1u);
+  EXPECT_EQ(first.Reports("plus")[0]["value"], "new_data");
 
   const scenario::Run second = game.Play(script, args);
   ASSERT_EQ(second.exitCode, 0) << second.stderrText;
@@ -122,8 +115,8 @@ TEST(RemoteConfig, FetchedValuesShowAtTheNextLaunch) {
   EXPECT_EQ(second.LogLinesAfter("read txtNothing: ").at(0), "no label of that name on screen");
   EXPECT_EQ(second.LogLinesAfter("read txtQuote: "), std::vector<std::string>{"Served quote"});
   EXPECT_EQ(second.LogLinesAfter("read txtConfigDetails: ").at(0).rfind("Config Spring <", 0), 0u);
-  EXPECT_EQ(Reports(second, "plus")[0]["value"], "new_data") << "a configuration version not seen before";
-  EXPECT_EQ(Reports(second, "about")[0]["value"], "Config : Spring");
+  EXPECT_EQ(second.Reports("plus")[0]["value"], "new_data") << "a configuration version not seen before";
+  EXPECT_EQ(second.Reports("about")[0]["value"], "Config : Spring");
 }
 
 TEST(RemoteConfig, PauseAndBlockOfFetching) {
@@ -166,7 +159,7 @@ TEST(RemoteConfig, BrokenCacheGivesTheDefaultsAndOneReport) {
   const scenario::Run run = game.Play(kVisitPlus, {"--seconds", "4"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Count(run, "RC Exception : the configuration record has no leaderboard_fetch_limit entry"), 1);
-  const auto reports = Reports(run, "exceptions");
+  const auto reports = run.Reports("exceptions");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["key"], "exception");
   EXPECT_EQ(run.LogLinesAfter("read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
@@ -221,7 +214,7 @@ TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
   EXPECT_EQ(Count(run, "Opening URL: https://store.example/fernhollow"), 1);
   EXPECT_EQ(Count(run, "Invariant broken"), 0);
   int updateReports = 0;
-  for (const auto& report : Reports(run, "plus")) updateReports += report["key"] == "update_clicked";
+  for (const auto& report : run.Reports("plus")) updateReports += report["key"] == "update_clicked";
   EXPECT_EQ(updateReports, 1);
 }
 

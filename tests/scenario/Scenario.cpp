@@ -71,6 +71,13 @@ bool Run::HasLog(const std::string& text) const {
   return false;
 }
 
+std::vector<nlohmann::json> Run::Reports(const std::string& name) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : trace)
+    if (line.value("analytics", "") == name) out.push_back(line);
+  return out;
+}
+
 std::vector<std::string> Run::Messages(const std::string& record) const {
   std::vector<std::string> out;
   for (const auto& m : Events(record)) out.push_back(m["fields"]["messageToDisplay"]);

@@ -21,6 +21,8 @@ struct Run {
   [[nodiscard]] std::vector<std::string> LogLinesAfter(const std::string& prefix) const;
   // Whether some log line holds `text`.
   [[nodiscard]] bool HasLog(const std::string& text) const;
+  // The analytics reports of that name ("analytics" lines), in order.
+  [[nodiscard]] std::vector<nlohmann::json> Reports(const std::string& name) const;
   // The texts a message record (ShowGameMessage, ShowGameGreenMessage) showed, in order.
   [[nodiscard]] std::vector<std::string> Messages(const std::string& record = "ShowGameMessage") const;
 };
