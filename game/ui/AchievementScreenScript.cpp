@@ -41,8 +41,6 @@ constexpr const char* kInsufficient =
 void SetActive(engine::Transform* part, bool active) {
   if (part) part->GetGameObject().SetActive(active);
 }
-const char* Flag(bool value) { return value ? "True" : "False"; }
-
 // The local time in ticks of 100 ns since 1 January of the year 1: screenshot names
 // sort by when they were taken.
 std::int64_t LocalTicks() {
@@ -302,8 +300,9 @@ void AchievementScreenScript::BtnShareClicked() {
   isTakeScreenShot = true;
   SetActive(btnShare, false);  // kept out of the picture
   Logger::Fire("screenshot", Logger::SCREENSHOT_TAKEN,
-               std::string("Screenshot achievement and New Score : ") + Flag(Shared::isNewBestScoreAchieved) +
-                   " New Area : " + Flag(Shared::isNewBestAreaAchieved));
+               std::string("Screenshot achievement and New Score : ") +
+                   Logger::Flag(Shared::isNewBestScoreAchieved) +
+                   " New Area : " + Logger::Flag(Shared::isNewBestAreaAchieved));
 }
 
 void AchievementScreenScript::BtnBackClicked() {

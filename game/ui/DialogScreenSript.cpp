@@ -44,8 +44,6 @@ void Show(engine::GameObject* object, bool shown) {
 void Show(engine::Component* part, bool shown) {
   if (part) part->GetGameObject().SetActive(shown);
 }
-const char* Flag(bool value) { return value ? "True" : "False"; }
-
 }  // namespace
 
 void DialogScreenSript::BindLayout(engine::GameObject& root) {
@@ -192,8 +190,9 @@ void DialogScreenSript::LeaderboardUploadStatus(const LeaderboardUploadSuccess& 
 
 std::string DialogScreenSript::AnalyticsValue() const {
   if (isFromGameOver) return "Screenshot Gameover ";
-  return std::string("Screenshot Achievement and New Score : ") + Flag(Shared::isNewBestScoreAchieved) +
-         " New Area : " + Flag(Shared::isNewBestAreaAchieved);
+  return std::string("Screenshot Achievement and New Score : ") +
+         Logger::Flag(Shared::isNewBestScoreAchieved) +
+         " New Area : " + Logger::Flag(Shared::isNewBestAreaAchieved);
 }
 
 void DialogScreenSript::BtnYesClicked() {

@@ -24,13 +24,13 @@ namespace game {
 
 namespace {
 
+using Logger = Constants::MyFireBaseLogger;
+
 constexpr const char* kLayoutFile = "data/ui/gameover.toml";
 
 void SetLabel(engine::Label* label, int value) {
   if (label) label->SetText(std::to_string(value));
 }
-
-const char* Flag(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -164,8 +164,8 @@ void GameOverScreenSript::btnHomeClicked() {
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire("gameover", Constants::MyFireBaseLogger::HOME_PAGE_FROM_GAMEOVER_CLICKED,
                                     std::string("from : Game over and new score : ") +
-                                        Flag(Values::isNewBestScoreAchieved) +
-                                        " New Area : " + Flag(Values::isNewBestAreaAchieved));
+                                        Logger::Flag(Values::isNewBestScoreAchieved) +
+                                        " New Area : " + Logger::Flag(Values::isNewBestAreaAchieved));
   // From the game over screen the screen stack goes home after its delay.
   if (uiEventManager) uiEventManager->FireEvent(GoToHome{.comingFrom = screenID, .ignoreModule = 0});
 }
@@ -175,8 +175,8 @@ void GameOverScreenSript::BtnAchievementsClicked() {
   if (ConfigStates::disableLeaderBoard) return;
   Constants::MyFireBaseLogger::Fire(
       "gameover", Constants::MyFireBaseLogger::ACHIEVEMENTS_PAGE_FROM_GAMEOVER_CLICKED,
-      std::string("from : G.O. new score : ") + Flag(Values::isNewBestScoreAchieved) +
-          " New Area : " + Flag(Values::isNewBestAreaAchieved) +
+      std::string("from : G.O. new score : ") + Logger::Flag(Values::isNewBestScoreAchieved) +
+          " New Area : " + Logger::Flag(Values::isNewBestAreaAchieved) +
           "Scr : " + std::to_string(RoundToHundredsHalfEven(Values::score)));
   if (!uiEventManager) return;
   // Everyone but the screen stack treats this as going home (the run is reset and
@@ -194,8 +194,8 @@ void GameOverScreenSript::BtnShareClicked() {
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire("screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
                                     std::string("Game over and New Score : ") +
-                                        (Values::isNewBestScoreAchieved ? "True" : "False") +
-                                        " New Area : " + (Values::isNewBestAreaAchieved ? "True" : "False"));
+                                        Logger::Flag(Values::isNewBestScoreAchieved) +
+                                        " New Area : " + Logger::Flag(Values::isNewBestAreaAchieved));
 }
 
 void GameOverScreenSript::SetScoreText(int value) { SetLabel(scoreText, value); }

@@ -82,7 +82,7 @@ void WorldsScreenSript::OnEnable() {
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire(
       "worlds", Constants::MyFireBaseLogger::WORLDS_CLICKED,
-      std::string("New Score : ") + (Values::isNewBestScoreAchieved ? "True" : "False") +
+      std::string("New Score : ") + Constants::MyFireBaseLogger::Flag(Values::isNewBestScoreAchieved) +
           "Best Scr : " + std::to_string(GameOverScreenSript::RoundToHundredsHalfEven(Values::bestScore)));
 }
 
