@@ -18,7 +18,7 @@
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/ui/RemoteText.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 

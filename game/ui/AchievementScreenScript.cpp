@@ -25,7 +25,7 @@
 #include "game/persistence/LeaderBoardData.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -38,9 +38,6 @@ constexpr const char* kLayoutFile = "data/ui/achievements.toml";
 constexpr const char* kInsufficient =
     "Insufficient Score/Area to Upload. Minimum <b>Score : 50</b> and <b>Area : 3</b>";
 
-void SetActive(engine::Transform* part, bool active) {
-  if (part) part->GetGameObject().SetActive(active);
-}
 // The local time in ticks of 100 ns since 1 January of the year 1: screenshot names
 // sort by when they were taken.
 std::int64_t LocalTicks() {
@@ -94,9 +91,9 @@ void AchievementScreenScript::OnEnable() {
     uiEventManager->RegisterListener<&AchievementScreenScript::UpdateWorldRecord>(this);
     uiEventManager->RegisterListener<&AchievementScreenScript::RankAnimation>(this);
   }
-  SetActive(btnUpload, !ConfigStates::disableLeaderBoard);
-  SetActive(BtnLeaderBoard, !ConfigStates::disableLeaderBoard);
-  SetActive(btnShare, !ConfigStates::disableScreenshotSharing);
+  Show(btnUpload, !ConfigStates::disableLeaderBoard);
+  Show(BtnLeaderBoard, !ConfigStates::disableLeaderBoard);
+  Show(btnShare, !ConfigStates::disableScreenshotSharing);
   SetScoreText(0);
   SetLevelText(0);
   if (rankText) rankText->SetText("---");
@@ -269,7 +266,7 @@ void AchievementScreenScript::OpenLoadingDialog() {
 
 void AchievementScreenScript::BtnUploadClicked() {
   if (ConfigStates::disableLeaderBoard || !isAnimationCompleted) return;
-  SetActive(btnUpload, false);
+  Show(btnUpload, false);
   const bool enough = Shared::bestScore >= 50 || Shared::bestLevel >= 3;
   std::string message;
   if (isNewScoreFound || isNewMaxLevelFound) {
@@ -283,12 +280,12 @@ void AchievementScreenScript::BtnUploadClicked() {
     message = enough ? "Database is Up-to-date !" : kInsufficient;
   }
   if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = message});
-  SetActive(btnUpload, true);
+  Show(btnUpload, true);
 }
 
 void AchievementScreenScript::BtnLeaderBoardClicked() {
   if (ConfigStates::disableLeaderBoard || !isAnimationCompleted) return;
-  SetActive(BtnLeaderBoard, false);
+  Show(BtnLeaderBoard, false);
   Logger::Fire("Achievements", Logger::LEADERBOARD_PAGE_CLICKED,
                std::string("from :Achievements and new score : ") + (isNewScoreFound ? "Yes" : "No"));
   OpenLoadingDialog();
@@ -298,7 +295,7 @@ void AchievementScreenScript::BtnLeaderBoardClicked() {
 void AchievementScreenScript::BtnShareClicked() {
   if (ConfigStates::disableScreenshotSharing || !isAnimationCompleted) return;
   isTakeScreenShot = true;
-  SetActive(btnShare, false);  // kept out of the picture
+  Show(btnShare, false);  // kept out of the picture
   Logger::Fire("screenshot", Logger::SCREENSHOT_TAKEN,
                std::string("Screenshot achievement and New Score : ") +
                    Logger::Flag(Shared::isNewBestScoreAchieved) +
@@ -315,7 +312,7 @@ engine::Routine AchievementScreenScript::RecordFrame() {
   co_await engine::EndOfFrame{};
   if (!captureScreen) {
     spdlog::warn("Achievements: no screen capture on this machine; no screenshot taken");
-    SetActive(btnShare, true);
+    Show(btnShare, true);
     co_return;
   }
   const std::filesystem::path file =
@@ -323,7 +320,7 @@ engine::Routine AchievementScreenScript::RecordFrame() {
   Shared::screenShotImageURL = file.string();
   std::shared_ptr<const engine::Bitmap> picture = captureScreen(file);
   if (uiEventManager) uiEventManager->FireEvent(ScreenShotCaptured{});
-  SetActive(btnShare, true);
+  Show(btnShare, true);
   if (uiEventManager)
     uiEventManager->FireEvent(ShowNewScreen{
         .newScreenID = S::DIALOG,

@@ -23,6 +23,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/services/ShareSheet.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -38,12 +39,6 @@ constexpr const char* kLeaderboardDescription =
     "Fernhollow online leaderboard is loading.\nPlease wait.\nDepending on the traffic, It may take few "
     "seconds.";
 
-void Show(engine::GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-void Show(engine::Component* part, bool shown) {
-  if (part) part->GetGameObject().SetActive(shown);
-}
 }  // namespace
 
 void DialogScreenSript::BindLayout(engine::GameObject& root) {

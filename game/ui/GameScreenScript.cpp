@@ -25,7 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/ui/GameOverScreenSript.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -34,13 +34,6 @@ namespace {
 constexpr const char* kLayoutFile = "data/ui/game.toml";
 constexpr engine::Vec3 kZero{0, 0, 0};
 
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-template <class T>
-void SetActiveOf(T* part, bool active) {
-  if (part) part->GetGameObject().SetActive(active);
-}
 void SetScale(engine::Transform* transform, engine::Vec3 scale) {
   if (transform) transform->SetLocalScale(scale);
 }
@@ -81,7 +74,7 @@ void GameScreenScript::OnEnable() {
   uiEventManager = UIEventManager::GetUIEventManager();
   eventManager = EventManager::GetEventManager();
   tweens = GetScene().Find<engine::Tweens>();
-  SetActiveOf(btnScreenShot, !ConfigStates::disableScreenshotSharing);
+  Show(btnScreenShot, !ConfigStates::disableScreenshotSharing);
   gridX = UiUpdatedStaticValues::currentGridX;
   LevelChanged();
   if (!isAlreadyRegistered && eventManager) {
@@ -91,7 +84,7 @@ void GameScreenScript::OnEnable() {
     eventManager->RegisterListener<&GameScreenScript::OnEnemyHit>(this);
   }
   MuteSettings();
-  SetActive(btnSaveObj, !ConfigStates::disableSaveProgressOption);
+  Show(btnSaveObj, !ConfigStates::disableSaveProgressOption);
   StartAnimation(0);
 }
 
@@ -114,7 +107,7 @@ engine::Routine GameScreenScript::RecordFrame() {
   co_await engine::EndOfFrame{};
   ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
   if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot captured"});
-  SetActiveOf(btnScreenShot, true);
+  Show(btnScreenShot, true);
 }
 
 engine::Vec2 GameScreenScript::GetSize() const noexcept {
@@ -159,7 +152,7 @@ void GameScreenScript::LevelChanged() {
 
 void GameScreenScript::SaveOptionVisibility(bool active) {
   if (ConfigStates::disableSaveProgressOption) return;
-  SetActive(btnSaveObj, active);
+  Show(btnSaveObj, active);
 }
 
 engine::Routine GameScreenScript::HideSaveGameOptionAfterXSec() {
@@ -177,7 +170,7 @@ void GameScreenScript::OnUpdateLevel(const UpdateLevel& record) {
   // Area 1 is announced as a run starts; only completed areas collapse the overlay.
   if (record.level < 2 || !GetGameObject().ActiveInHierarchy()) return;
   UiUpdatedStaticValues::totalFPSofAllAreas += currentFPS;
-  SetActiveOf(objControlInfo, false);
+  Show(objControlInfo, false);
   StartAnimation2();
 }
 
@@ -199,26 +192,26 @@ engine::Routine GameScreenScript::ReEnableOptions() {
 }
 
 void GameScreenScript::BtnPauseClicked() {
-  SetActive(btnPauseObj, false);
-  SetActiveOf(imgMute, false);
-  SetActive(imgRadarCamObj, false);
-  SetActiveOf(imgRadarOutline, false);
-  SetActive(btnResumeObj, true);
-  SetActive(btnHomeObj, false);
-  SetActive(objPaused, true);
+  Show(btnPauseObj, false);
+  Show(imgMute, false);
+  Show(imgRadarCamObj, false);
+  Show(imgRadarOutline, false);
+  Show(btnResumeObj, true);
+  Show(btnHomeObj, false);
+  Show(objPaused, true);
   SaveOptionVisibility(false);
   FitSoundToggleBacking();
   GetScene().GetTime().SetTimeScale(0);
 }
 
 void GameScreenScript::BtnResumeClicked() {
-  SetActive(btnPauseObj, true);
-  SetActiveOf(imgMute, true);
-  SetActive(imgRadarCamObj, true);
-  SetActiveOf(imgRadarOutline, true);
-  SetActive(btnResumeObj, false);
-  SetActive(btnHomeObj, true);
-  SetActive(objPaused, false);
+  Show(btnPauseObj, true);
+  Show(imgMute, true);
+  Show(imgRadarCamObj, true);
+  Show(imgRadarOutline, true);
+  Show(btnResumeObj, false);
+  Show(btnHomeObj, true);
+  Show(objPaused, false);
   FitSoundToggleBacking();
   // The save button stays away until the next grid change or the next opening.
   GetScene().GetTime().SetTimeScale(1);
@@ -252,12 +245,12 @@ void GameScreenScript::MuteSettings() {
   if (imgMute) imgMute->picture.clear();
   if (ConfigStates::muteAllSounds) {
     UiUpdatedStaticValues::isMute = true;
-    SetActiveOf(imgMute, false);
+    Show(imgMute, false);
     StoreMute(true);
     FitSoundToggleBacking();
     return;
   }
-  SetActiveOf(imgMute, true);
+  Show(imgMute, true);
   if (imgMute) imgMute->picture = UiUpdatedStaticValues::isMute ? effectOnlySprite : fullSoundSprite;
   FitSoundToggleBacking();
 }
@@ -293,7 +286,7 @@ void GameScreenScript::BtnMuteClicked() {
 void GameScreenScript::btnTakeScreenShotClicked() {
   if (ConfigStates::disableScreenshotSharing) return;
   isTakeScreenShot = true;
-  SetActiveOf(btnScreenShot, false);
+  Show(btnScreenShot, false);
   Constants::MyFireBaseLogger::Fire(
       "screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
       "GamePlay and gridX : " + std::to_string(gridX) + "Scr : " +

@@ -22,7 +22,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/ConfigStates.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 #include "game/ui/UIManager.h"
 
 namespace game {

@@ -23,7 +23,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/core/util/PlainText.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 

@@ -25,7 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ShareSheet.h"
 #include "game/ui/RemoteText.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -35,10 +35,6 @@ constexpr const char* kLayoutFile = "data/ui/plus.toml";
 constexpr int kAppVersionCode = Constants::APP_VERSION_DETAILS::APP_VERSION_CODE;
 using Logger = Constants::MyFireBaseLogger;
 using C = ConfigStates;
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
 
 engine::Transform* TransformOf(engine::Label* label) {
   return label ? &label->GetGameObject().GetTransform() : nullptr;
@@ -78,14 +74,14 @@ void PlusScreenScript::OnEnable() {
   tweens = GetScene().Find<engine::Tweens>();
   slotOccupancy = 0;
   // A forced update leaves no way back to a game that must not be played.
-  SetActive(btnBackObj, kAppVersionCode >= C::forceUpdateAppVersionCode);
+  Show(btnBackObj, kAppVersionCode >= C::forceUpdateAppVersionCode);
   for (engine::Label* description : txtDescriptionSlot)
     if (description) description->GetGameObject().SetActive(false);
   if (objFps) objFps->GetGameObject().SetActive(false);
   if (objDevStat) objDevStat->GetGameObject().SetActive(false);
 
   LetsDoThing();
-  SetActive(txtNothing, slotOccupancy == 0);
+  Show(txtNothing, slotOccupancy == 0);
   ViewedContentReport();
   BuildDetails();
   for (int n = 0; n < 3; ++n)
@@ -167,7 +163,7 @@ void PlusScreenScript::ShareAndRating() {
 
 void PlusScreenScript::Place(int n, int type, const std::string& content, const char* firstLabel,
                              const std::string& link) {
-  SetActive(slot[n], true);
+  Show(slot[n], true);
   // An empty content counts as none: the description keeps what it showed.
   if (!content.empty() && txtDescriptionSlot[n])
     txtDescriptionSlot[n]->SetText(BoundRemoteText(
@@ -178,8 +174,8 @@ void PlusScreenScript::Place(int n, int type, const std::string& content, const 
 }
 
 void PlusScreenScript::ShowButtons(int n, bool first, bool second) {
-  SetActive(btnLink1Slot[n], first);
-  SetActive(btnLink2Slot[n], second);
+  Show(btnLink1Slot[n], first);
+  Show(btnLink2Slot[n], second);
 }
 
 void PlusScreenScript::BuildDetails() {

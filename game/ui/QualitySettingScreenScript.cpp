@@ -17,7 +17,7 @@
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/services/MyFireBaseLogger.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 

@@ -26,7 +26,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 

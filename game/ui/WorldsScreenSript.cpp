@@ -24,7 +24,7 @@
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/ui/GameOverScreenSript.h"
-#include "game/ui/ScreenEntry.h"
+#include "game/ui/ScreenParts.h"
 #include "game/world/WorldDetails.h"
 
 namespace game {

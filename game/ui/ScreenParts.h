@@ -1,14 +1,26 @@
 #pragma once
-// What a screen's entry is made of: its parts start at scale 0 and grow to full size with
-// a slight overshoot. A part the layout lacks is null and is skipped by the null-safe
-// helpers.
+// What screens do with their parts: show or hide them, and make their entry, in which the
+// parts start at scale 0 and grow to full size with a slight overshoot. A part the layout
+// lacks is null, and these helpers skip it.
 
+#include "engine/runtime/Component.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 
 namespace game {
+
+// Shows or hides the part's object; nothing for null.
+inline void Show(engine::GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+inline void Show(engine::Component* part, bool shown) {
+  if (part) part->GetGameObject().SetActive(shown);
+}
+inline void Show(engine::Transform* part, bool shown) {
+  if (part) part->GetGameObject().SetActive(shown);
+}
 
 // Scales the part evenly; nothing for null.
 inline void SetScale(engine::Transform* part, float scale) {
