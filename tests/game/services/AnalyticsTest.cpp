@@ -20,9 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Logger = game::Constants::MyFireBaseLogger;
 using Event = test_support::RecordingAnalytics::Event;
-
 using test_support::RecordingAnalytics;
-
 using test_support::TempFolder;
 
 std::vector<nlohmann::json> ReadLines(const fs::path& file) {

@@ -28,7 +28,6 @@ namespace {
 
 using C = game::ConfigStates;
 using Event = test_support::RecordingAnalytics::Event;
-
 using test_support::RecordingAnalytics;
 
 class AboutScene {

@@ -39,7 +39,6 @@ namespace {
 constexpr float kFrame = 0.02f;
 using Values = game::UiUpdatedStaticValues;
 using Logger = game::Constants::MyFireBaseLogger;
-
 using test_support::RecordingAnalytics;
 
 // The UI bus, tweens, an analytics client and the screen built from its own layout on

@@ -31,7 +31,6 @@ namespace {
 using C = game::ConfigStates;
 using Plus = game::PlusScreenScript;
 using Event = test_support::RecordingAnalytics::Event;
-
 using test_support::RecordingAnalytics;
 
 class RecordingShare final : public game::ShareSheet {
