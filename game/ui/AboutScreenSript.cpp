@@ -70,7 +70,7 @@ void AboutScreenSript::ApplyConfigurationOnce() {
 }
 
 void AboutScreenSript::EntryAnimation() {
-  engine::Transform* quote = txtQuote ? &txtQuote->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* quote = TransformOf(txtQuote);
   engine::Transform* parts[] = {txtHeading,          txtSubHeading,      quote,
                                 TransformOf(btnTwt), TransformOf(BtnYt), TransformOf(txtPrivacyPolicy),
                                 TransformOf(btnHome)};

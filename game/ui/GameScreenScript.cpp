@@ -300,7 +300,7 @@ void GameScreenScript::StartAnimation(float delay) {
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   engine::TweenSequence sequence = t.Sequence().SetTarget(Liveness());
-  engine::Transform* health = objHealth ? &objHealth->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* health = TransformOf(objHealth);
   if (delay > 0) {
     SetScale(objScore, kZero);
     SetScale(health, kZero);
@@ -337,7 +337,7 @@ void GameScreenScript::StartAnimation2() {
     else
       sequence.AppendInterval(0.3f);
   }
-  engine::Transform* health = objHealth ? &objHealth->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* health = TransformOf(objHealth);
   const struct {
     engine::Transform* part;
     float duration;

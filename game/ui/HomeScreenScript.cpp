@@ -301,8 +301,7 @@ void HomeScreenScript::ShowProgressIfAvailable() {
   panel.GetGameObject().SetActive(true);
   panel.anchoredPosition = {50, -50};
   panel.sizeDelta = {0, 0};
-  engine::Transform* text =
-      txtProgressContent ? &txtProgressContent->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* text = TransformOf(txtProgressContent);
   SetScale(text, 0);
   if (txtProgressContent)
     txtProgressContent->SetText("<b>Progress Available.</b>\nScore : <b>" +

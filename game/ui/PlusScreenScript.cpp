@@ -36,10 +36,6 @@ constexpr int kAppVersionCode = Constants::APP_VERSION_DETAILS::APP_VERSION_CODE
 using Logger = Constants::MyFireBaseLogger;
 using C = ConfigStates;
 
-engine::Transform* TransformOf(engine::Label* label) {
-  return label ? &label->GetGameObject().GetTransform() : nullptr;
-}
-
 }  // namespace
 
 void PlusScreenScript::BindLayout(engine::GameObject& root) {

@@ -27,9 +27,12 @@ inline void SetScale(engine::Transform* part, float scale) {
   if (part) part->SetLocalScale({scale, scale, scale});
 }
 
-// The object's transform, or null for null.
+// The transform of the object, or of the part's object; null for null.
 [[nodiscard]] inline engine::Transform* TransformOf(engine::GameObject* object) {
   return object ? &object->GetTransform() : nullptr;
+}
+[[nodiscard]] inline engine::Transform* TransformOf(engine::Component* part) {
+  return part ? &part->GetGameObject().GetTransform() : nullptr;
 }
 
 // The part's scale grows to 1 over `duration`, easing out past full size and back.
