@@ -84,6 +84,8 @@ std::vector<std::string> Run::Messages(const std::string& record) const {
   return out;
 }
 
+std::string Game::SettingsText() const { return ReadAll(folder / "data" / "settings.toml"); }
+
 Game::Game() {
   static std::atomic<int> counter{0};
   folder = std::filesystem::temp_directory_path() /

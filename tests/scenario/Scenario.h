@@ -38,6 +38,8 @@ class Game {
   Run PlayWindowed(const std::string& script, const std::vector<std::string>& args = {});
 
   [[nodiscard]] const std::filesystem::path& DataFolder() const noexcept { return folder; }
+  // The stored settings (data/settings.toml in the data folder) as text; empty when none.
+  [[nodiscard]] std::string SettingsText() const;
 
   // "NAME=value" entries the runs get before the inherited environment.
   std::vector<std::string> environment;
