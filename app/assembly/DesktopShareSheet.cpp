@@ -1,6 +1,5 @@
 #include "app/assembly/DesktopShareSheet.h"
 
-#include <SDL.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
@@ -38,10 +37,7 @@ std::string DesktopShareSheet::ShareFile(const std::filesystem::path& file, std:
 }
 
 std::string DesktopShareSheet::ShareText(std::string_view, std::string_view text) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
-  const std::string copy(text);
-  if (SDL_SetClipboardText(copy.c_str()) != 0) return {};
-  return "The text is on the clipboard";
+  return engine::PutOnClipboard(text) ? "The text is on the clipboard" : "";
 }
 
 }  // namespace app

@@ -60,11 +60,16 @@ std::filesystem::path PicturesFolder() {
   return PicturesFolderFrom(userDirs.value_or(""), home);
 }
 
+bool PutOnClipboard(std::string_view text) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const std::string copy(text);
+  return SDL_SetClipboardText(copy.c_str()) == 0;
+}
+
 DesktopShareResult ShareToDesktop(const std::filesystem::path& file, std::string_view text) {
   DesktopShareResult result;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    const std::string copy(text);
-    result.textOnClipboard = SDL_SetClipboardText(copy.c_str()) == 0;
+    result.textOnClipboard = PutOnClipboard(text);
     if (!result.textOnClipboard)
       spdlog::warn("Could not put the share text on the clipboard: {}", SDL_GetError());
   }

@@ -19,6 +19,10 @@ namespace engine {
 // as above. Empty when there is no home folder to go by.
 [[nodiscard]] std::filesystem::path PicturesFolder();
 
+// Puts `text` on the clipboard; false when no window is open (SDL video is down) or the
+// system refused it.
+bool PutOnClipboard(std::string_view text);
+
 struct DesktopShareResult {
   std::filesystem::path copiedTo;  // the copy in the pictures folder; empty when none was made
   bool textOnClipboard = false;

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/runtime/Transform.h"
+#include "engine/ui/UiButtons.h"
 
 namespace engine {
 
@@ -15,6 +16,11 @@ GameObject* LayoutParts::Object(std::string_view name) const {
 Transform* LayoutParts::TransformOf(std::string_view name) const {
   GameObject* object = Object(name);
   return object ? &object->GetTransform() : nullptr;
+}
+
+void LayoutParts::Bind(std::string_view handler, std::function<void()> onClick) const {
+  if (BindButton(root, handler, std::move(onClick)) == 0)
+    spdlog::error("{}: no button calls '{}' in {}", who, handler, file);
 }
 
 void LayoutParts::MissingComponent(std::string_view name) const {

@@ -1,11 +1,14 @@
 #pragma once
 // Finding a screen's named parts once its layout is built. A part that is missing is a
 // content mistake: one log line names the component that looked, the part and the
-// layout file, and null comes back so that the caller skips what needs it.
+// layout file, and null comes back so that the caller skips what needs it. A handler no
+// button of the layout calls is the same kind of mistake and logged the same way.
 //
 //   const engine::LayoutParts parts{root, "HomeScreenScript", "data/ui/home.toml"};
 //   txtBest = parts.Get<engine::Label>("txtBest");
+//   parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 
+#include <functional>
 #include <string_view>
 
 #include "engine/runtime/GameObject.h"
@@ -32,6 +35,9 @@ struct LayoutParts {
     if (!part) MissingComponent(name);
     return part;
   }
+  // Sets onClick of every button under root whose handler is `handler` (BindButton);
+  // none is a log line.
+  void Bind(std::string_view handler, std::function<void()> onClick) const;
 
  private:
   void MissingComponent(std::string_view name) const;

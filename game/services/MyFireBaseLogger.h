@@ -47,6 +47,8 @@ struct MyFireBaseLogger {
   // One event with one parameter; nothing when reports are switched off or no client
   // is installed. Main thread only.
   static void Fire(std::string_view name, std::string_view key, std::string_view value);
+  // A yes or no as the reports' values write it.
+  static constexpr const char* Flag(bool value) noexcept { return value ? "True" : "False"; }
   // The client Fire writes to (not owned; null removes it). The app installs one at
   // start-up and removes it before the client goes.
   static void SetClient(AnalyticsClient* client) noexcept;

@@ -1,7 +1,5 @@
 #include "game/ui/AboutScreenSript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <functional>
 
 #include "engine/platform/UrlOpener.h"
@@ -12,7 +10,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsPodium.h"
@@ -21,6 +18,7 @@
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/ui/RemoteText.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -29,10 +27,6 @@ namespace {
 constexpr const char* kLayoutFile = "data/ui/about.toml";
 using Logger = Constants::MyFireBaseLogger;
 using C = ConfigStates;
-
-engine::Transform* TransformOf(engine::GameObject* object) {
-  return object ? &object->GetTransform() : nullptr;
-}
 
 }  // namespace
 
@@ -45,14 +39,10 @@ void AboutScreenSript::BindLayout(engine::GameObject& root) {
   BtnYt = parts.Object("BtnYt");
   txtPrivacyPolicy = parts.Object("txtPrivacyPolicy");
   btnHome = parts.Object("btnHome");
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("AboutScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("btnLink1Clicked", [this] { btnLink1Clicked(); });
-  bind("btnLink2Clicked", [this] { btnLink2Clicked(); });
-  bind("BtnPrivacyClicked", [this] { BtnPrivacyClicked(); });
-  bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("btnLink1Clicked", [this] { btnLink1Clicked(); });
+  parts.Bind("btnLink2Clicked", [this] { btnLink2Clicked(); });
+  parts.Bind("BtnPrivacyClicked", [this] { BtnPrivacyClicked(); });
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
 void AboutScreenSript::OnEnable() {
@@ -80,27 +70,23 @@ void AboutScreenSript::ApplyConfigurationOnce() {
 }
 
 void AboutScreenSript::EntryAnimation() {
-  engine::Transform* quote = txtQuote ? &txtQuote->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* quote = TransformOf(txtQuote);
   engine::Transform* parts[] = {txtHeading,          txtSubHeading,      quote,
                                 TransformOf(btnTwt), TransformOf(BtnYt), TransformOf(txtPrivacyPolicy),
                                 TransformOf(btnHome)};
-  for (engine::Transform* part : parts)
-    if (part) part->SetLocalScale({0, 0, 0});
+  for (engine::Transform* part : parts) SetScale(part, 0);
   entry.Kill();
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
-  if (txtSubHeading) entry.Append(grow(*txtSubHeading, 0.7f));
-  if (quote) entry.Insert(1.0f, grow(*quote, 0.4f));
-  if (btnTwt) entry.Insert(1.0f, grow(btnTwt->GetTransform(), 0.5f));
-  if (BtnYt) entry.Insert(1.0f, grow(BtnYt->GetTransform(), 0.8f));
-  if (txtPrivacyPolicy) entry.Insert(1.0f, grow(txtPrivacyPolicy->GetTransform(), 1.0f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
+  if (txtSubHeading) entry.Append(GrowIn(t, *txtSubHeading, 0.7f));
+  if (quote) entry.Insert(1.0f, GrowIn(t, *quote, 0.4f));
+  if (btnTwt) entry.Insert(1.0f, GrowIn(t, btnTwt->GetTransform(), 0.5f));
+  if (BtnYt) entry.Insert(1.0f, GrowIn(t, BtnYt->GetTransform(), 0.8f));
+  if (txtPrivacyPolicy) entry.Insert(1.0f, GrowIn(t, txtPrivacyPolicy->GetTransform(), 1.0f));
   // The way back shows once the camera's move to the podium (until 3.2 s) is over.
-  if (btnHome) entry.Insert(4.0f, grow(btnHome->GetTransform(), 0.8f));
+  if (btnHome) entry.Insert(4.0f, GrowIn(t, btnHome->GetTransform(), 0.8f));
 }
 
 void AboutScreenSript::btnLink1Clicked() {

@@ -15,7 +15,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -26,6 +25,7 @@
 #include "game/persistence/LeaderBoardData.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -37,14 +37,6 @@ using Logger = Constants::MyFireBaseLogger;
 constexpr const char* kLayoutFile = "data/ui/achievements.toml";
 constexpr const char* kInsufficient =
     "Insufficient Score/Area to Upload. Minimum <b>Score : 50</b> and <b>Area : 3</b>";
-
-void SetScale(engine::Transform* part, float scale) {
-  if (part) part->SetLocalScale({scale, scale, scale});
-}
-void SetActive(engine::Transform* part, bool active) {
-  if (part) part->GetGameObject().SetActive(active);
-}
-const char* Flag(bool value) { return value ? "True" : "False"; }
 
 // The local time in ticks of 100 ns since 1 January of the year 1: screenshot names
 // sort by when they were taken.
@@ -87,9 +79,7 @@ void AchievementScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnShareClicked", &AchievementScreenScript::BtnShareClicked},
       {"BtnBackClicked", &AchievementScreenScript::BtnBackClicked},
   };
-  for (const auto& [handler, method] : buttons)
-    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
-      spdlog::error("AchievementScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
+  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
 }
 
 void AchievementScreenScript::OnEnable() {
@@ -101,9 +91,9 @@ void AchievementScreenScript::OnEnable() {
     uiEventManager->RegisterListener<&AchievementScreenScript::UpdateWorldRecord>(this);
     uiEventManager->RegisterListener<&AchievementScreenScript::RankAnimation>(this);
   }
-  SetActive(btnUpload, !ConfigStates::disableLeaderBoard);
-  SetActive(BtnLeaderBoard, !ConfigStates::disableLeaderBoard);
-  SetActive(btnShare, !ConfigStates::disableScreenshotSharing);
+  Show(btnUpload, !ConfigStates::disableLeaderBoard);
+  Show(BtnLeaderBoard, !ConfigStates::disableLeaderBoard);
+  Show(btnShare, !ConfigStates::disableScreenshotSharing);
   SetScoreText(0);
   SetLevelText(0);
   if (rankText) rankText->SetText("---");
@@ -183,7 +173,7 @@ void AchievementScreenScript::EntryAnimation() {
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
   const auto grow = [&](float at, engine::Transform* part, float duration) {
-    if (part) entry.Insert(at, engine::TweenScale(t, *part, 1.0f, duration).SetEase(engine::Ease::OutBack));
+    if (part) entry.Insert(at, GrowIn(t, *part, duration));
   };
   const auto count = [&](float at, int value, void (AchievementScreenScript::*setter)(int)) {
     entry.Insert(at, t.To([] { return 0; }, [this, setter](int v) { (this->*setter)(v); }, value, 0.7f)
@@ -221,8 +211,7 @@ void AchievementScreenScript::NewValueBadges() {
   badges.AppendInterval(2.0f);
   for (auto [badge, flag] :
        {std::pair{btnNewScoreObj, isNewScoreFound}, std::pair{btnNewAreaObj, isNewMaxLevelFound}})
-    if (flag && badge)
-      badges.Insert(2.0f, engine::TweenScale(*tweens, *badge, 1.0f, 0.5f).SetEase(engine::Ease::OutBack));
+    if (flag && badge) badges.Insert(2.0f, GrowIn(*tweens, *badge, 0.5f));
 }
 
 std::string AchievementScreenScript::WorldRecordText() {
@@ -237,9 +226,7 @@ void AchievementScreenScript::ShowWorldRecord() {
   SetScale(txtWorldRecord, 0);
   if (txtCurrentWorldRecord) txtCurrentWorldRecord->SetText(WorldRecordText());
   worldRecordTween.Kill();
-  if (tweens && txtWorldRecord)
-    worldRecordTween =
-        engine::TweenScale(*tweens, *txtWorldRecord, 1.0f, 1.0f).SetEase(engine::Ease::OutBack);
+  if (tweens && txtWorldRecord) worldRecordTween = GrowIn(*tweens, *txtWorldRecord, 1.0f);
 }
 
 void AchievementScreenScript::UpdateWorldRecord(const LeaderboardDataLoded&) { ShowWorldRecord(); }
@@ -252,8 +239,7 @@ void AchievementScreenScript::RankAnimation(const UpdateRank&) {
   engine::Tweens& t = *tweens;
   const int rank = Shared::rank;
   rankSequence = t.Sequence().SetTarget(Liveness());
-  if (objRank)
-    rankSequence.Append(engine::TweenScale(t, *objRank, 1.0f, 0.8f).SetEase(engine::Ease::OutBack));
+  if (objRank) rankSequence.Append(GrowIn(t, *objRank, 0.8f));
   rankSequence.Insert(
       1.0f,
       t.To([] { return 0; }, [this](int v) { SetRankText(v); }, rank, 0.7f).SetEase(engine::Ease::Linear));
@@ -280,7 +266,7 @@ void AchievementScreenScript::OpenLoadingDialog() {
 
 void AchievementScreenScript::BtnUploadClicked() {
   if (ConfigStates::disableLeaderBoard || !isAnimationCompleted) return;
-  SetActive(btnUpload, false);
+  Show(btnUpload, false);
   const bool enough = Shared::bestScore >= 50 || Shared::bestLevel >= 3;
   std::string message;
   if (isNewScoreFound || isNewMaxLevelFound) {
@@ -294,12 +280,12 @@ void AchievementScreenScript::BtnUploadClicked() {
     message = enough ? "Database is Up-to-date !" : kInsufficient;
   }
   if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = message});
-  SetActive(btnUpload, true);
+  Show(btnUpload, true);
 }
 
 void AchievementScreenScript::BtnLeaderBoardClicked() {
   if (ConfigStates::disableLeaderBoard || !isAnimationCompleted) return;
-  SetActive(BtnLeaderBoard, false);
+  Show(BtnLeaderBoard, false);
   Logger::Fire("Achievements", Logger::LEADERBOARD_PAGE_CLICKED,
                std::string("from :Achievements and new score : ") + (isNewScoreFound ? "Yes" : "No"));
   OpenLoadingDialog();
@@ -309,10 +295,11 @@ void AchievementScreenScript::BtnLeaderBoardClicked() {
 void AchievementScreenScript::BtnShareClicked() {
   if (ConfigStates::disableScreenshotSharing || !isAnimationCompleted) return;
   isTakeScreenShot = true;
-  SetActive(btnShare, false);  // kept out of the picture
+  Show(btnShare, false);  // kept out of the picture
   Logger::Fire("screenshot", Logger::SCREENSHOT_TAKEN,
-               std::string("Screenshot achievement and New Score : ") + Flag(Shared::isNewBestScoreAchieved) +
-                   " New Area : " + Flag(Shared::isNewBestAreaAchieved));
+               std::string("Screenshot achievement and New Score : ") +
+                   Logger::Flag(Shared::isNewBestScoreAchieved) +
+                   " New Area : " + Logger::Flag(Shared::isNewBestAreaAchieved));
 }
 
 void AchievementScreenScript::BtnBackClicked() {
@@ -325,7 +312,7 @@ engine::Routine AchievementScreenScript::RecordFrame() {
   co_await engine::EndOfFrame{};
   if (!captureScreen) {
     spdlog::warn("Achievements: no screen capture on this machine; no screenshot taken");
-    SetActive(btnShare, true);
+    Show(btnShare, true);
     co_return;
   }
   const std::filesystem::path file =
@@ -333,7 +320,7 @@ engine::Routine AchievementScreenScript::RecordFrame() {
   Shared::screenShotImageURL = file.string();
   std::shared_ptr<const engine::Bitmap> picture = captureScreen(file);
   if (uiEventManager) uiEventManager->FireEvent(ScreenShotCaptured{});
-  SetActive(btnShare, true);
+  Show(btnShare, true);
   if (uiEventManager)
     uiEventManager->FireEvent(ShowNewScreen{
         .newScreenID = S::DIALOG,

@@ -16,7 +16,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -26,6 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/services/ShareSheet.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -40,14 +40,6 @@ constexpr const char* kLayoutFile = "data/ui/dialog.toml";
 constexpr const char* kLeaderboardDescription =
     "Fernhollow online leaderboard is loading.\nPlease wait.\nDepending on the traffic, It may take few "
     "seconds.";
-
-void Show(engine::GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-void Show(engine::Component* part, bool shown) {
-  if (part) part->GetGameObject().SetActive(shown);
-}
-const char* Flag(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -70,9 +62,7 @@ void DialogScreenSript::BindLayout(engine::GameObject& root) {
       {"BtnNoClicked", &DialogScreenSript::BtnNoClicked},
       {"BtnBackClicked", &DialogScreenSript::BtnBackClicked},
   };
-  for (const auto& [handler, method] : buttons)
-    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
-      spdlog::error("DialogScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
+  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
 }
 
 void DialogScreenSript::OnEnable() {
@@ -219,8 +209,9 @@ void DialogScreenSript::LeaderboardUploadStatus(const LeaderboardUploadSuccess& 
 
 std::string DialogScreenSript::AnalyticsValue() const {
   if (isFromGameOver) return "Screenshot Gameover ";
-  return std::string("Screenshot Achievement and New Score : ") + Flag(Shared::isNewBestScoreAchieved) +
-         " New Area : " + Flag(Shared::isNewBestAreaAchieved);
+  return std::string("Screenshot Achievement and New Score : ") +
+         Logger::Flag(Shared::isNewBestScoreAchieved) +
+         " New Area : " + Logger::Flag(Shared::isNewBestAreaAchieved);
 }
 
 void DialogScreenSript::BtnYesClicked() {

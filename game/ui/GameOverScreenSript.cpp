@@ -1,7 +1,5 @@
 #include "game/ui/GameOverScreenSript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <functional>
 #include <string>
 
@@ -12,7 +10,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsRun.h"
@@ -21,18 +18,19 @@
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
 namespace {
+
+using Logger = Constants::MyFireBaseLogger;
 
 constexpr const char* kLayoutFile = "data/ui/gameover.toml";
 
 void SetLabel(engine::Label* label, int value) {
   if (label) label->SetText(std::to_string(value));
 }
-
-const char* Flag(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -53,14 +51,10 @@ void GameOverScreenSript::BindLayout(engine::GameObject& root) {
   btnNewBestArea = parts.TransformOf("btnNewBestArea");
   btnShare = parts.TransformOf("btnShare");
 
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("GameOverScreenSript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("btnNewGameClicked", [this] { btnNewGameClicked(); });
-  bind("btnHomeClicked", [this] { btnHomeClicked(); });
-  bind("BtnAchievementsClicked", [this] { BtnAchievementsClicked(); });
-  bind("BtnShareClicked", [this] { BtnShareClicked(); });
+  parts.Bind("btnNewGameClicked", [this] { btnNewGameClicked(); });
+  parts.Bind("btnHomeClicked", [this] { btnHomeClicked(); });
+  parts.Bind("BtnAchievementsClicked", [this] { BtnAchievementsClicked(); });
+  parts.Bind("BtnShareClicked", [this] { BtnShareClicked(); });
 }
 
 void GameOverScreenSript::OnEnable() {
@@ -97,7 +91,7 @@ void GameOverScreenSript::StartAnimation() {
   using Values = UiUpdatedStaticValues;
   for (engine::Transform* part : {txtHeading, txtSubH1, txtSubH2, txtSubH3, txtSubH4, txtSubH5, txtSubH6,
                                   txtSubH7, txtSubH8, btn1, btn2, btnHome, btnNewBest, btnNewBestArea})
-    if (part) part->SetLocalScale({0, 0, 0});
+    SetScale(part, 0);
 
   // The hits are consumed: showing the screen again without a new run shows 0.
   const int hits = Values::attempts;
@@ -119,11 +113,8 @@ void GameOverScreenSript::StartAnimation() {
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
   const auto insertGrow = [&](float at, engine::Transform* part, float duration) {
-    if (part) entry.Insert(at, grow(*part, duration));
+    if (part) entry.Insert(at, GrowIn(t, *part, duration));
   };
   // Intermediate numbers round to the nearest int; the last step lands on the value.
   const auto insertCount = [&](float at, int value, void (GameOverScreenSript::*setter)(int)) {
@@ -138,13 +129,13 @@ void GameOverScreenSript::StartAnimation() {
     };
     const auto consume = [&flag] { flag = false; };
     if (badge) {
-      entry.Insert(4.0f, grow(*badge, duration).OnStart(announce).OnComplete(consume));
+      entry.Insert(4.0f, GrowIn(t, *badge, duration).OnStart(announce).OnComplete(consume));
     } else {
       entry.InsertCallback(4.0f, announce).InsertCallback(4.0f + duration, consume);
     }
   };
 
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
   entry.AppendInterval(0.2f);
   insertGrow(1.0f, txtSubH1, 0.7f);
   insertGrow(1.0f, txtSubH2, 1.0f);
@@ -173,8 +164,8 @@ void GameOverScreenSript::btnHomeClicked() {
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire("gameover", Constants::MyFireBaseLogger::HOME_PAGE_FROM_GAMEOVER_CLICKED,
                                     std::string("from : Game over and new score : ") +
-                                        Flag(Values::isNewBestScoreAchieved) +
-                                        " New Area : " + Flag(Values::isNewBestAreaAchieved));
+                                        Logger::Flag(Values::isNewBestScoreAchieved) +
+                                        " New Area : " + Logger::Flag(Values::isNewBestAreaAchieved));
   // From the game over screen the screen stack goes home after its delay.
   if (uiEventManager) uiEventManager->FireEvent(GoToHome{.comingFrom = screenID, .ignoreModule = 0});
 }
@@ -184,8 +175,8 @@ void GameOverScreenSript::BtnAchievementsClicked() {
   if (ConfigStates::disableLeaderBoard) return;
   Constants::MyFireBaseLogger::Fire(
       "gameover", Constants::MyFireBaseLogger::ACHIEVEMENTS_PAGE_FROM_GAMEOVER_CLICKED,
-      std::string("from : G.O. new score : ") + Flag(Values::isNewBestScoreAchieved) +
-          " New Area : " + Flag(Values::isNewBestAreaAchieved) +
+      std::string("from : G.O. new score : ") + Logger::Flag(Values::isNewBestScoreAchieved) +
+          " New Area : " + Logger::Flag(Values::isNewBestAreaAchieved) +
           "Scr : " + std::to_string(RoundToHundredsHalfEven(Values::score)));
   if (!uiEventManager) return;
   // Everyone but the screen stack treats this as going home (the run is reset and
@@ -203,8 +194,8 @@ void GameOverScreenSript::BtnShareClicked() {
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire("screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
                                     std::string("Game over and New Score : ") +
-                                        (Values::isNewBestScoreAchieved ? "True" : "False") +
-                                        " New Area : " + (Values::isNewBestAreaAchieved ? "True" : "False"));
+                                        Logger::Flag(Values::isNewBestScoreAchieved) +
+                                        " New Area : " + Logger::Flag(Values::isNewBestAreaAchieved));
 }
 
 void GameOverScreenSript::SetScoreText(int value) { SetLabel(scoreText, value); }

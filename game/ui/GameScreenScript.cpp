@@ -1,7 +1,5 @@
 #include "game/ui/GameScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <string>
 
 #include "engine/platform/Settings.h"
@@ -13,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/bus/UIEventManager.h"
@@ -28,6 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/ui/GameOverScreenSript.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -36,13 +34,6 @@ namespace {
 constexpr const char* kLayoutFile = "data/ui/game.toml";
 constexpr engine::Vec3 kZero{0, 0, 0};
 
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-template <class T>
-void SetActiveOf(T* part, bool active) {
-  if (part) part->GetGameObject().SetActive(active);
-}
 void SetScale(engine::Transform* transform, engine::Vec3 scale) {
   if (transform) transform->SetLocalScale(scale);
 }
@@ -71,23 +62,19 @@ void GameScreenScript::BindLayout(engine::GameObject& root) {
   objScore = parts.TransformOf("objScore");
   objHealth = parts.Get<engine::RectTransform>("objHealth");
 
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("GameScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("BtnPauseClicked", [this] { BtnPauseClicked(); });
-  bind("BtnResumeClicked", [this] { BtnResumeClicked(); });
-  bind("btnHomeClicked", [this] { btnHomeClicked(); });
-  bind("BtnSaveClicked", [this] { BtnSaveClicked(); });
-  bind("BtnMuteClicked", [this] { BtnMuteClicked(); });
-  bind("btnTakeScreenShotClicked", [this] { btnTakeScreenShotClicked(); });
+  parts.Bind("BtnPauseClicked", [this] { BtnPauseClicked(); });
+  parts.Bind("BtnResumeClicked", [this] { BtnResumeClicked(); });
+  parts.Bind("btnHomeClicked", [this] { btnHomeClicked(); });
+  parts.Bind("BtnSaveClicked", [this] { BtnSaveClicked(); });
+  parts.Bind("BtnMuteClicked", [this] { BtnMuteClicked(); });
+  parts.Bind("btnTakeScreenShotClicked", [this] { btnTakeScreenShotClicked(); });
 }
 
 void GameScreenScript::OnEnable() {
   uiEventManager = UIEventManager::GetUIEventManager();
   eventManager = EventManager::GetEventManager();
   tweens = GetScene().Find<engine::Tweens>();
-  SetActiveOf(btnScreenShot, !ConfigStates::disableScreenshotSharing);
+  Show(btnScreenShot, !ConfigStates::disableScreenshotSharing);
   gridX = UiUpdatedStaticValues::currentGridX;
   LevelChanged();
   if (!isAlreadyRegistered && eventManager) {
@@ -97,7 +84,7 @@ void GameScreenScript::OnEnable() {
     eventManager->RegisterListener<&GameScreenScript::OnEnemyHit>(this);
   }
   MuteSettings();
-  SetActive(btnSaveObj, !ConfigStates::disableSaveProgressOption);
+  Show(btnSaveObj, !ConfigStates::disableSaveProgressOption);
   StartAnimation(0);
 }
 
@@ -120,7 +107,7 @@ engine::Routine GameScreenScript::RecordFrame() {
   co_await engine::EndOfFrame{};
   ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
   if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot captured"});
-  SetActiveOf(btnScreenShot, true);
+  Show(btnScreenShot, true);
 }
 
 engine::Vec2 GameScreenScript::GetSize() const noexcept {
@@ -165,7 +152,7 @@ void GameScreenScript::LevelChanged() {
 
 void GameScreenScript::SaveOptionVisibility(bool active) {
   if (ConfigStates::disableSaveProgressOption) return;
-  SetActive(btnSaveObj, active);
+  Show(btnSaveObj, active);
 }
 
 engine::Routine GameScreenScript::HideSaveGameOptionAfterXSec() {
@@ -183,7 +170,7 @@ void GameScreenScript::OnUpdateLevel(const UpdateLevel& record) {
   // Area 1 is announced as a run starts; only completed areas collapse the overlay.
   if (record.level < 2 || !GetGameObject().ActiveInHierarchy()) return;
   UiUpdatedStaticValues::totalFPSofAllAreas += currentFPS;
-  SetActiveOf(objControlInfo, false);
+  Show(objControlInfo, false);
   StartAnimation2();
 }
 
@@ -205,26 +192,26 @@ engine::Routine GameScreenScript::ReEnableOptions() {
 }
 
 void GameScreenScript::BtnPauseClicked() {
-  SetActive(btnPauseObj, false);
-  SetActiveOf(imgMute, false);
-  SetActive(imgRadarCamObj, false);
-  SetActiveOf(imgRadarOutline, false);
-  SetActive(btnResumeObj, true);
-  SetActive(btnHomeObj, false);
-  SetActive(objPaused, true);
+  Show(btnPauseObj, false);
+  Show(imgMute, false);
+  Show(imgRadarCamObj, false);
+  Show(imgRadarOutline, false);
+  Show(btnResumeObj, true);
+  Show(btnHomeObj, false);
+  Show(objPaused, true);
   SaveOptionVisibility(false);
   FitSoundToggleBacking();
   GetScene().GetTime().SetTimeScale(0);
 }
 
 void GameScreenScript::BtnResumeClicked() {
-  SetActive(btnPauseObj, true);
-  SetActiveOf(imgMute, true);
-  SetActive(imgRadarCamObj, true);
-  SetActiveOf(imgRadarOutline, true);
-  SetActive(btnResumeObj, false);
-  SetActive(btnHomeObj, true);
-  SetActive(objPaused, false);
+  Show(btnPauseObj, true);
+  Show(imgMute, true);
+  Show(imgRadarCamObj, true);
+  Show(imgRadarOutline, true);
+  Show(btnResumeObj, false);
+  Show(btnHomeObj, true);
+  Show(objPaused, false);
   FitSoundToggleBacking();
   // The save button stays away until the next grid change or the next opening.
   GetScene().GetTime().SetTimeScale(1);
@@ -258,12 +245,12 @@ void GameScreenScript::MuteSettings() {
   if (imgMute) imgMute->picture.clear();
   if (ConfigStates::muteAllSounds) {
     UiUpdatedStaticValues::isMute = true;
-    SetActiveOf(imgMute, false);
+    Show(imgMute, false);
     StoreMute(true);
     FitSoundToggleBacking();
     return;
   }
-  SetActiveOf(imgMute, true);
+  Show(imgMute, true);
   if (imgMute) imgMute->picture = UiUpdatedStaticValues::isMute ? effectOnlySprite : fullSoundSprite;
   FitSoundToggleBacking();
 }
@@ -299,7 +286,7 @@ void GameScreenScript::BtnMuteClicked() {
 void GameScreenScript::btnTakeScreenShotClicked() {
   if (ConfigStates::disableScreenshotSharing) return;
   isTakeScreenShot = true;
-  SetActiveOf(btnScreenShot, false);
+  Show(btnScreenShot, false);
   Constants::MyFireBaseLogger::Fire(
       "screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
       "GamePlay and gridX : " + std::to_string(gridX) + "Scr : " +
@@ -313,21 +300,19 @@ void GameScreenScript::StartAnimation(float delay) {
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   engine::TweenSequence sequence = t.Sequence().SetTarget(Liveness());
-  engine::Transform* health = objHealth ? &objHealth->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* health = TransformOf(objHealth);
   if (delay > 0) {
     SetScale(objScore, kZero);
     SetScale(health, kZero);
     sequence.AppendInterval(delay);
     // At 3 s from the start whatever the delay: the bars return while the world is rebuilt.
-    if (objScore)
-      sequence.Insert(3.0f, engine::TweenScale(t, *objScore, 1.0f, 0.7f).SetEase(engine::Ease::OutBack));
-    if (health)
-      sequence.Insert(3.0f, engine::TweenScale(t, *health, 1.0f, 1.2f).SetEase(engine::Ease::OutBack));
+    if (objScore) sequence.Insert(3.0f, GrowIn(t, *objScore, 0.7f));
+    if (health) sequence.Insert(3.0f, GrowIn(t, *health, 1.2f));
   }
   // Appended after everything placed so far, the inserted bars included.
   for (engine::Transform* radar : {imgTopDown, imgTopDownBG}) {
     if (radar)
-      sequence.Append(engine::TweenScale(t, *radar, 1.0f, 0.5f).SetEase(engine::Ease::OutBack));
+      sequence.Append(GrowIn(t, *radar, 0.5f));
     else
       sequence.AppendInterval(0.5f);
   }
@@ -338,7 +323,7 @@ void GameScreenScript::StartAnimation(float delay) {
     } buttons[] = {
         {imgPause, 0.5f}, {imgSound, 0.7f}, {imgHome, 0.9f}, {btnSaveGame, 1.1f}, {objControlInfo, 0.8f}};
     for (const auto& b : buttons)
-      if (b.part) engine::TweenScale(t, *b.part, 1.0f, b.duration).SetEase(engine::Ease::OutBack);
+      if (b.part) GrowIn(t, *b.part, b.duration);
   });
 }
 
@@ -352,7 +337,7 @@ void GameScreenScript::StartAnimation2() {
     else
       sequence.AppendInterval(0.3f);
   }
-  engine::Transform* health = objHealth ? &objHealth->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* health = TransformOf(objHealth);
   const struct {
     engine::Transform* part;
     float duration;

@@ -1,7 +1,5 @@
 #include "game/ui/HomeScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -16,7 +14,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -25,6 +22,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/ConfigStates.h"
+#include "game/ui/ScreenParts.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -40,10 +38,6 @@ constexpr const char* kLayoutFile = "data/ui/home.toml";
 engine::Camera* FindMainCamera(const engine::Scene& scene) {
   engine::GameObject* named = scene.FindObject("Main Camera");
   return named ? named->GetComponent<engine::Camera>() : nullptr;
-}
-
-void SetScale(engine::Transform* transform, float scale) {
-  if (transform) transform->SetLocalScale({scale, scale, scale});
 }
 
 }  // namespace
@@ -78,10 +72,7 @@ void HomeScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnPowerClicked", &HomeScreenScript::BtnPowerClicked},
       {"BtnMuteClicked", &HomeScreenScript::BtnMuteClicked},
   };
-  for (const auto& [handler, method] : buttons) {
-    if (engine::BindButton(root, handler, [this, m = method] { (this->*m)(); }) == 0)
-      spdlog::error("HomeScreenScript: no button with handler '{}' in {}", handler, kLayoutFile);
-  }
+  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
 }
 
 void HomeScreenScript::OnEnable() {
@@ -195,7 +186,7 @@ void HomeScreenScript::ShowBestScoreAnim() {
   engine::Tweens& t = *tweens;
   bestScoreSequence = t.Sequence().SetTarget(Liveness());
   if (objScore)
-    bestScoreSequence.Append(engine::TweenScale(t, *objScore, 1.0f, 0.7f).SetEase(engine::Ease::OutBack));
+    bestScoreSequence.Append(GrowIn(t, *objScore, 0.7f));
   else
     bestScoreSequence.AppendInterval(0.7f);
   if (txtBest) {
@@ -260,10 +251,7 @@ void HomeScreenScript::EntryAnimation() {
   }
   engine::TweenSequence sequence = tweens->Sequence().SetTarget(Liveness());
   for (const Entry& e : entries)
-    if (e.transform)
-      sequence.Insert(
-          e.start,
-          engine::TweenScale(*tweens, *e.transform, 1.0f, e.duration).SetEase(engine::Ease::OutBack));
+    if (e.transform) sequence.Insert(e.start, GrowIn(*tweens, *e.transform, e.duration));
 }
 
 void HomeScreenScript::MuteSettings() {
@@ -313,8 +301,7 @@ void HomeScreenScript::ShowProgressIfAvailable() {
   panel.GetGameObject().SetActive(true);
   panel.anchoredPosition = {50, -50};
   panel.sizeDelta = {0, 0};
-  engine::Transform* text =
-      txtProgressContent ? &txtProgressContent->GetGameObject().GetTransform() : nullptr;
+  engine::Transform* text = TransformOf(txtProgressContent);
   SetScale(text, 0);
   if (txtProgressContent)
     txtProgressContent->SetText("<b>Progress Available.</b>\nScore : <b>" +
@@ -325,7 +312,7 @@ void HomeScreenScript::ShowProgressIfAvailable() {
   engine::TweenSequence sequence = t.Sequence().SetTarget(Liveness());
   sequence.Insert(0, engine::TweenAnchoredPositionY(t, panel, 50, 0.4f).SetEase(engine::Ease::OutBack));
   sequence.Insert(0, engine::TweenSizeDelta(t, panel, {200, 80}, 0.7f).SetEase(engine::Ease::OutBack));
-  if (text) sequence.Insert(0, engine::TweenScale(t, *text, 1.0f, 1.2f).SetEase(engine::Ease::OutBack));
+  if (text) sequence.Insert(0, GrowIn(t, *text, 1.2f));
 }
 
 void HomeScreenScript::StoreMute(int value) {

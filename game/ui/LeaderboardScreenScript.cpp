@@ -1,7 +1,5 @@
 #include "game/ui/LeaderboardScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -18,7 +16,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -26,6 +23,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/core/util/PlainText.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -35,10 +33,6 @@ using S = Constants::ScreenIDs;
 using Directions = Constants::TouchDirections;
 using Shared = UiUpdatedStaticValues;
 constexpr const char* kLayoutFile = "data/ui/leaderboard.toml";
-
-void SetScale(engine::Transform* part, float scale) {
-  if (part) part->SetLocalScale({scale, scale, scale});
-}
 
 // text followed by blanks up to width characters, when it is at most limit long.
 std::string PadTo(std::string text, std::size_t width, std::size_t limit) {
@@ -64,8 +58,7 @@ void LeaderboardScreenScript::BindLayout(engine::GameObject& root) {
   imgDiv3 = parts.Get<engine::Image>("imgDiv3");
   imgDiv4 = parts.Get<engine::Image>("imgDiv4");
   txtContent = parts.Get<engine::RectTransform>("txtContent");
-  if (engine::BindButton(root, "BtnBackClicked", [this] { BtnBackClicked(); }) == 0)
-    spdlog::error("LeaderboardScreenScript: no button calls 'BtnBackClicked' in {}", kLayoutFile);
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
 std::string LeaderboardScreenScript::TableLine(int rank, const MyLeaderBoardData& row) {
@@ -195,19 +188,16 @@ void LeaderboardScreenScript::EntryAnimation() {
   engine::Tweens& t = *tweens;
   contentTween.Kill();  // the entry grows the table itself, after the headings
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
   for (engine::Transform* heading : {txtSubH1, txtSubH2, txtSubH3})
-    if (heading) entry.Insert(1.0f, grow(*heading, 0.7f));
+    if (heading) entry.Insert(1.0f, GrowIn(t, *heading, 0.7f));
   if (txtContent)
     entry.Append(engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, contentHeight}, 0.7f)
                      .SetEase(engine::Ease::OutBack));
   for (engine::Image* divider : {imgDiv1, imgDiv2, imgDiv3, imgDiv4})
     if (divider) entry.Insert(1.0f, engine::TweenFill(t, *divider, 1, 1.0f));
-  if (txtCount) entry.Insert(1.0f, grow(txtCount->GetTransform(), 0.7f));
-  if (btnHome) entry.Insert(5.0f, grow(*btnHome, 0.7f));
+  if (txtCount) entry.Insert(1.0f, GrowIn(t, txtCount->GetTransform(), 0.7f));
+  if (btnHome) entry.Insert(5.0f, GrowIn(t, *btnHome, 0.7f));
 }
 
 void LeaderboardScreenScript::Update() {

@@ -1,7 +1,6 @@
 #include "game/ui/PlusScreenScript.h"
 
 #include <spdlog/fmt/fmt.h>
-#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <functional>
@@ -17,7 +16,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -27,6 +25,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ShareSheet.h"
 #include "game/ui/RemoteText.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -36,21 +35,6 @@ constexpr const char* kLayoutFile = "data/ui/plus.toml";
 constexpr int kAppVersionCode = Constants::APP_VERSION_DETAILS::APP_VERSION_CODE;
 using Logger = Constants::MyFireBaseLogger;
 using C = ConfigStates;
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void SetScale(engine::Transform* part, float scale) {
-  if (part) part->SetLocalScale({scale, scale, scale});
-}
-
-engine::Transform* TransformOf(engine::GameObject* object) {
-  return object ? &object->GetTransform() : nullptr;
-}
-engine::Transform* TransformOf(engine::Label* label) {
-  return label ? &label->GetGameObject().GetTransform() : nullptr;
-}
 
 }  // namespace
 
@@ -73,15 +57,11 @@ void PlusScreenScript::BindLayout(engine::GameObject& root) {
   objDevStat = parts.Get<engine::RectTransform>("objDevStat");
   txtDevStat = parts.Get<engine::Label>("txtDevStat");
 
-  const auto bind = [&root](const std::string& handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("PlusScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
   for (int n = 0; n < 3; ++n) {
     const std::string slotName = "Slot" + std::to_string(n + 1);
-    bind(slotName + "Link1Clicked", [this, n] { SlotLink1Clicked(n); });
-    bind(slotName + "Link2Clicked", [this, n] { SlotLink2Clicked(n); });
+    parts.Bind(slotName + "Link1Clicked", [this, n] { SlotLink1Clicked(n); });
+    parts.Bind(slotName + "Link2Clicked", [this, n] { SlotLink2Clicked(n); });
   }
 }
 
@@ -90,14 +70,14 @@ void PlusScreenScript::OnEnable() {
   tweens = GetScene().Find<engine::Tweens>();
   slotOccupancy = 0;
   // A forced update leaves no way back to a game that must not be played.
-  SetActive(btnBackObj, kAppVersionCode >= C::forceUpdateAppVersionCode);
+  Show(btnBackObj, kAppVersionCode >= C::forceUpdateAppVersionCode);
   for (engine::Label* description : txtDescriptionSlot)
     if (description) description->GetGameObject().SetActive(false);
   if (objFps) objFps->GetGameObject().SetActive(false);
   if (objDevStat) objDevStat->GetGameObject().SetActive(false);
 
   LetsDoThing();
-  SetActive(txtNothing, slotOccupancy == 0);
+  Show(txtNothing, slotOccupancy == 0);
   ViewedContentReport();
   BuildDetails();
   for (int n = 0; n < 3; ++n)
@@ -179,7 +159,7 @@ void PlusScreenScript::ShareAndRating() {
 
 void PlusScreenScript::Place(int n, int type, const std::string& content, const char* firstLabel,
                              const std::string& link) {
-  SetActive(slot[n], true);
+  Show(slot[n], true);
   // An empty content counts as none: the description keeps what it showed.
   if (!content.empty() && txtDescriptionSlot[n])
     txtDescriptionSlot[n]->SetText(BoundRemoteText(
@@ -190,8 +170,8 @@ void PlusScreenScript::Place(int n, int type, const std::string& content, const 
 }
 
 void PlusScreenScript::ShowButtons(int n, bool first, bool second) {
-  SetActive(btnLink1Slot[n], first);
-  SetActive(btnLink2Slot[n], second);
+  Show(btnLink1Slot[n], first);
+  Show(btnLink2Slot[n], second);
 }
 
 void PlusScreenScript::BuildDetails() {
@@ -225,13 +205,10 @@ void PlusScreenScript::EntryAnimation() {
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (engine::Transform* s1 = TransformOf(slot[0])) entry.Append(grow(*s1, 0.4f));
-  if (engine::Transform* s2 = TransformOf(slot[1])) entry.Insert(0, grow(*s2, 0.7f));
-  if (engine::Transform* s3 = TransformOf(slot[2])) entry.Insert(0, grow(*s3, 1.0f));
-  if (back) entry.Insert(1.0f, grow(*back, 0.8f));
+  if (engine::Transform* s1 = TransformOf(slot[0])) entry.Append(GrowIn(t, *s1, 0.4f));
+  if (engine::Transform* s2 = TransformOf(slot[1])) entry.Insert(0, GrowIn(t, *s2, 0.7f));
+  if (engine::Transform* s3 = TransformOf(slot[2])) entry.Insert(0, GrowIn(t, *s3, 1.0f));
+  if (back) entry.Insert(1.0f, GrowIn(t, *back, 0.8f));
   entry.OnComplete([this] { ShowFps(); });
 }
 

@@ -1,7 +1,5 @@
 #include "game/ui/QualitySettingScreenScript.h"
 
-#include <spdlog/spdlog.h>
-
 #include <functional>
 
 #include "engine/platform/Display.h"
@@ -15,11 +13,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -41,17 +39,13 @@ void QualitySettingScreenScript::BindLayout(engine::GameObject& root) {
   btnApply = parts.TransformOf("btnApply");
   txtDescription = parts.TransformOf("txtDescription");
   btnHome = parts.TransformOf("btnHome");
-  const auto bind = [&root](const char* handler, std::function<void()> onClick) {
-    if (engine::BindButton(root, handler, std::move(onClick)) == 0)
-      spdlog::error("QualitySettingScreenScript: no button calls '{}' in {}", handler, kLayoutFile);
-  };
-  bind("BtnRes1Clicked", [this] { BtnRes1Clicked(); });
-  bind("BtnRes2Clicked", [this] { BtnRes2Clicked(); });
-  bind("BtnRes3Clicked", [this] { BtnRes3Clicked(); });
-  bind("BtnRes4Clicked", [this] { BtnRes4Clicked(); });
-  bind("ApplyAndRestartClicked", [this] { ApplyAndRestartClicked(); });
-  bind("ResetClicked", [this] { ResetClicked(); });
-  bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("BtnRes1Clicked", [this] { BtnRes1Clicked(); });
+  parts.Bind("BtnRes2Clicked", [this] { BtnRes2Clicked(); });
+  parts.Bind("BtnRes3Clicked", [this] { BtnRes3Clicked(); });
+  parts.Bind("BtnRes4Clicked", [this] { BtnRes4Clicked(); });
+  parts.Bind("ApplyAndRestartClicked", [this] { ApplyAndRestartClicked(); });
+  parts.Bind("ResetClicked", [this] { ResetClicked(); });
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
 void QualitySettingScreenScript::OnEnable() {
@@ -75,8 +69,7 @@ void QualitySettingScreenScript::StartAnimation() {
   const std::array<engine::Transform*, 12> all = {txtHeading,     txtSubH, res[0],   res[1],
                                                   res[2],         res[3],  btnReset, btnApply,
                                                   txtDescription, btnHome, nullptr,  nullptr};
-  for (engine::Transform* part : all)
-    if (part) part->SetLocalScale({0, 0, 0});
+  for (engine::Transform* part : all) SetScale(part, 0);
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) {
     MarkCurrentChoice();
@@ -85,18 +78,15 @@ void QualitySettingScreenScript::StartAnimation() {
   engine::Tweens& t = *tweens;
   entry.Kill();
   entry = t.Sequence().SetTarget(Liveness());
-  const auto grow = [&t](engine::Transform* part, float duration) {
-    return engine::TweenScale(t, *part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
-  if (txtHeading) entry.Append(grow(txtHeading, 0.7f));
-  if (txtSubH) entry.Insert(0, grow(txtSubH, 0.5f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
+  if (txtSubH) entry.Insert(0, GrowIn(t, *txtSubH, 0.5f));
   const float optionDurations[3] = {0.2f, 0.4f, 0.6f};
   for (std::size_t i = 0; i < 3; ++i)
-    if (res[i]) entry.Insert(0, grow(res[i], optionDurations[i]));
+    if (res[i]) entry.Insert(0, GrowIn(t, *res[i], optionDurations[i]));
   // The current choice is marked once the last option has grown (0.8 s in).
   const engine::LivenessPtr self = Liveness();
   if (res[3]) {
-    entry.Insert(0, grow(res[3], 0.8f).OnComplete([this, self] {
+    entry.Insert(0, GrowIn(t, *res[3], 0.8f).OnComplete([this, self] {
       if (self->alive) MarkCurrentChoice();
     }));
   } else {
@@ -104,10 +94,10 @@ void QualitySettingScreenScript::StartAnimation() {
       if (self->alive) MarkCurrentChoice();
     });
   }
-  if (btnReset) entry.Append(grow(btnReset, 0.7f));
-  if (btnApply) entry.Insert(1.0f, grow(btnApply, 0.7f));
-  if (txtDescription) entry.Insert(1.0f, grow(txtDescription, 0.8f));
-  if (btnHome) entry.Insert(2.0f, grow(btnHome, 1.0f));
+  if (btnReset) entry.Append(GrowIn(t, *btnReset, 0.7f));
+  if (btnApply) entry.Insert(1.0f, GrowIn(t, *btnApply, 0.7f));
+  if (txtDescription) entry.Insert(1.0f, GrowIn(t, *txtDescription, 0.8f));
+  if (btnHome) entry.Insert(2.0f, GrowIn(t, *btnHome, 1.0f));
 }
 
 void QualitySettingScreenScript::MarkCurrentChoice() {

@@ -28,6 +28,7 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -200,7 +201,7 @@ void UIManager::showScreenShotAvailAnim(bool hide) {
   screenShotBarSequence.Kill();
   for (engine::Transform* part :
        {trnfScreenShotAvailContainer, txtScreenShotAvailability, btnSSShare, btnSSDelete})
-    if (part) part->SetLocalScale({0, 0, 0});
+    SetScale(part, 0);
   if (hide || Shared::screenShotImageURL.empty() || !tweens) return;
   if (txtScreenShotAvailability)
     if (auto* label = txtScreenShotAvailability->GetGameObject().GetComponent<engine::Label>())
@@ -209,9 +210,7 @@ void UIManager::showScreenShotAvailAnim(bool hide) {
   screenShotBarSequence = t.Sequence().SetTarget(Liveness());
   screenShotBarSequence.AppendInterval(1.0f);
   if (trnfScreenShotAvailContainer)
-    screenShotBarSequence.Insert(
-        1.0f,
-        engine::TweenScale(t, *trnfScreenShotAvailContainer, 1.0f, 0.6f).SetEase(engine::Ease::OutBack));
+    screenShotBarSequence.Insert(1.0f, GrowIn(t, *trnfScreenShotAvailContainer, 0.6f));
   if (txtScreenShotAvailability) {
     const engine::LivenessPtr self = Liveness();
     screenShotBarSequence.Insert(1.0f, engine::TweenScale(t, *txtScreenShotAvailability, 1.0f, 0.8f)

@@ -16,7 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
-#include "engine/ui/UiButtons.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
@@ -25,6 +24,7 @@
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/MyFireBaseLogger.h"
 #include "game/ui/GameOverScreenSript.h"
+#include "game/ui/ScreenParts.h"
 #include "game/world/WorldDetails.h"
 
 namespace game {
@@ -34,10 +34,6 @@ namespace {
 constexpr const char* kLayoutFile = "data/ui/worlds.toml";
 using Directions = Constants::TouchDirections;
 using Catalogue = Constants::WorldDetails;
-
-void Grow(engine::Transform* part) {
-  if (part) part->SetLocalScale({0, 0, 0});
-}
 
 }  // namespace
 
@@ -56,8 +52,7 @@ void WorldsScreenSript::BindLayout(engine::GameObject& root) {
   txt1 = parts.TransformOf("txt1");
   txt2 = parts.TransformOf("txt2");
   txt3 = parts.TransformOf("txt3");
-  if (engine::BindButton(root, "BtnBackClicked", [this] { BtnBackClicked(); }) == 0)
-    spdlog::error("WorldsScreenSript: no button calls 'BtnBackClicked' in {}", kLayoutFile);
+  parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
   if (worldIds.size() > Catalogue::allWorldData.size()) {
     spdlog::error("WorldsScreenSript: {} world ids, but the catalogue has {}; the rest are not shown",
                   worldIds.size(), Catalogue::allWorldData.size());
@@ -87,7 +82,7 @@ void WorldsScreenSript::OnEnable() {
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire(
       "worlds", Constants::MyFireBaseLogger::WORLDS_CLICKED,
-      std::string("New Score : ") + (Values::isNewBestScoreAchieved ? "True" : "False") +
+      std::string("New Score : ") + Constants::MyFireBaseLogger::Flag(Values::isNewBestScoreAchieved) +
           "Best Scr : " + std::to_string(GameOverScreenSript::RoundToHundredsHalfEven(Values::bestScore)));
 }
 
@@ -139,19 +134,16 @@ void WorldsScreenSript::SetDetails() {
 }
 
 void WorldsScreenSript::EntryAnimation() {
-  for (engine::Transform* part : {txtHeading, txtSubHeading, txtNotes, btnHome}) Grow(part);
+  for (engine::Transform* part : {txtHeading, txtSubHeading, txtNotes, btnHome}) SetScale(part, 0);
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
   engine::Tweens& t = *tweens;
-  const auto grow = [&t](engine::Transform& part, float duration) {
-    return engine::TweenScale(t, part, 1.0f, duration).SetEase(engine::Ease::OutBack);
-  };
   entry.Kill();
   entry = t.Sequence().SetTarget(Liveness());
-  if (txtHeading) entry.Append(grow(*txtHeading, 0.7f));
-  if (txtSubHeading) entry.Insert(1.0f, grow(*txtSubHeading, 0.3f));
-  if (txtNotes) entry.Insert(1.0f, grow(*txtNotes, 0.5f));
-  if (btnHome) entry.Insert(2.0f, grow(*btnHome, 0.8f));
+  if (txtHeading) entry.Append(GrowIn(t, *txtHeading, 0.7f));
+  if (txtSubHeading) entry.Insert(1.0f, GrowIn(t, *txtSubHeading, 0.3f));
+  if (txtNotes) entry.Insert(1.0f, GrowIn(t, *txtNotes, 0.5f));
+  if (btnHome) entry.Insert(2.0f, GrowIn(t, *btnHome, 0.8f));
   const engine::LivenessPtr self = Liveness();
   entry.OnComplete([this, self] {
     if (self->alive) isMainUIAnimationPlayed = true;
@@ -160,7 +152,7 @@ void WorldsScreenSript::EntryAnimation() {
 
 void WorldsScreenSript::DetailAnimation() {
   if (imgWorldPic) imgWorldPic->fillAmount = 0;
-  for (engine::Transform* part : {imgPicBG, txt1, txt2, txt3}) Grow(part);
+  for (engine::Transform* part : {imgPicBG, txt1, txt2, txt3}) SetScale(part, 0);
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
   engine::Tweens& t = *tweens;
@@ -174,7 +166,7 @@ void WorldsScreenSript::DetailAnimation() {
   const std::pair<engine::Transform*, float> rows[] = {
       {imgPicBG, 0.6f}, {txt1, 0.3f}, {txt2, 0.5f}, {txt3, 0.7f}};
   for (const auto& [part, duration] : rows)
-    if (part) details.Insert(t0, engine::TweenScale(t, *part, 1.0f, duration).SetEase(engine::Ease::OutBack));
+    if (part) details.Insert(t0, GrowIn(t, *part, duration));
 }
 
 void WorldsScreenSript::Update() {

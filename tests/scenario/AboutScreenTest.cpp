@@ -13,13 +13,6 @@ namespace {
 
 using scenario::Game;
 
-std::vector<std::string> Lines(const scenario::Run& run, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& line : run.LogLines())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  return out;
-}
-
 TEST(AboutScreen, LinksPodiumAndTheWayBack) {
   Game game;
   const scenario::Run run = game.Play(
@@ -33,14 +26,14 @@ TEST(AboutScreen, LinksPodiumAndTheWayBack) {
       "7.5 state\n",
       {"--seconds", "8"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  const std::vector<std::string> states = Lines(run, "state: ");
+  const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_NE(states[0].find("screen=5 timeScale=1 shown=5"), std::string::npos) << states[0];
   EXPECT_NE(states[1].find("screen=0 timeScale=1 shown=0"), std::string::npos) << states[1];
-  EXPECT_EQ(Lines(run, "press BtnBackClicked: ").size(), 1u) << "the early press finds no button";
+  EXPECT_EQ(run.LogLinesAfter("press BtnBackClicked: ").size(), 1u) << "the early press finds no button";
 
   const std::string page = "file://" + (std::filesystem::path(FH_SOURCE_DIR) / "data/privacy.html").string();
-  EXPECT_EQ(Lines(run, "Opening URL: "),
+  EXPECT_EQ(run.LogLinesAfter("Opening URL: "),
             (std::vector<std::string>{"https://social.example/@fernhollow_dev",
                                       "https://video.example/@fernhollow_dev", page}));
   // Up on opening; on leaving, back first and then the podium comes down.

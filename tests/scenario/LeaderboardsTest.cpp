@@ -25,20 +25,6 @@ using scenario::Game;
 using scenario::Run;
 using test_support::ServerProcess;
 
-// The log lines that start with `prefix`, without it.
-std::vector<std::string> Lines(const Run& run, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& line : run.LogLines())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  return out;
-}
-
-std::vector<std::string> Messages(const Run& run, const char* kind = "ShowGameMessage") {
-  std::vector<std::string> out;
-  for (const auto& m : run.Events(kind)) out.push_back(m["fields"]["messageToDisplay"]);
-  return out;
-}
-
 // The screens shown, in order (ShowNewScreen's targets).
 std::vector<int> Screens(const Run& run) {
   std::vector<int> out;
@@ -161,7 +147,7 @@ TEST(Leaderboards, ABoardOfTwentyThreePlayersPagesTenAtATimeWithThePodiumNamingT
     EXPECT_EQ(Screens(fromGameOver), (std::vector<int>{1, 3, 7, 6}));
     EXPECT_EQ(fromGameOver.Events("BuildStaticWorld").size(), 1U);
 
-    const std::vector<std::string> counters = Lines(run, "read txtCount: ");
+    const std::vector<std::string> counters = run.LogLinesAfter("read txtCount: ");
     if (!counters.empty() && counters[0] == "< <b>1 - 1</b> of <b>1</b> >")
       GTEST_SKIP()
           << "the remote configuration's fetch limit does not reach the game yet: one row comes down";
@@ -231,7 +217,7 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
     WriteBest(game, 1200, 7);
     const scenario::Run uploaded = game.Play(kUpload, args);
     ASSERT_EQ(uploaded.exitCode, 0) << uploaded.stderrText;
-    EXPECT_TRUE(Has(Messages(uploaded), "Leaderboard updated Successfully")) << uploaded.stderrText;
+    EXPECT_TRUE(Has(uploaded.Messages(), "Leaderboard updated Successfully")) << uploaded.stderrText;
     EXPECT_EQ(Screens(uploaded), (std::vector<int>{3, 7, 3}));
 
     // Now this device holds 900 in area 9; the silent sign-in at start brings 1200 back.
@@ -239,7 +225,7 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
     args[1] = "30";
     const scenario::Run synced = game.Play("", args);
     ASSERT_EQ(synced.exitCode, 0) << synced.stderrText;
-    EXPECT_EQ(Messages(synced, "ShowGameGreenMessage"),
+    EXPECT_EQ(synced.Messages("ShowGameGreenMessage"),
               (std::vector<std::string>{
                   "Score synced with your Fernhollow account. Best score : 1200 Best Level : 9"}));
     EXPECT_EQ(ReadSave(game, "sysr.fox"), (json{{"highScore", 1200}, {"highLevel", 9}}));
@@ -269,91 +255,98 @@ TEST(Leaderboards, ARefusedSignInReturnsToAchievementsAndNoScreenIsLeftStuck) {
   const scenario::Run run = game.Play(script, args);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3, 7, 3}));
-  const std::vector<std::string> messages = Messages(run);
+  const std::vector<std::string> messages = run.Messages();
   EXPECT_TRUE(Has(messages, "Sign in failed"));
-  const std::vector<std::string> states = Lines(run, "state: ");
+  const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 2U);
   for (const std::string& state : states) EXPECT_NE(state.find("shown=3"), std::string::npos) << state;
 }
 
+// A stand-in services server on 127.0.0.1 that is healthy and signs the player in as
+// "Fox 1"; a test adds the board answers it is about, then starts it.
+class SignInServer {
+ public:
+  SignInServer() {
+    server.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 201;
+      res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
+                      "application/json");
+    });
+    server.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
+    });
+    server.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
+    });
+  }
+  SignInServer(const SignInServer&) = delete;
+  SignInServer& operator=(const SignInServer&) = delete;
+  ~SignInServer() { Stop(); }
+
+  // Listens on a port the system picks; the address to give --services.
+  std::string Start() {
+    const int port = server.bind_to_any_port("127.0.0.1");
+    serving = std::thread([this] { server.listen_after_bind(); });
+    return "http://127.0.0.1:" + std::to_string(port);
+  }
+  // Waits for the answers in hand and stops listening.
+  void Stop() {
+    server.stop();
+    if (serving.joinable()) serving.join();
+  }
+
+  httplib::Server server;
+
+ private:
+  std::thread serving;
+};
+
 // A server that takes the sign-in but answers every score report with 500.
 TEST(Leaderboards, AnUploadAnsweredWithAServerErrorSaysUploadFailed) {
-  httplib::Server fake;
-  fake.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 201;
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
-                    "application/json");
-  });
-  fake.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
-  });
-  fake.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
-  });
-  fake.Post(R"(/v1/boards/.*/scores)",
-            [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-  fake.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+  SignInServer fake;
+  fake.server.Post(R"(/v1/boards/.*/scores)",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"entries":[],"total":0})", "application/json");
   });
-  const int port = fake.bind_to_any_port("127.0.0.1");
-  std::thread serving([&fake] { fake.listen_after_bind(); });
+  const std::string url = fake.Start();
   Game game;
   WriteBest(game, 300, 4);
-  std::vector<std::string> args = {"--seconds", "41", "--services",
-                                   "http://127.0.0.1:" + std::to_string(port)};
+  std::vector<std::string> args = {"--seconds", "41", "--services", url};
   args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
   const scenario::Run run = game.Play(kUpload, args);
-  fake.stop();
-  serving.join();
+  fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_TRUE(Has(Messages(run), "Upload failed"));
-  EXPECT_FALSE(Has(Messages(run), "Leaderboard updated Successfully"));
+  EXPECT_TRUE(Has(run.Messages(), "Upload failed"));
+  EXPECT_FALSE(Has(run.Messages(), "Leaderboard updated Successfully"));
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3}));
   const auto results = run.Events("LeaderboardUploadResult");
   ASSERT_EQ(results.size(), 1U);
   EXPECT_EQ(results[0]["fields"]["isSuccess"], false);
 }
 
-}  // namespace
-
-namespace {
-
 // A server that signs the player in and then fails every board request: the top
 // players never come. The loading dialog moves on to the leaderboard ("No scores found").
 TEST(Leaderboards, AServerThatFailsMidFlowLeavesNoScreenStuck) {
-  httplib::Server fake;
-  fake.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 201;
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}, {"token", "t1"}}.dump(),
-                    "application/json");
-  });
-  fake.Get("/v1/players/me", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(json{{"player_id", "p1"}, {"display_name", "Fox 1"}}.dump(), "application/json");
-  });
-  fake.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status":"ok","schema_version":1})", "application/json");
-  });
+  SignInServer fake;
   // Bounded: the stop at the end waits for this answer.
-  fake.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     res.status = 503;
   });
-  const int port = fake.bind_to_any_port("127.0.0.1");
-  std::thread serving([&fake] { fake.listen_after_bind(); });
+  const std::string url = fake.Start();
   Game game;
   const char* script = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnLeaderBoardClicked
 30 state
 )";
-  const scenario::Run run =
-      game.Play(script, {"--seconds", "31", "--services", "http://127.0.0.1:" + std::to_string(port)});
-  fake.stop();
-  serving.join();
+  const scenario::Run run = game.Play(script, {"--seconds", "31", "--services", url});
+  fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
-  EXPECT_TRUE(Has(Messages(run), "No scores found"));
-  const std::vector<std::string> states = Lines(run, "state: ");
+  EXPECT_TRUE(Has(run.Messages(), "No scores found"));
+  const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 1U);
   EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
 }
@@ -371,8 +364,8 @@ TEST(Leaderboards, AnEmptyBoardOpensTheLeaderboardWithoutWaitingOutTheDialog) {
       game.Play(script, {"--seconds", "10", "--set", "DialogScreenSript.loadingWayOutSeconds=600"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
-  EXPECT_TRUE(Has(Messages(run), "No scores found"));
-  const std::vector<std::string> states = Lines(run, "state: ");
+  EXPECT_TRUE(Has(run.Messages(), "No scores found"));
+  const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 1U);
   EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
 }

@@ -23,13 +23,6 @@ std::vector<std::string> Lines(const scenario::Run& run, const std::string& part
   return out;
 }
 
-std::string SettingsText(const Game& game) {
-  std::ifstream file(game.DataFolder() / "data" / "settings.toml");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The line start-up logs before the trace is open: the terminal has it.
 bool StartedAt(const scenario::Run& run, const std::string& size) {
   return run.stderrText.find(size + " is set") != std::string::npos;
@@ -60,7 +53,7 @@ TEST(Quality, ATallPhoneSizedWindowOffersThreeAndStartsAtTheLowest) {
   // screen marks it.
   EXPECT_EQ(Lines(run, "is set"), (std::vector<std::string>{"756x1638 is set", "756x1638 is set"}))
       << "the screen marks it too";
-  EXPECT_EQ(SettingsText(game).find("Quality"), std::string::npos) << "nothing applied, nothing stored";
+  EXPECT_EQ(game.SettingsText().find("Quality"), std::string::npos) << "nothing applied, nothing stored";
 }
 
 TEST(Quality, AStoredChoiceOutOfRangeFallsBackWithoutBeingRewritten) {
@@ -73,7 +66,7 @@ TEST(Quality, AStoredChoiceOutOfRangeFallsBackWithoutBeingRewritten) {
     const scenario::Run run = game.Play("1.0 quit\n", {"--size", "1080x2340"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_TRUE(StartedAt(run, "756x1638")) << run.stderrText;
-    EXPECT_NE(SettingsText(game).find("\"Quality\" = " + std::to_string(stored)), std::string::npos);
+    EXPECT_NE(game.SettingsText().find("\"Quality\" = " + std::to_string(stored)), std::string::npos);
   }
 }
 
@@ -87,16 +80,14 @@ TEST(Quality, ApplyStoresTheChoiceAndAnOptionPastTheListChoosesTheDefault) {
                                       {"--size", "720x1600"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_TRUE(StartedAt(run, "720x1600")) << run.stderrText;
-  EXPECT_NE(SettingsText(game).find("\"Quality\" = 0"), std::string::npos) << SettingsText(game);
+  EXPECT_NE(game.SettingsText().find("\"Quality\" = 0"), std::string::npos) << game.SettingsText();
   bool applied = false;
   for (const auto& m : run.Events("ShowGameMessage"))
     applied |= m["fields"]["messageToDisplay"] == "Settings Applied !";
   EXPECT_TRUE(applied);
-  bool reported = false;
-  for (const auto& line : run.trace)
-    if (line.value("analytics", "") == "Quality")
-      reported = line.value("value", "") == "Q1 total_options : 2";
-  EXPECT_TRUE(reported);
+  const auto reports = run.Reports("Quality");
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().value("value", ""), "Q1 total_options : 2");
 }
 
 TEST(Quality, LeavingWithoutApplyKeepsTheStoredChoiceAndResetStoresTheDefault) {
@@ -107,12 +98,12 @@ TEST(Quality, LeavingWithoutApplyKeepsTheStoredChoiceAndResetStoresTheDefault) {
                                                     "6.5 quit\n"),
                                         {"--size", "1440x3200"});
   ASSERT_EQ(leave.exitCode, 0) << leave.stderrText;
-  EXPECT_NE(SettingsText(game).find("\"Quality\" = 2"), std::string::npos);
+  EXPECT_NE(game.SettingsText().find("\"Quality\" = 2"), std::string::npos);
   const scenario::Run reset =
       game.Play(OpenQuality("4.5 press ResetClicked\n5.0 quit\n"), {"--size", "1440x3200"});
   ASSERT_EQ(reset.exitCode, 0) << reset.stderrText;
   EXPECT_TRUE(StartedAt(reset, "1224x2720")) << reset.stderrText;
-  EXPECT_NE(SettingsText(game).find("\"Quality\" = 1"), std::string::npos);
+  EXPECT_NE(game.SettingsText().find("\"Quality\" = 1"), std::string::npos);
 }
 
 }  // namespace

@@ -20,21 +20,8 @@ namespace fs = std::filesystem;
 using scenario::Game;
 using scenario::Run;
 
-// The log lines that start with `prefix`, without it.
-std::vector<std::string> Lines(const Run& run, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& line : run.LogLines())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  return out;
-}
-
-int Count(const Run& run, const std::string& prefix) { return static_cast<int>(Lines(run, prefix).size()); }
-
-std::vector<nlohmann::json> Reports(const Run& run, const std::string& name) {
-  std::vector<nlohmann::json> out;
-  for (const auto& line : run.trace)
-    if (line.value("analytics", "") == name) out.push_back(line);
-  return out;
+int Count(const Run& run, const std::string& prefix) {
+  return static_cast<int>(run.LogLinesAfter(prefix).size());
 }
 
 fs::path CacheFile(const Game& game) { return game.DataFolder() / "data/SysConfig/rwd/sysrcg.fox"; }
@@ -113,23 +100,23 @@ TEST(RemoteConfig, FetchedValuesShowAtTheNextLaunch) {
 
   const scenario::Run first = game.Play(script, args);
   ASSERT_EQ(first.exitCode, 0) << first.stderrText;
-  EXPECT_EQ(Lines(first, "read txtNothing: "),
+  EXPECT_EQ(first.LogLinesAfter("read txtNothing: "),
             std::vector<std::string>{"Nothing new right now.\\nCome back later!"});
-  EXPECT_EQ(Lines(first, "read txtQuote: ").at(0).rfind("Hey there! Thank you for playing", 0), 0u);
+  EXPECT_EQ(first.LogLinesAfter("read txtQuote: ").at(0).rfind("Hey there! Thank you for playing", 0), 0u);
   EXPECT_EQ(Count(first, "Remote data loaded and ready"), 1);
   EXPECT_TRUE(fs::exists(CacheFile(game)));
-  ASSERT_EQ(Reports(first, "plus").size(), 1u);
-  EXPECT_EQ(Reports(first, "plus")[0]["value"], "new_data");
+  ASSERT_EQ(first.Reports("plus").size(), 1u);
+  EXPECT_EQ(first.Reports("plus")[0]["value"], "new_data");
 
   const scenario::Run second = game.Play(script, args);
   ASSERT_EQ(second.exitCode, 0) << second.stderrText;
-  EXPECT_EQ(Lines(second, "read txtDescriptionSlot1: "),
+  EXPECT_EQ(second.LogLinesAfter("read txtDescriptionSlot1: "),
             std::vector<std::string>{"Big news\\nfrom the server"});
-  EXPECT_EQ(Lines(second, "read txtNothing: ").at(0), "no label of that name on screen");
-  EXPECT_EQ(Lines(second, "read txtQuote: "), std::vector<std::string>{"Served quote"});
-  EXPECT_EQ(Lines(second, "read txtConfigDetails: ").at(0).rfind("Config Spring <", 0), 0u);
-  EXPECT_EQ(Reports(second, "plus")[0]["value"], "new_data") << "a configuration version not seen before";
-  EXPECT_EQ(Reports(second, "about")[0]["value"], "Config : Spring");
+  EXPECT_EQ(second.LogLinesAfter("read txtNothing: ").at(0), "no label of that name on screen");
+  EXPECT_EQ(second.LogLinesAfter("read txtQuote: "), std::vector<std::string>{"Served quote"});
+  EXPECT_EQ(second.LogLinesAfter("read txtConfigDetails: ").at(0).rfind("Config Spring <", 0), 0u);
+  EXPECT_EQ(second.Reports("plus")[0]["value"], "new_data") << "a configuration version not seen before";
+  EXPECT_EQ(second.Reports("about")[0]["value"], "Config : Spring");
 }
 
 TEST(RemoteConfig, PauseAndBlockOfFetching) {
@@ -172,10 +159,10 @@ TEST(RemoteConfig, BrokenCacheGivesTheDefaultsAndOneReport) {
   const scenario::Run run = game.Play(kVisitPlus, {"--seconds", "4"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Count(run, "RC Exception : the configuration record has no leaderboard_fetch_limit entry"), 1);
-  const auto reports = Reports(run, "exceptions");
+  const auto reports = run.Reports("exceptions");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["key"], "exception");
-  EXPECT_EQ(Lines(run, "read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
+  EXPECT_EQ(run.LogLinesAfter("read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
 }
 
 TEST(RemoteConfig, CacheFromThePhoneVersionAppliesAtStart) {
@@ -188,13 +175,16 @@ TEST(RemoteConfig, CacheFromThePhoneVersionAppliesAtStart) {
                 {"--seconds", "9"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   // Version 6 is out (the game is 5), then the announcement, then the rating request.
-  EXPECT_EQ(Lines(run, "read txtDescriptionSlot1: "), std::vector<std::string>{"Version 6 is out"});
-  EXPECT_EQ(Lines(run, "read txtDescriptionSlot2: "),
+  EXPECT_EQ(run.LogLinesAfter("read txtDescriptionSlot1: "), std::vector<std::string>{"Version 6 is out"});
+  EXPECT_EQ(run.LogLinesAfter("read txtDescriptionSlot2: "),
             std::vector<std::string>{"New worlds are coming\\nStay tuned"});
-  EXPECT_EQ(Lines(run, "read txtDescriptionSlot3: "), std::vector<std::string>{"Enjoying the game?"});
-  EXPECT_EQ(Lines(run, "read txtQuote: "), std::vector<std::string>{"Thanks for playing"});
-  EXPECT_EQ(Lines(run, "press btnLink2Clicked: ").size(), 1u) << "the hidden video link cannot be pressed";
-  EXPECT_EQ(Lines(run, "read txtConfigDetails: ").at(0).rfind("Config Spring notice <639020000000000000>", 0),
+  EXPECT_EQ(run.LogLinesAfter("read txtDescriptionSlot3: "), std::vector<std::string>{"Enjoying the game?"});
+  EXPECT_EQ(run.LogLinesAfter("read txtQuote: "), std::vector<std::string>{"Thanks for playing"});
+  EXPECT_EQ(run.LogLinesAfter("press btnLink2Clicked: ").size(), 1u)
+      << "the hidden video link cannot be pressed";
+  EXPECT_EQ(run.LogLinesAfter("read txtConfigDetails: ")
+                .at(0)
+                .rfind("Config Spring notice <639020000000000000>", 0),
             0u);
 
   // Asked to discard the cache, the game starts from the defaults.
@@ -202,7 +192,7 @@ TEST(RemoteConfig, CacheFromThePhoneVersionAppliesAtStart) {
   const scenario::Run fresh =
       game.Play(kVisitPlus, {"--seconds", "4", "--set", "MyRemoteConfigStateManager.deleteRCData=true"});
   ASSERT_EQ(fresh.exitCode, 0) << fresh.stderrText;
-  EXPECT_EQ(Lines(fresh, "read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
+  EXPECT_EQ(fresh.LogLinesAfter("read txtNothing: ").at(0), "Nothing new right now.\\nCome back later!");
 }
 
 TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
@@ -217,14 +207,14 @@ TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
       "4.0 state\n",
       {"--seconds", "5", "--check-invariants"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  for (const std::string& state : Lines(run, "state: "))
+  for (const std::string& state : run.LogLinesAfter("state: "))
     EXPECT_NE(state.find("screen=9 timeScale=1 shown=9"), std::string::npos) << state;
-  EXPECT_EQ(Lines(run, "read txtDescriptionSlot1: "), std::vector<std::string>{"Please update"});
-  EXPECT_EQ(Lines(run, "press BtnBackClicked: ").size(), 1u) << "no way back";
+  EXPECT_EQ(run.LogLinesAfter("read txtDescriptionSlot1: "), std::vector<std::string>{"Please update"});
+  EXPECT_EQ(run.LogLinesAfter("press BtnBackClicked: ").size(), 1u) << "no way back";
   EXPECT_EQ(Count(run, "Opening URL: https://store.example/fernhollow"), 1);
   EXPECT_EQ(Count(run, "Invariant broken"), 0);
   int updateReports = 0;
-  for (const auto& report : Reports(run, "plus")) updateReports += report["key"] == "update_clicked";
+  for (const auto& report : run.Reports("plus")) updateReports += report["key"] == "update_clicked";
   EXPECT_EQ(updateReports, 1);
 }
 
@@ -247,7 +237,7 @@ TEST(RemoteConfig, ServedLinksOpenOnlyAsHttps) {
       "12.1 press btnLink2Clicked\n",
       {"--seconds", "13"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_TRUE(Lines(run, "Opening URL: ").empty());
+  EXPECT_TRUE(run.LogLinesAfter("Opening URL: ").empty());
   EXPECT_EQ(Count(run, "Not opening '"), 3);
 }
 

@@ -13,12 +13,6 @@ std::filesystem::path SaveFile(const Game& game, const char* name) {
   return game.DataFolder() / "data" / "SysConfig" / "rwd" / name;
 }
 
-std::vector<std::string> Messages(const Run& run) {
-  std::vector<std::string> out;
-  for (const auto& m : run.Events("ShowGameMessage")) out.push_back(m["fields"]["messageToDisplay"]);
-  return out;
-}
-
 // Collects spaced beyond the combo window, so the score is the number of collects.
 std::string Collects(double from, int count) {
   std::string s;
@@ -55,7 +49,7 @@ TEST(Run, FromStartToGameOverAndTheBestScoreAtTheNextStart) {
   EXPECT_EQ(f["isNewBest"], true);
   EXPECT_EQ(f["isNewBestArea"], false);
   EXPECT_EQ(run.Events("ContinuePlaying").size(), 2u);
-  EXPECT_TRUE(Messages(run).empty()) << "no save, so nothing is lost";
+  EXPECT_TRUE(run.Messages().empty()) << "no save, so nothing is lost";
   EXPECT_TRUE(std::filesystem::exists(SaveFile(game, "sysr.fox")));
 
   const auto next = game.Play("0.5 quit\n");
@@ -73,7 +67,7 @@ TEST(Run, SaveThenDieLosesTheSave) {
                 "4.0 fire game SaveCurrentProgress\n"
                 "4.3 fire game EnemyHit\n4.4 fire game EnemyHit\n4.5 fire game EnemyHit\n4.8 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(Messages(run), (std::vector<std::string>{"Progress saved !", "All Progress Lost !"}));
+  EXPECT_EQ(run.Messages(), (std::vector<std::string>{"Progress saved !", "All Progress Lost !"}));
   int saved = 0;
   for (const auto& status : run.Events("UpdatePlayLaterStatus"))
     saved += status["fields"]["isDataAvailable"] == true;
@@ -88,7 +82,7 @@ TEST(Run, SaveTwiceThenGoHomeShowsTheSecondSave) {
                              "8.0 fire game SaveCurrentProgress\n"
                              "8.5 fire ui GoToHome\n9 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(Messages(run), (std::vector<std::string>{"Progress saved !", "Progress saved !"}));
+  EXPECT_EQ(run.Messages(), (std::vector<std::string>{"Progress saved !", "Progress saved !"}));
   const auto disk = run.Events("DiskDataFetchOperationCompleted");
   ASSERT_EQ(disk.size(), 2u);  // start-up, then home
   EXPECT_EQ(disk[1]["fields"]["lastPlayedGridX"], 10);

@@ -58,6 +58,34 @@ std::vector<std::string> Run::LogLines() const {
   return out;
 }
 
+std::vector<std::string> Run::LogLinesAfter(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const std::string& line : LogLines())
+    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+  return out;
+}
+
+bool Run::HasLog(const std::string& text) const {
+  for (const std::string& line : LogLines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<nlohmann::json> Run::Reports(const std::string& name) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : trace)
+    if (line.value("analytics", "") == name) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> Run::Messages(const std::string& record) const {
+  std::vector<std::string> out;
+  for (const auto& m : Events(record)) out.push_back(m["fields"]["messageToDisplay"]);
+  return out;
+}
+
+std::string Game::SettingsText() const { return ReadAll(folder / "data" / "settings.toml"); }
+
 Game::Game() {
   static std::atomic<int> counter{0};
   folder = std::filesystem::temp_directory_path() /

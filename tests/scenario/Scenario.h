@@ -17,6 +17,14 @@ struct Run {
   // Firings of one record class, in trace order.
   [[nodiscard]] std::vector<nlohmann::json> Events(const std::string& name) const;
   [[nodiscard]] std::vector<std::string> LogLines() const;
+  // The log lines that start with `prefix`, each with the prefix cut off.
+  [[nodiscard]] std::vector<std::string> LogLinesAfter(const std::string& prefix) const;
+  // Whether some log line holds `text`.
+  [[nodiscard]] bool HasLog(const std::string& text) const;
+  // The analytics reports of that name ("analytics" lines), in order.
+  [[nodiscard]] std::vector<nlohmann::json> Reports(const std::string& name) const;
+  // The texts a message record (ShowGameMessage, ShowGameGreenMessage) showed, in order.
+  [[nodiscard]] std::vector<std::string> Messages(const std::string& record = "ShowGameMessage") const;
 };
 
 class Game {
@@ -30,6 +38,8 @@ class Game {
   Run PlayWindowed(const std::string& script, const std::vector<std::string>& args = {});
 
   [[nodiscard]] const std::filesystem::path& DataFolder() const noexcept { return folder; }
+  // The stored settings (data/settings.toml in the data folder) as text; empty when none.
+  [[nodiscard]] std::string SettingsText() const;
 
   // "NAME=value" entries the runs get before the inherited environment.
   std::vector<std::string> environment;

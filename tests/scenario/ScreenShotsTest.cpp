@@ -24,18 +24,6 @@ std::vector<std::filesystem::path> Pngs(const std::filesystem::path& folder) {
   return out;
 }
 
-std::vector<std::string> Texts(const Run& run, const std::string& event) {
-  std::vector<std::string> out;
-  for (const auto& e : run.Events(event)) out.push_back(e["fields"]["messageToDisplay"]);
-  return out;
-}
-
-bool Logged(const Run& run, const std::string& text) {
-  for (const std::string& line : run.LogLines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
 // Start, two captures in play, then three hits end the run at 6.7 s.
 constexpr const char* kTwoCapturesThenGameOver =
     "2.5 press BtnStartGameClicked\n"
@@ -61,15 +49,16 @@ TEST(ScreenShots, TwoCapturesInPlayKeepOneFileThatTheBarSharesOnce) {
   const auto kept = Pngs(game.DataFolder() / "data");
   ASSERT_EQ(kept.size(), 1u) << "the first capture's file goes when the second is announced";
   EXPECT_EQ(kept[0].filename().string().rfind("screenshot_gameover_", 0), 0u) << kept[0];
-  EXPECT_TRUE(Logged(run, "read txtScreenShotAvailability: Screenshot available"));
+  EXPECT_TRUE(run.HasLog("read txtScreenShotAvailability: Screenshot available"));
 
   const auto shared = Pngs(home / "Pictures");
   ASSERT_EQ(shared.size(), 1u);
   EXPECT_EQ(shared[0].filename(), kept[0].filename());
-  EXPECT_EQ(Texts(run, "ShowGameGreenMessage"), (std::vector<std::string>{"Screenshot saved in ~/Pictures"}));
+  EXPECT_EQ(run.Messages("ShowGameGreenMessage"),
+            (std::vector<std::string>{"Screenshot saved in ~/Pictures"}));
   // Shared is no longer pending: home shows no bar, so its button cannot be pressed.
-  EXPECT_TRUE(Logged(run, "press ShareSSClicked: no clickable button"));
-  const auto messages = Texts(run, "ShowGameMessage");
+  EXPECT_TRUE(run.HasLog("press ShareSSClicked: no clickable button"));
+  const auto messages = run.Messages("ShowGameMessage");
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "Screenshot captured"), 2);
 }
 
@@ -84,7 +73,7 @@ TEST(ScreenShots, DeletingFromTheBarOnHomeRemovesThePendingFile) {
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.Events("ScreenShotCaptured").size(), 1u);
   EXPECT_TRUE(Pngs(game.DataFolder() / "data").empty());
-  const auto messages = Texts(run, "ShowGameMessage");
+  const auto messages = run.Messages("ShowGameMessage");
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Screenshot Removed"), messages.end());
   bool reported = false;
   for (const auto& line : run.trace)

@@ -13,24 +13,11 @@ namespace {
 using scenario::Game;
 using scenario::Run;
 
-// The log lines that start with `prefix`, without it.
-std::vector<std::string> Lines(const Run& run, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& line : run.LogLines())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  return out;
-}
-
 // The `shown=` part of each state line: the ids of the screens on show.
 std::vector<std::string> Shown(const Run& run) {
   std::vector<std::string> out;
-  for (const std::string& line : Lines(run, "state:")) out.push_back(line.substr(line.find("shown=") + 6));
-  return out;
-}
-
-std::vector<std::string> Messages(const Run& run) {
-  std::vector<std::string> out;
-  for (const auto& m : run.Events("ShowGameMessage")) out.push_back(m["fields"]["messageToDisplay"]);
+  for (const std::string& line : run.LogLinesAfter("state:"))
+    out.push_back(line.substr(line.find("shown=") + 6));
   return out;
 }
 
@@ -100,7 +87,7 @@ TEST(Screens, StartIsFrozenForTwoSecondsAndContinueNeedsASave) {
       "3.0 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_TRUE(run.Events("StartGameOrLoadGame").empty());
-  EXPECT_EQ(Messages(run), std::vector<std::string>{"No Progress saved. Nothing to Load"});
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"No Progress saved. Nothing to Load"});
   EXPECT_EQ(Shown(run), std::vector<std::string>{"0"});
 }
 
@@ -112,7 +99,7 @@ TEST(Screens, PowerTwiceWithinThreeSecondsQuits) {
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   ASSERT_FALSE(run.trace.empty());
   EXPECT_LT(run.trace.back()["t"].get<double>(), 2.0) << "the game ended at the second tap";
-  EXPECT_TRUE(Messages(run).empty()) << "the hint never shows";
+  EXPECT_TRUE(run.Messages().empty()) << "the hint never shows";
 }
 
 TEST(Screens, GameOverCountsUpTheRunAndHomeWaitsASecond) {
@@ -136,7 +123,7 @@ TEST(Screens, GameOverCountsUpTheRunAndHomeWaitsASecond) {
   const auto over = run.Events("GameOverUI");
   ASSERT_EQ(over.size(), 1u);
   EXPECT_EQ(over[0]["fields"]["score"], 3);
-  EXPECT_EQ(Lines(run, "read "),
+  EXPECT_EQ(run.LogLinesAfter("read "),
             (std::vector<std::string>{"GameOverScreen/scoreText: 3", "GameOverScreen/areaText: 1",
                                       "GameOverScreen/rankText: 3", "GameOverScreen/bestScoreText: 3"}));
   EXPECT_EQ(Shown(run), (std::vector<std::string>{"none", "0"})) << "no screen for a second, then home";
@@ -153,7 +140,7 @@ TEST(Screens, AnAlertArrivingWhileOneShowsIsDropped) {
       "5.0 read txtAlertMessage\n"
       "5.5 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(Lines(run, "read "),
+  EXPECT_EQ(run.LogLinesAfter("read "),
             (std::vector<std::string>{"txtAlertMessage: first", "txtAlertMessage: third"}));
 }
 
@@ -169,7 +156,7 @@ TEST(Screens, PauseShowsPausedUntilTheResume) {
       "5.5 read txtPaused\n"
       "6.0 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(Lines(run, "read "),
+  EXPECT_EQ(run.LogLinesAfter("read "),
             (std::vector<std::string>{"txtPaused: no label of that name on screen", "txtPaused: Paused",
                                       "txtPaused: no label of that name on screen"}));
 }

@@ -16,12 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-bool Logged(const scenario::Run& run, const std::string& text) {
-  const auto lines = run.LogLines();
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
-}
-
 const char* const kPlay = R"(
 0.1 service signin
 0.2 service report best_score 1234
@@ -40,12 +34,12 @@ TEST(Services, ScoresTheGameReportsReachTheServerAndPagesComeBack) {
   const auto run = game.Play(kPlay, {"--services", url, "--seconds", "2"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   for (const char* line : {"service signin: ok", "service report: ok", "service name: ok"})
-    EXPECT_TRUE(Logged(run, line)) << line;
-  EXPECT_TRUE(Logged(run, "service scores best_score: total=1 1:"));
-  EXPECT_TRUE(Logged(run, "=1234"));
+    EXPECT_TRUE(run.HasLog(line)) << line;
+  EXPECT_TRUE(run.HasLog("service scores best_score: total=1 1:"));
+  EXPECT_TRUE(run.HasLog("=1234"));
   // Never the login name: a generated name until the player chose one.
   EXPECT_FALSE(
-      Logged(run, std::string("service player: ") + (std::getenv("USER") ? std::getenv("USER") : "root")));
+      run.HasLog(std::string("service player: ") + (std::getenv("USER") ? std::getenv("USER") : "root")));
 
   auto client = server.Client();
   const auto board = client.Get("/v1/boards/best_score/top?limit=10");
@@ -63,8 +57,8 @@ TEST(Services, ScoresTheGameReportsReachTheServerAndPagesComeBack) {
       game.Play("0.1 service signin silent\n0.2 service scores best_score around 5\n0.4 quit\n",
                 {"--services", url, "--seconds", "2"});
   ASSERT_EQ(again.exitCode, 0) << again.stderrText;
-  EXPECT_TRUE(Logged(again, "service player: Meadow Runner"));
-  EXPECT_TRUE(Logged(again, "=1234"));
+  EXPECT_TRUE(again.HasLog("service player: Meadow Runner"));
+  EXPECT_TRUE(again.HasLog("=1234"));
 }
 
 TEST(Services, AnAddressThatIsNotHttpIsRefusedAtTheCommandLine) {
@@ -81,11 +75,11 @@ TEST(Services, WithoutAServerTheLocalServiceKeepsTheBoardInTheDataFolder) {
   const auto run = game.Play("0.1 service signin silent\n0.2 service report best_score 77\n0.4 quit\n",
                              {"--seconds", "2"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_TRUE(Logged(run, "service signin: ok"));
+  EXPECT_TRUE(run.HasLog("service signin: ok"));
   const auto again = game.Play("0.1 service signin silent\n0.2 service scores best_score top 3\n0.4 quit\n",
                                {"--seconds", "2"});
-  EXPECT_TRUE(Logged(again, "service scores best_score: total=1 1:"));
-  EXPECT_TRUE(Logged(again, "=77"));
+  EXPECT_TRUE(again.HasLog("service scores best_score: total=1 1:"));
+  EXPECT_TRUE(again.HasLog("=77"));
   EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "data" / "services.db"));
 }
 

@@ -74,10 +74,8 @@ TEST(Worlds, TheHintShowsUntilAVisitCountsThreeBrowsesAndNotWhenLeftEarly) {
       "9.0 quit\n");
   ASSERT_EQ(first.exitCode, 0) << first.stderrText;
   EXPECT_EQ(Hints(first), 1) << "only the visit that stayed 3 s";
-  std::ifstream file(game.DataFolder() / "data" / "settings.toml");
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_NE(text.str().find("\"ShowWorldControlInstruction\" = 1"), std::string::npos) << text.str();
+  const std::string settings = game.SettingsText();
+  EXPECT_NE(settings.find("\"ShowWorldControlInstruction\" = 1"), std::string::npos) << settings;
 
   // Stored 1: the next visit hints again, and three browses store 2, which ends it.
   const scenario::Run second = game.Play(

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -97,5 +99,21 @@ class ServerProcess {
   int port_ = 0;
   int exitStatus_ = 0;
 };
+
+// A certificate for 127.0.0.1 signed by itself, with its key, which the openssl program
+// writes into folder; nothing where that program is missing or fails.
+struct TlsFiles {
+  std::string cert;
+  std::string key;
+};
+inline std::optional<TlsFiles> MakeSelfSignedCertificate(const std::filesystem::path& folder) {
+  TlsFiles files{(folder / "cert.pem").string(), (folder / "key.pem").string()};
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout " +
+      files.key + " -out " + files.cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) return std::nullopt;
+  return files;
+}
 
 }  // namespace test_support

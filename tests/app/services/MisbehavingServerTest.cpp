@@ -174,12 +174,9 @@ TEST(AgainstABadServer, ABusyServerThrottlesTheConfigurationFetch) {
 // A certificate nobody vouches for is refused, however well the server answers.
 TEST(AgainstABadServer, AnUntrustedCertificateIsRefused) {
   TempFolder folder;
-  const auto cert = (folder.path / "cert.pem").string(), key = (folder.path / "key.pem").string();
-  const std::string make =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-      "subjectAltName=IP:127.0.0.1 -keyout " +
-      key + " -out " + cert + " >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl program to make a certificate";
+  const auto tls = test_support::MakeSelfSignedCertificate(folder.path);
+  if (!tls) GTEST_SKIP() << "no openssl program to make a certificate";
+  const auto& [cert, key] = *tls;
   test_support::ServerProcess server(folder.path, {"--db", "sqlite:" + (folder.path / "s.db").string(),
                                                    "--tls-cert", cert, "--tls-key", key});
   Launch launch(folder.path, "https://127.0.0.1:" + std::to_string(server.Port()));

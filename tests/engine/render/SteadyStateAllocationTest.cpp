@@ -19,22 +19,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/runtime/Scene.h"
 
-// The shared counter replaces plain new and delete only. Mesa's shader compiler (LLVM)
-// also uses the nothrow and array forms and frees with plain delete, so those must come
-// from the same malloc-based family or the sanitizer reports a mismatch.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  heap_test::allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return ::operator new(size, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
 namespace engine {
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
+#include "../../support/ScopedEnv.h"
 #include "../../support/TempFolder.h"
 #include "engine/sdl/DataFolder.h"
 
@@ -15,21 +15,7 @@ using ::testing::HasSubstr;
 
 const AppName kApp{.id = "foldertest", .title = "Folder Test"};
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    if (const char* old = std::getenv(name)) saved = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
-
- private:
-  const char* name;
-  std::optional<std::string> saved;
-};
+using test_support::ScopedEnv;
 
 TEST(DataFolder, CommandLineFolderIsCreatedWithItsParents) {
   test_support::TempFolder dir;

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
+#include "../../support/ScopedEnv.h"
 #include "../../support/TempFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/sdl/DesktopShare.h"
@@ -13,20 +12,7 @@
 namespace engine {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    if (const char* old = std::getenv(name)) saved = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
-
- private:
-  const char* name;
-  std::optional<std::string> saved;
-};
+using test_support::ScopedEnv;
 
 TEST(DesktopShare, PicturesFolderIsTheUserDirsEntryOrHomePictures) {
   struct Case {

@@ -1,39 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "../../support/ScopedEnv.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/sdl/SdlAudioDevice.h"
 
 namespace {
 
 using engine::AudioClip;
-
-// Sets SDL's audio driver for one test and puts the old value back.
-class AudioDriverGuard {
- public:
-  explicit AudioDriverGuard(const char* driver) {
-    if (const char* old = std::getenv("SDL_AUDIODRIVER")) previous = old;
-    setenv("SDL_AUDIODRIVER", driver, 1);
-  }
-  ~AudioDriverGuard() {
-    if (previous) {
-      setenv("SDL_AUDIODRIVER", previous->c_str(), 1);
-    } else {
-      unsetenv("SDL_AUDIODRIVER");
-    }
-  }
-
- private:
-  std::optional<std::string> previous;
-};
+using test_support::ScopedEnv;
 
 // SDL's dummy driver stands in for a sound card: the real mixer path runs, with
 // overlapping one-shots on separate channels, on any machine.
 TEST(SdlAudioDevice, PlaysOverlappingOneShotsThroughTheMixer) {
-  AudioDriverGuard driver("dummy");
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const AudioClip clip = engine::SoundSynthesizer::Render({.name = "beep", .duration = 10.0f});
   engine::SdlAudioDevice device;
   ASSERT_TRUE(device.IsAudible());
@@ -44,7 +25,7 @@ TEST(SdlAudioDevice, PlaysOverlappingOneShotsThroughTheMixer) {
 }
 
 TEST(SdlAudioDevice, WithoutASoundCardItIsSilentAndHarmless) {
-  AudioDriverGuard driver("no-such-driver");
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   const AudioClip clip = engine::SoundSynthesizer::Render({.name = "beep", .duration = 0.1f});
   engine::SdlAudioDevice device;
   EXPECT_FALSE(device.IsAudible());
@@ -56,8 +37,8 @@ TEST(SdlAudioDevice, WithoutASoundCardItIsSilentAndHarmless) {
 // A driver that starts but finds no card is shut down behind the device's back; a
 // device made again meanwhile, and both going, must not trip over that shutdown.
 TEST(SdlAudioDevice, ADriverWithoutItsCardIsShutDownWhileDevicesComeAndGo) {
-  AudioDriverGuard driver("alsa");
-  setenv("AUDIODEV", "fernhollow-no-such-card", 1);
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv card("AUDIODEV", "fernhollow-no-such-card");
   const AudioClip clip = engine::SoundSynthesizer::Render({.name = "beep", .duration = 0.1f});
   {
     engine::SdlAudioDevice first;
@@ -69,7 +50,6 @@ TEST(SdlAudioDevice, ADriverWithoutItsCardIsShutDownWhileDevicesComeAndGo) {
   }
   engine::SdlAudioDevice again;
   EXPECT_FALSE(again.IsAudible());
-  unsetenv("AUDIODEV");
 }
 
 }  // namespace

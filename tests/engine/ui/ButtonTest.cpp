@@ -2,9 +2,11 @@
 
 #include <functional>
 
+#include "../../support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiButtons.h"
 
 namespace engine {
@@ -95,6 +97,22 @@ TEST(UiButtons, BindButtonReachesInactiveButtonsOfThatHandlerOnly) {
   EXPECT_EQ(bound, 2);
   EXPECT_FALSE(other.GetComponent<Button>()->Click());
   EXPECT_EQ(BindButton(f.canvas, "NoSuchHandler", [] {}), 0);
+}
+
+// A screen binds its handlers through its layout's parts: a handler no button calls is
+// one error naming the screen, the handler and the layout file.
+TEST(UiButtons, LayoutPartsBindLogsAHandlerNoButtonCalls) {
+  ButtonFixture f;
+  test_support::LogCapture log;
+  const LayoutParts parts{f.canvas, "PlayScreen", "data/ui/play.toml"};
+  int bound = 0;
+  parts.Bind("BtnPlayClicked", [&] { ++bound; });
+  EXPECT_TRUE(f.button.Click());
+  EXPECT_EQ(bound, 1);
+  EXPECT_TRUE(log.Lines("error").empty());
+  parts.Bind("BtnGoneClicked", [] {});
+  EXPECT_EQ(log.Lines("error"),
+            (std::vector<std::string>{"PlayScreen: no button calls 'BtnGoneClicked' in data/ui/play.toml"}));
 }
 
 TEST(UiButtons, FindClickableButtonLooksOnlyUnderActiveCanvases) {

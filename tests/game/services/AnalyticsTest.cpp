@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../support/RecordingAnalytics.h"
 #include "../../support/TempFolder.h"
 #include "game/services/AnalyticsClient.h"
 #include "game/services/ConfigStates.h"
@@ -18,16 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Logger = game::Constants::MyFireBaseLogger;
-using Event = std::tuple<std::string, std::string, std::string>;
-
-class RecordingClient final : public game::AnalyticsClient {
- public:
-  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
-    events.emplace_back(name, key, value);
-  }
-  std::vector<Event> events;
-};
-
+using Event = test_support::RecordingAnalytics::Event;
+using test_support::RecordingAnalytics;
 using test_support::TempFolder;
 
 std::vector<nlohmann::json> ReadLines(const fs::path& file) {
@@ -48,7 +41,7 @@ class FireTest : public ::testing::Test {
 
 TEST_F(FireTest, GoesToTheInstalledClientUnlessSwitchedOff) {
   Logger::Fire("about", Logger::ABOUT_CLICKED, "lost");  // no client yet: nowhere, no crash
-  RecordingClient client;
+  RecordingAnalytics client;
   Logger::SetClient(&client);
   Logger::Fire("about", Logger::ABOUT_CLICKED, "Config : Default0.1");
   game::ConfigStates::disableFirebaseCustomLogger = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../support/LogCapture.h"
+#include "../../support/RecordingAnalytics.h"
 #include "../../support/TempFolder.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Settings.h"
@@ -37,19 +38,13 @@ using game::MyRemoteConfigScript;
 using game::MyRemoteConfigStateManager;
 using game::MyRemoteConfigValues;
 using Logger = game::Constants::MyFireBaseLogger;
-using Event = std::tuple<std::string, std::string, std::string>;
+using Event = test_support::RecordingAnalytics::Event;
 
 constexpr std::int64_t kHour = engine::LocalClock::kTicksPerHour;
 // 1 June 2026, noon: any moment far from year 1 does.
 const std::int64_t kNow = *engine::LocalClock::Parse("2026-06-01T12:00:00");
 
-class RecordingAnalytics final : public game::AnalyticsClient {
- public:
-  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
-    events.emplace_back(name, key, value);
-  }
-  std::vector<Event> events;
-};
+using test_support::RecordingAnalytics;
 
 // A remote-configuration client whose fetch answers through the queue with what the
 // test set: the task's outcome, the fetch information and the served values.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/RecordingAnalytics.h"
 #include "../../support/TempFolder.h"
 #include "ScreenScene.h"
 #include "engine/ui/Image.h"
@@ -37,13 +38,7 @@ class RecordingShare final : public game::ShareSheet {
   std::vector<std::string> shared;
 };
 
-class RecordingAnalytics final : public game::AnalyticsClient {
- public:
-  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
-    events.push_back(std::string(name) + " | " + std::string(key) + " | " + std::string(value));
-  }
-  std::vector<std::string> events;
-};
+using test_support::RecordingAnalytics;
 
 // The dialog as the screen stack opens it: activated, then told what it is for.
 class DialogScene : public test_support::ScreenScene<game::DialogScreenSript> {
@@ -170,7 +165,7 @@ TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {
                 " | My achievement | Get Fernhollow : \nhttps://fernhollow.example/get?id=fernhollow"}));
   EXPECT_EQ(s.heard, (std::vector<std::string>{"green: Copied to your pictures"}));
   EXPECT_TRUE(Shared::screenShotImageURL.empty());
-  EXPECT_EQ(s.analytics.events, (std::vector<std::string>{"screenshot | share_ss | Screenshot Gameover "}));
+  EXPECT_EQ(s.analytics.Lines(), (std::vector<std::string>{"screenshot | share_ss | Screenshot Gameover "}));
 
   // No after Yes: the shared file stays, the dialog still says so and goes home.
   s.heard.clear();
@@ -194,14 +189,14 @@ TEST(DialogScreenSript, DeleteAndBackRemoveThePendingScreenshotAndAShareWithoutA
     if (std::string(button) == "BtnYesClicked") {
       EXPECT_TRUE(s.heard.empty());
       EXPECT_TRUE(std::filesystem::exists(file)) << "nothing shared, nothing deleted";
-      EXPECT_EQ(s.analytics.events, (std::vector<std::string>{"screenshot | share_ss | " + value}));
+      EXPECT_EQ(s.analytics.Lines(), (std::vector<std::string>{"screenshot | share_ss | " + value}));
       continue;
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     const bool back = std::string(button) == "BtnBackClicked";
     EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Screenshot Removed",
                                                  back ? "GoToHome 7" : "ShowNewScreen 7 -> 0"}));
-    EXPECT_EQ(s.analytics.events,
+    EXPECT_EQ(s.analytics.Lines(),
               (std::vector<std::string>{std::string("screenshot | ") + (back ? "abort_ss" : "delete_ss") +
                                         " | " + value}));
   }

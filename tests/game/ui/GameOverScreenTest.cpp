@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/RecordingAnalytics.h"
 #include "../../support/TempFolder.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/render/ImageFile.h"
@@ -38,14 +39,7 @@ namespace {
 constexpr float kFrame = 0.02f;
 using Values = game::UiUpdatedStaticValues;
 using Logger = game::Constants::MyFireBaseLogger;
-
-class RecordingAnalytics final : public game::AnalyticsClient {
- public:
-  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
-    events.push_back(std::string(name) + " | " + std::string(key) + " | " + std::string(value));
-  }
-  std::vector<std::string> events;
-};
+using test_support::RecordingAnalytics;
 
 // The UI bus, tweens, an analytics client and the screen built from its own layout on
 // a canvas, closed until Open(). The last run: score 1234, area 3, 2 hits, best 5000.
@@ -226,7 +220,7 @@ TEST(GameOverScreenSript, AverageFrameRateIsReportedOnlyAfterCompletedAreasWithS
     s.Open();
     std::vector<std::string> expected;
     if (c.report) expected.push_back("average_fps | average_fps | " + *c.report);
-    EXPECT_EQ(s.analytics.events, expected);
+    EXPECT_EQ(s.analytics.Lines(), expected);
     EXPECT_EQ(Values::totalFPSofAllAreas, c.sumAfter);
   }
 }
@@ -245,7 +239,7 @@ TEST(GameOverScreenSript, ButtonsFireTheirRecordsAndReports) {
   EXPECT_EQ(s.heard, (std::vector<std::string>{"NewAchievement", "StartNewGame", "GoToHome 8 0",
                                                "GoToHome 8 101", "ShowNewScreen 8 -> 3"}));
   EXPECT_EQ(
-      s.analytics.events,
+      s.analytics.Lines(),
       (std::vector<std::string>{
           "gameover | gameover_to_home_clicked | from : Game over and new score : True New Area : False",
           "gameover | gameover_to_achievements_clicked | from : G.O. new score : True New Area : FalseScr : "
@@ -262,7 +256,7 @@ TEST(GameOverScreenSript, RemoteSwitchesHideShareAndAchievements) {
   EXPECT_FALSE(s.root->FindChild("btn2")->ActiveSelf());
   s.screen->BtnAchievementsClicked();
   EXPECT_TRUE(s.heard.empty());
-  EXPECT_TRUE(s.analytics.events.empty());
+  EXPECT_TRUE(s.analytics.Lines().empty());
 }
 
 TEST(GameOverScreenSript, ScoreRoundsToHundredsWithHalvesToEven) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/RecordingAnalytics.h"
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -92,13 +93,7 @@ label = { text = "Swipe" }
 [nodes.objHealth]
 )";
 
-class RecordingAnalytics final : public game::AnalyticsClient {
- public:
-  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
-    events.push_back(std::string(name) + " | " + std::string(key) + " | " + std::string(value));
-  }
-  std::vector<std::string> events;
-};
+using test_support::RecordingAnalytics;
 
 // A game scene reduced to what the game screen needs: buses, tweens, stored settings,
 // an analytics client and the screen's objects on a canvas, inactive until Open().
@@ -314,7 +309,7 @@ TEST(GameScreenScript, EachSavePressSendsARequestAndTheButtonShrinksAway) {
   EXPECT_EQ(s.heard,
             (std::vector<std::string>{"ShowLevelName 1 area", "SaveCurrentProgress", "SaveCurrentProgress"}));
   const std::string event = "save_game | save_game_clicked | max_level : 7";
-  EXPECT_EQ(s.analytics.events, (std::vector<std::string>{event, event}));
+  EXPECT_EQ(s.analytics.Lines(), (std::vector<std::string>{event, event}));
   s.Run(0.6f);
   EXPECT_FALSE(s.Active("btnSaveObj"));
 
@@ -323,7 +318,7 @@ TEST(GameScreenScript, EachSavePressSendsARequestAndTheButtonShrinksAway) {
   off.Open();
   off.screen->BtnSaveClicked();
   EXPECT_EQ(off.heard, std::vector<std::string>{"ShowLevelName 1 area"});
-  EXPECT_TRUE(off.analytics.events.empty());
+  EXPECT_TRUE(off.analytics.Lines().empty());
 }
 
 TEST(GameScreenScript, HomeGoesStraightHome) {
@@ -348,8 +343,8 @@ TEST(GameScreenScript, SoundToggleFlipsMuteStoresItAndReports) {
   EXPECT_FALSE(game::UiUpdatedStaticValues::isMute);
   EXPECT_EQ(s.screen->imgMute->picture, "full");
   EXPECT_EQ(s.settings.GetInt(game::Constants::Keys::MUTE, -1), 0);
-  EXPECT_EQ(s.analytics.events, (std::vector<std::string>{"sound_mute | mute_clicked | status : muted",
-                                                          "sound_mute | mute_clicked | status : un_muted"}));
+  EXPECT_EQ(s.analytics.Lines(), (std::vector<std::string>{"sound_mute | mute_clicked | status : muted",
+                                                           "sound_mute | mute_clicked | status : un_muted"}));
 }
 
 TEST(GameScreenScript, WithAllSoundsOffTheToggleReturnsBlankAfterAPauseAndStaysMuted) {
@@ -366,7 +361,7 @@ TEST(GameScreenScript, WithAllSoundsOffTheToggleReturnsBlankAfterAPauseAndStaysM
   EXPECT_EQ(s.settings.GetInt(game::Constants::Keys::MUTE, -1), 1);
   EXPECT_TRUE(game::UiUpdatedStaticValues::isMute);
   EXPECT_EQ(s.screen->imgMute->picture, "");
-  EXPECT_TRUE(s.analytics.events.empty());
+  EXPECT_TRUE(s.analytics.Lines().empty());
 }
 
 TEST(GameScreenScript, AHitHidesThreeButtonsForTwoSeconds) {
@@ -517,7 +512,7 @@ TEST(GameScreenScript, ScreenshotButtonCapturesAfterTheFrameUnlessSharingIsOff) 
     if (disabled) {
       s.Run(kFrame);
       EXPECT_TRUE(messages.empty());
-      EXPECT_TRUE(s.analytics.events.empty());
+      EXPECT_TRUE(s.analytics.Lines().empty());
       EXPECT_TRUE(GameScreenScene::Values::screenShotImageURL.empty());
       continue;
     }
@@ -529,7 +524,7 @@ TEST(GameScreenScript, ScreenshotButtonCapturesAfterTheFrameUnlessSharingIsOff) 
     const std::string file =
         std::filesystem::path(GameScreenScene::Values::screenShotImageURL).filename().string();
     EXPECT_EQ(file.rfind("screenshot_gameover_", 0), 0u) << file;
-    EXPECT_EQ(s.analytics.events,
+    EXPECT_EQ(s.analytics.Lines(),
               (std::vector<std::string>{"screenshot | screenshot_taken | GamePlay and gridX : 8Scr : 0"}));
   }
 }

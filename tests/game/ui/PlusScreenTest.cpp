@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../support/RecordingAnalytics.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/runtime/Scene.h"
@@ -29,15 +30,8 @@ namespace {
 
 using C = game::ConfigStates;
 using Plus = game::PlusScreenScript;
-using Event = std::tuple<std::string, std::string, std::string>;
-
-class RecordingAnalytics final : public game::AnalyticsClient {
- public:
-  void LogEvent(std::string_view name, std::string_view key, std::string_view value) override {
-    events.emplace_back(name, key, value);
-  }
-  std::vector<Event> events;
-};
+using Event = test_support::RecordingAnalytics::Event;
+using test_support::RecordingAnalytics;
 
 class RecordingShare final : public game::ShareSheet {
  public:
