@@ -95,13 +95,13 @@ void AutoPlayer::OnStarted(const game::StartOrLoadGameFromGameManager&) {
   inRun = true;
   tour.clear();
   stopPlanned = false;
-  engine::Random& random = GetScene().GetRandom();
-  const double now = GetScene().GetTime().Now();
-  shotAt = random.Value() < kShotChance ? now + random.Range(3.0f, 12.0f) : -1;
+  shotAt = shotDelay >= 0 ? GetScene().GetTime().Now() + shotDelay : -1;
+  shotDelay = -1;
 }
 
 void AutoPlayer::OnGameOver(const game::GameOverUI&) {
   inRun = false;
+  afterFirstRun = true;
   stopPlanned = false;
   shotAt = -1;
   afterGameOver = true;
@@ -344,7 +344,11 @@ void AutoPlayer::TakeScreenshotInPlay(double now) {
 
 void AutoPlayer::PlanStop() {
   tour.clear();
+  // The first run is played as the game opens, straight away, so that a seed's first
+  // run (what benchmarks, screenshots and short tests watch) is plain play.
+  if (!afterFirstRun) return;
   engine::Random& random = GetScene().GetRandom();
+  shotDelay = random.Value() < kShotChance ? random.Range(3.0f, 12.0f) : -1;
   const int screen = game::UiUpdatedStaticValues::currentScreenID;
   // A screenshot from play is offered on the bar: shared or deleted from there.
   if (shotPending) {

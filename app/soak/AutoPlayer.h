@@ -4,12 +4,14 @@
 // on show (pressing the home screen's start button), steers the animal with the arrow
 // keys along a shortest way over free cells (round the towers) to the nearest
 // collectable, keeps clear of enemies now and then, and starts a new run after each
-// game over. Between runs (at home and at game over) it now and then wanders through
-// the menus as a player would, by pressing their buttons, swiping and paging: the
-// worlds, the quality settings, about, the notices, the achievements with an upload
-// and the leaderboard, the game over screen's screenshot and its dialog. Now and then
-// it takes a screenshot in play, and shares or deletes it from the screenshot bar.
-// Every choice comes from the scene's random source, so a seed replays it.
+// game over. After the first run, between runs (at game over, and at home from there)
+// it now and then wanders through the menus as a player would, by pressing their
+// buttons, swiping and paging: the worlds, the quality settings, about, the notices,
+// the achievements with an upload and the leaderboard, the game over screen's
+// screenshot and its dialog. In some runs it takes a screenshot in play, and shares or
+// deletes it from the screenshot bar. Every choice comes from the scene's random
+// source, drawn only at the stops after a game over, so a seed replays it and a seed's
+// first run is plain play.
 
 #include <cstdint>
 #include <deque>
@@ -100,6 +102,8 @@ class AutoPlayer final : public engine::Component {
   double screenSince = 0;  // when the current screen came
   double stepSince = -1;
   double nextWayBackAt = 0;
+  bool afterFirstRun = false;
+  double shotDelay = -1;     // game seconds into the next run for a screenshot (-1: none)
   double shotAt = -1;        // when to take a screenshot in this run (-1: none)
   bool shotPending = false;  // a screenshot from play waits on the bar
   bool touchPending = false;
