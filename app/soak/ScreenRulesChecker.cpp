@@ -54,11 +54,25 @@ void ScreenRulesChecker::LateUpdate() {
   const bool loadingShown =
       shownId == Screens::DIALOG && dialog &&
       dialog->TypeOfAction() == game::Constants::TypeOfActionsForDialogUI::LEADERBOARD_LOADING;
+  CheckSomeScreen(now, shown != nullptr);
   CheckLoadingDialog(now, loadingShown);
   CheckWayOut(now, shownId, shown, loadingShown);
   CheckEnemiesStill(shownId == Screens::ABOUT || shownId == Screens::LEADERBOARD);
   CheckAnimalStill(shownId >= 0 && shownId != Screens::GAME);
   CheckScreenshotFiles(now);
+}
+
+void ScreenRulesChecker::CheckSomeScreen(double now, bool anyShown) {
+  if (anyShown) {
+    noScreenSince = -1;
+    noScreenReported = false;
+    return;
+  }
+  if (noScreenSince < 0) noScreenSince = now;
+  if (!noScreenReported && now - noScreenSince > kNoScreenGrace) {
+    spdlog::error("Invariant broken: no screen on show for over {:.0f} s", kNoScreenGrace);
+    noScreenReported = true;
+  }
 }
 
 void ScreenRulesChecker::CheckLoadingDialog(double now, bool loadingShown) {

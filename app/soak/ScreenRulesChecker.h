@@ -1,6 +1,7 @@
 #pragma once
 // Watches the rules of the menu screens for soak tests (--check-invariants), as each
-// frame leaves the scene: a loading dialog never outstays its way-out time (plus a
+// frame leaves the scene: some screen is on show (none only for a moment, between
+// two); a loading dialog never outstays its way-out time (plus a
 // margin); no screen stays up without a way out (a clickable button) unless it is the
 // loading dialog, whose timer is its way out, or the notices screen asking for a
 // forced update; enemies stand still while a podium screen (About, Leaderboard) is
@@ -37,6 +38,8 @@ class ScreenRulesChecker final : public engine::Component {
   // Game seconds a screen may show no clickable button (its entry grows them from
   // nothing, a pressed button hides itself while its answer is awaited).
   static constexpr double kNoWayOutGrace = 8.0;
+  // Game seconds with no screen on show at all.
+  static constexpr double kNoScreenGrace = 1.0;
 
   // The animal on the field (null: none); the data folder, where screenshots are kept.
   using AnimalFinder = std::function<const engine::GameObject*()>;
@@ -52,6 +55,7 @@ class ScreenRulesChecker final : public engine::Component {
   void LateUpdate() override;
 
  private:
+  void CheckSomeScreen(double now, bool anyShown);
   void CheckLoadingDialog(double now, bool loadingShown);
   void CheckWayOut(double now, int shownId, const engine::GameObject* shown, bool loadingShown);
   void CheckEnemiesStill(bool podiumUp);
@@ -65,6 +69,8 @@ class ScreenRulesChecker final : public engine::Component {
   std::filesystem::path dataFolder;
 
   std::bitset<32> visited;
+  double noScreenSince = -1;
+  bool noScreenReported = false;
   double loadingSince = -1;  // game time the loading dialog came up, -1 while it is not up
   bool loadingReported = false;
   int wayOutScreen = -1;  // the screen whose lack of a way out is being timed

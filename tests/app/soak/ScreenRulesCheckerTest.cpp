@@ -57,6 +57,17 @@ struct ScreensScene {
   engine::GameObject* animal = nullptr;
 };
 
+TEST(ScreenRulesChecker, NoScreenOnShowIsAllowedOnlyForAMomentBetweenTwo) {
+  test_support::LogCapture log;
+  ScreensScene s;
+  s.Run(0.5f);
+  s.Show(Screens::HOME);
+  s.Run(1);
+  for (engine::GameObject* screen : s.shell.allScreens) screen->SetActive(false);
+  s.Run(3);
+  EXPECT_EQ(log.Lines("error"), std::vector<std::string>{"Invariant broken: no screen on show for over 1 s"});
+}
+
 TEST(ScreenRulesChecker, ALoadingDialogMayNotOutstayItsWayOutAndNeedsNoButton) {
   test_support::LogCapture log;
   ScreensScene s;
