@@ -44,11 +44,12 @@ constexpr float kTurnBefore = 0.15f;  // units short of a cell's middle at which
 
 // The wanderings through the menus between runs.
 using Screens = game::Constants::ScreenIDs;
-constexpr float kWanderChance = 0.75f;  // the share of stops between runs that visit a menu
-constexpr float kShotChance = 0.4f;     // the share of runs in which a screenshot is taken
-constexpr double kStepPatience = 15.0;  // game seconds a step waits (past a loading dialog's way out)
-constexpr double kBarPatience = 2.5;    // the screenshot bar grows in a second after a screen shows
-constexpr double kLook = 2.5;           // game seconds to look at a screen once it is opened
+constexpr float kWanderChance = 0.6f;      // the share of stops between runs that visit a menu, at least
+constexpr float kSecondTourChance = 0.5f;  // a stop with a tour has a second one
+constexpr float kShotChance = 0.4f;        // the share of runs in which a screenshot is taken
+constexpr double kStepPatience = 15.0;     // game seconds a step waits (past a loading dialog's way out)
+constexpr double kBarPatience = 2.5;       // the screenshot bar grows in a second after a screen shows
+constexpr double kLook = 2.5;              // game seconds to look at a screen once it is opened
 constexpr double kWayBackGap = 1.0;
 // A screen is looked at this long before the bot acts on it: the entries grow the
 // buttons in, and home ignores its menu for two seconds after it comes back. The
@@ -357,30 +358,50 @@ void AutoPlayer::PlanStop() {
                     .pause = 1.0,
                     .optional = true});
   }
-  if (random.Value() >= kWanderChance) return;
-  // The tours are dealt from a shuffled deck, so that every one comes round soon.
-  if (deck.empty()) {
-    for (int kind = 0; kind < kTours; ++kind) deck.push_back(kind);
-    for (int i = kTours - 1; i > 0; --i)
-      std::swap(deck[static_cast<std::size_t>(i)], deck[static_cast<std::size_t>(random.Range(0, i + 1))]);
+  // Never two stops in a row without a tour, so that every tour comes round soon.
+  const bool wander = bareStops > 0 || random.Value() < kWanderChance;
+  if (!wander) {
+    ++bareStops;
+    return;
   }
-  // At home the game over tour waits in the deck for a stop at game over.
-  auto pick = deck.end() - 1;
-  if (screen != Screens::GAMEOVER) {
-    while (pick != deck.begin() && *pick == kShareTour) --pick;
-    if (*pick == kShareTour) return;
+  bareStops = 0;
+  // One tour, sometimes a second from where the first ends (every tour ends at home).
+  int at = screen;
+  for (int tours = random.Value() < kSecondTourChance ? 2 : 1; tours > 0; --tours) {
+    // The tours are dealt from a shuffled deck, so that every one comes round soon.
+    if (deck.empty()) {
+      for (int kind = 0; kind < kTours; ++kind) deck.push_back(kind);
+      for (int i = kTours - 1; i > 0; --i)
+        std::swap(deck[static_cast<std::size_t>(i)], deck[static_cast<std::size_t>(random.Range(0, i + 1))]);
+    }
+    // Away from game over, the game over tour waits in the deck for a stop there.
+    auto pick = deck.end() - 1;
+    if (at != Screens::GAMEOVER) {
+      while (pick != deck.begin() && *pick == kShareTour) --pick;
+      if (*pick == kShareTour) return;
+    }
+    const int kind = *pick;
+    deck.erase(pick);
+    if (at == Screens::GAMEOVER && kind < kAchievementsTour)
+      tour.push_back({.handler = "btnHomeClicked", .screen = Screens::GAMEOVER, .pause = kLook});
+    PlanTour(kind, at);
+    at = Screens::HOME;
   }
-  const int kind = *pick;
-  deck.erase(pick);
-  if (screen == Screens::GAMEOVER && kind < kAchievementsTour)
-    tour.push_back({.handler = "btnHomeClicked", .screen = Screens::GAMEOVER, .pause = kLook});
-  PlanTour(kind);
 }
 
-void AutoPlayer::PlanTour(int kind) {
+void AutoPlayer::PlanTour(int kind, int from) {
   engine::Random& random = GetScene().GetRandom();
   auto press = [&](const char* handler, int screen, double pause = 1.0) {
     tour.push_back({.handler = handler, .screen = screen, .pause = pause});
+  };
+  // The dialog's screenshot: shared and then closed, or deleted; either way home.
+  auto answerScreenshot = [&] {
+    if (random.Value() < 0.5f) {
+      press("BtnYesClicked", Screens::DIALOG, 1.5);
+      press("BtnBackClicked", Screens::DIALOG, kLook);
+    } else {
+      press("BtnNoClicked", Screens::DIALOG, kLook);
+    }
   };
   switch (kind) {
     case kWorldsTour:
@@ -409,7 +430,6 @@ void AutoPlayer::PlanTour(int kind) {
       press("BtnBackClicked", Screens::PLUS, kLook);
       break;
     case kAchievementsTour: {
-      const int from = game::UiUpdatedStaticValues::currentScreenID;
       press("BtnAchievementsClicked", from, kLook);
       // An upload covers the screen with the loading dialog until the answer comes.
       if (random.Value() < 0.5f) press("BtnUploadClicked", Screens::ACHIEVEMENTS, kLook);
@@ -419,17 +439,18 @@ void AutoPlayer::PlanTour(int kind) {
                         .screen = Screens::LEADERBOARD,
                         .pause = 2.0});
       press("BtnBackClicked", Screens::LEADERBOARD, kLook);
-      press("BtnBackClicked", Screens::ACHIEVEMENTS, kLook);
+      // Home, or a screenshot of the achievements, answered in the dialog.
+      if (random.Value() < 0.3f) {
+        press("BtnShareClicked", Screens::ACHIEVEMENTS, kLook);
+        answerScreenshot();
+      } else {
+        press("BtnBackClicked", Screens::ACHIEVEMENTS, kLook);
+      }
       break;
     }
     case kShareTour:
       press("BtnShareClicked", Screens::GAMEOVER, kLook);
-      if (random.Value() < 0.5f) {
-        press("BtnYesClicked", Screens::DIALOG, 1.5);
-        press("BtnBackClicked", Screens::DIALOG, kLook);
-      } else {
-        press("BtnNoClicked", Screens::DIALOG, kLook);
-      }
+      answerScreenshot();
       break;
     default:
       break;

@@ -87,7 +87,8 @@ class AutoPlayer final : public engine::Component {
   };
   // What to do at a stop between runs, drawn when the stop begins.
   void PlanStop();
-  void PlanTour(int kind);
+  // The steps of one tour, from home or game over.
+  void PlanTour(int kind, int from);
   void Wander(double now);
   // Off any screen but home and game over (a tour given up, an unexpected turn): the
   // first back or home button on show, as a lost player would.
@@ -97,6 +98,7 @@ class AutoPlayer final : public engine::Component {
   std::deque<Step> tour;
   std::vector<int> deck;  // the tours still to come before all are dealt again
   bool stopPlanned = false;
+  int bareStops = 0;  // stops in a row without a tour
   double stepAt = 0;
   int lastScreen = -1;
   double screenSince = 0;  // when the current screen came

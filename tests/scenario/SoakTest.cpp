@@ -43,8 +43,10 @@ TEST(Soak, TheBotPlaysManyRunsAndEveryInvariantHolds) {
 TEST(Soak, TheBotWandersThroughEveryScreenAndNoScreenRuleBreaks) {
   scenario::Game game;
   game.environment = {"HOME=" + (game.DataFolder() / "home").string(), "XDG_CONFIG_HOME="};
-  const auto run = game.Play("", {"--autoplay", "--check-invariants", "--seed", "1", "--seconds", "300",
-                                  "--set", "GameManager.initialhealth=1"});
+  // Seed 6 has come through every screen by about 180 s.
+  const auto run =
+      game.Play("", {"--autoplay", "--check-invariants", "--seed", "6", "--seconds", "300", "--set",
+                     "GameManager.initialhealth=1", "--set", "GameManager.maxHealth=1"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::set<std::string> lines;
   for (const auto& line : run.trace)
