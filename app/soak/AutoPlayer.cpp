@@ -44,7 +44,7 @@ constexpr float kTurnBefore = 0.15f;  // units short of a cell's middle at which
 
 // The wanderings through the menus between runs.
 using Screens = game::Constants::ScreenIDs;
-constexpr float kWanderChance = 0.6f;      // the share of stops between runs that visit a menu, at least
+constexpr float kWanderChance = 0.6f;      // a stop after one with a tour has one too
 constexpr float kSecondTourChance = 0.5f;  // a stop with a tour has a second one
 constexpr float kShotChance = 0.4f;        // the share of runs in which a screenshot is taken
 constexpr double kStepPatience = 15.0;     // game seconds a step waits (past a loading dialog's way out)
