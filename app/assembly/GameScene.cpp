@@ -109,6 +109,7 @@ std::optional<std::string> GameScene::Assemble(const Tunables& t) {
   AddSoakTools();
   if (auto problem = AssembleScreens(t)) return problem;
   if (lifecycle) lifecycle->screens = uiManager;
+  AddScreenRules();
   return TunableProblems(t);
 }
 

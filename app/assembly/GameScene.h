@@ -159,6 +159,8 @@ class GameScene {
   void ConnectCountdownBars();
   void AddInput(const Tunables& t);
   void AddSoakTools();
+  // The menu screens' rules (--check-invariants), once the screens exist.
+  void AddScreenRules();
 
   // The canvas, the shell and every screen; last in Assemble, in steps of its own.
   struct ScreenParts;

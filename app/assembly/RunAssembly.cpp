@@ -5,7 +5,9 @@
 #include "app/soak/AutoPlayer.h"
 #include "app/soak/InvariantChecker.h"
 #include "app/soak/RunLifecycleChecker.h"
+#include "app/soak/ScreenRulesChecker.h"
 #include "game/actors/EnemySpawner.h"
+#include "game/actors/PlayerSpawner.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/GridWidths.h"
@@ -86,6 +88,16 @@ void GameScene::AddSoakTools() {
             input, AutoPlayer::Sources{playerSpawner, collectablePools, &enemySpawner->spawnedEnemies,
                                        &game::UiUpdatedStaticValues::currentHealth, generator});
   }
+}
+
+void GameScene::AddScreenRules() {
+  if (!config.checkInvariants || !uiManager) return;
+  const game::PlayerSpawner* spawner = playerSpawner;
+  scene.CreateObject("ScreenRulesChecker")
+      .AddComponent<ScreenRulesChecker>(
+          *uiManager, dialogScreen, *enemySpawner,
+          [spawner]() -> const engine::GameObject* { return spawner ? spawner->ActivePlayer() : nullptr; },
+          config.dataFolder);
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/soak/AutoPlayer.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,9 +16,11 @@
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
 #include "game/core/constants/Directions.h"
 #include "game/core/records/GameEventsWorld.h"
 #include "game/core/records/UIEventsRun.h"
+#include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace app {
@@ -37,6 +41,24 @@ constexpr float kLookOutChance = 0.15f;
 constexpr double kPressGap = 0.1;     // seconds between two presses of the bot
 constexpr float kOnTarget = 0.3f;     // units: close enough to a collectable in its cell
 constexpr float kTurnBefore = 0.15f;  // units short of a cell's middle at which a turn is pressed
+
+// The wanderings through the menus between runs.
+using Screens = game::Constants::ScreenIDs;
+constexpr float kWanderChance = 0.6f;      // a stop after one with a tour has one too
+constexpr float kSecondTourChance = 0.5f;  // a stop with a tour has a second one
+constexpr float kShotChance = 0.4f;        // the share of runs in which a screenshot is taken
+constexpr double kStepPatience = 15.0;     // game seconds a step waits (past a loading dialog's way out)
+constexpr double kBarPatience = 2.5;       // the screenshot bar grows in a second after a screen shows
+constexpr double kLook = 2.5;              // game seconds to look at a screen once it is opened
+constexpr double kWayBackGap = 1.0;
+// A screen is looked at this long before the bot acts on it: the entries grow the
+// buttons in, and home ignores its menu for two seconds after it comes back. The
+// achievements' buttons answer only once its four-second entry is over.
+double SettleTime(int screen) { return screen == Screens::ACHIEVEMENTS ? 4.5 : 2.5; }
+constexpr int kSwipeFinger = 90;  // clear of the fingers a script uses
+// The tours; those before kAchievementsTour start at home (from game over the bot goes
+// home first), the last one at game over.
+enum Tour : int { kWorldsTour, kQualityTour, kAboutTour, kPlusTour, kAchievementsTour, kShareTour, kTours };
 
 engine::Key KeyFor(int direction) {
   switch (direction) {
@@ -70,10 +92,19 @@ void AutoPlayer::OnPlatFormType(const game::PlatFormType&) {
   nextStartAt = GetScene().GetTime().Now() + kStartDelay;
 }
 
-void AutoPlayer::OnStarted(const game::StartOrLoadGameFromGameManager&) { inRun = true; }
+void AutoPlayer::OnStarted(const game::StartOrLoadGameFromGameManager&) {
+  inRun = true;
+  tour.clear();
+  stopPlanned = false;
+  shotAt = shotDelay >= 0 ? GetScene().GetTime().Now() + shotDelay : -1;
+  shotDelay = -1;
+}
 
 void AutoPlayer::OnGameOver(const game::GameOverUI&) {
   inRun = false;
+  afterFirstRun = true;
+  stopPlanned = false;
+  shotAt = -1;
   afterGameOver = true;
   nextStartAt = GetScene().GetTime().Now() + kRestartDelay;
 }
@@ -104,13 +135,36 @@ void AutoPlayer::Update() {
     input.KeyUp(pressed);
     releasePending = false;
   }
+  if (touchPending) {
+    input.TouchUp(kSwipeFinger, touchEnd);
+    touchPending = false;
+  }
+  if (const int screen = game::UiUpdatedStaticValues::currentScreenID; screen != lastScreen) {
+    lastScreen = screen;
+    screenSince = now;
+  }
   if (!inRun) {
-    if (worldOnShow && now >= nextStartAt) {
-      nextStartAt = now + kRestartDelay;  // ask again if nothing answers
-      StartRun();
+    if (!worldOnShow || now < nextStartAt) return;
+    if (!stopPlanned) {
+      stopPlanned = true;
+      PlanStop();
+      stepAt = now;
     }
+    if (!tour.empty()) {
+      Wander(now);
+      return;
+    }
+    const int screen = game::UiUpdatedStaticValues::currentScreenID;
+    if (screen != Screens::HOME && screen != Screens::GAMEOVER && screen != Screens::GAME) {
+      FindWayBack(now);
+      return;
+    }
+    if (now < stepAt) return;
+    nextStartAt = now + kRestartDelay;  // ask again if nothing answers
+    StartRun();
     return;
   }
+  TakeScreenshotInPlay(now);
   // The way is looked at every frame, so that the animal turns in the cell the walk
   // turns in; the wider choices (whether to look out for enemies) come less often.
   const bool decide = now >= nextDecisionAt;
@@ -278,6 +332,187 @@ void AutoPlayer::Steer(engine::GameObject& player, bool decide) {
     }
   }
   Turn(*movement, way);
+}
+
+void AutoPlayer::TakeScreenshotInPlay(double now) {
+  if (shotAt < 0 || now < shotAt) return;
+  if (engine::Button* button = engine::FindClickableButton(GetScene(), "btnTakeScreenShotClicked")) {
+    button->Click();
+    shotAt = -1;
+    shotPending = true;
+  }
+}
+
+void AutoPlayer::PlanStop() {
+  tour.clear();
+  // The first run is played as the game opens, straight away, so that a seed's first
+  // run (what benchmarks, screenshots and short tests watch) is plain play.
+  if (!afterFirstRun) return;
+  engine::Random& random = GetScene().GetRandom();
+  shotDelay = random.Value() < kShotChance ? random.Range(3.0f, 12.0f) : -1;
+  const int screen = game::UiUpdatedStaticValues::currentScreenID;
+  // A screenshot from play is offered on the bar: shared or deleted from there.
+  if (shotPending) {
+    shotPending = false;
+    tour.push_back({.handler = random.Value() < 0.5f ? "ShareSSClicked" : "DeleteSSClicked",
+                    .pause = 1.0,
+                    .optional = true});
+  }
+  // Never two stops in a row without a tour, so that every tour comes round soon.
+  const bool wander = bareStops > 0 || random.Value() < kWanderChance;
+  if (!wander) {
+    ++bareStops;
+    return;
+  }
+  bareStops = 0;
+  // One tour, sometimes a second from where the first ends (every tour ends at home).
+  int at = screen;
+  for (int tours = random.Value() < kSecondTourChance ? 2 : 1; tours > 0; --tours) {
+    // The tours are dealt from a shuffled deck, so that every one comes round soon.
+    if (deck.empty()) {
+      for (int kind = 0; kind < kTours; ++kind) deck.push_back(kind);
+      for (int i = kTours - 1; i > 0; --i)
+        std::swap(deck[static_cast<std::size_t>(i)], deck[static_cast<std::size_t>(random.Range(0, i + 1))]);
+    }
+    // Away from game over, the game over tour waits in the deck for a stop there.
+    auto pick = deck.end() - 1;
+    if (at != Screens::GAMEOVER) {
+      while (pick != deck.begin() && *pick == kShareTour) --pick;
+      if (*pick == kShareTour) return;
+    }
+    const int kind = *pick;
+    deck.erase(pick);
+    if (at == Screens::GAMEOVER && kind < kAchievementsTour)
+      tour.push_back({.handler = "btnHomeClicked", .screen = Screens::GAMEOVER, .pause = kLook});
+    PlanTour(kind, at);
+    at = Screens::HOME;
+  }
+}
+
+void AutoPlayer::PlanTour(int kind, int from) {
+  engine::Random& random = GetScene().GetRandom();
+  auto press = [&](const char* handler, int screen, double pause = 1.0) {
+    tour.push_back({.handler = handler, .screen = screen, .pause = pause});
+  };
+  // The dialog's screenshot: shared and then closed, or deleted; either way home.
+  auto answerScreenshot = [&] {
+    if (random.Value() < 0.5f) {
+      press("BtnYesClicked", Screens::DIALOG, 1.5);
+      press("BtnBackClicked", Screens::DIALOG, kLook);
+    } else {
+      press("BtnNoClicked", Screens::DIALOG, kLook);
+    }
+  };
+  switch (kind) {
+    case kWorldsTour:
+      press("BtnWorldsClicked", Screens::HOME, kLook);
+      for (int i = random.Range(1, 4); i > 0; --i)
+        tour.push_back({.act = random.Value() < 0.7f ? Act::SwipeLeft : Act::SwipeRight,
+                        .screen = Screens::WORLDS,
+                        .pause = 1.5});
+      press("BtnBackClicked", Screens::WORLDS, kLook);
+      break;
+    case kQualityTour: {
+      press("BtnQualityClicked", Screens::HOME, kLook);
+      const std::string option = "BtnRes" + std::to_string(random.Range(1, 5)) + "Clicked";
+      tour.push_back({.handler = option, .screen = Screens::QUALITY, .pause = 1.0, .optional = true});
+      // Applied, or left, which forgets the choice.
+      if (random.Value() < 0.5f) press("ApplyAndRestartClicked", Screens::QUALITY);
+      press("BtnBackClicked", Screens::QUALITY, kLook);
+      break;
+    }
+    case kAboutTour:
+      press("BtnAboutClicked", Screens::HOME, 4.0);
+      press("BtnBackClicked", Screens::ABOUT, kLook);
+      break;
+    case kPlusTour:
+      press("BtnPlusClicked", Screens::HOME, 4.0);
+      press("BtnBackClicked", Screens::PLUS, kLook);
+      break;
+    case kAchievementsTour: {
+      press("BtnAchievementsClicked", from, kLook);
+      // An upload covers the screen with the loading dialog until the answer comes.
+      if (random.Value() < 0.5f) press("BtnUploadClicked", Screens::ACHIEVEMENTS, kLook);
+      press("BtnLeaderBoardClicked", Screens::ACHIEVEMENTS, kLook);
+      for (int i = random.Range(1, 4); i > 0; --i)
+        tour.push_back({.act = random.Value() < 0.7f ? Act::KeyUp : Act::KeyDown,
+                        .screen = Screens::LEADERBOARD,
+                        .pause = 2.0});
+      press("BtnBackClicked", Screens::LEADERBOARD, kLook);
+      // Home, or a screenshot of the achievements, answered in the dialog.
+      if (random.Value() < 0.3f) {
+        press("BtnShareClicked", Screens::ACHIEVEMENTS, kLook);
+        answerScreenshot();
+      } else {
+        press("BtnBackClicked", Screens::ACHIEVEMENTS, kLook);
+      }
+      break;
+    }
+    case kShareTour:
+      press("BtnShareClicked", Screens::GAMEOVER, kLook);
+      answerScreenshot();
+      break;
+    default:
+      break;
+  }
+}
+
+void AutoPlayer::Wander(double now) {
+  if (now < stepAt) return;
+  const Step step = tour.front();
+  if (stepSince < 0) stepSince = now;
+  bool done = false;
+  if ((step.screen < 0 || game::UiUpdatedStaticValues::currentScreenID == step.screen) &&
+      now - screenSince >= SettleTime(game::UiUpdatedStaticValues::currentScreenID)) {
+    const engine::ScreenInfo& screen = input.Screen();
+    const engine::Vec2 middle{static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2};
+    const engine::Vec2 across{static_cast<float>(screen.width) / 3, 0};
+    switch (step.act) {
+      case Act::Press:
+        if (engine::Button* button = engine::FindClickableButton(GetScene(), step.handler)) {
+          button->Click();
+          done = true;
+        }
+        break;
+      case Act::SwipeLeft:
+      case Act::SwipeRight: {
+        const engine::Vec2 way = step.act == Act::SwipeLeft ? across : engine::Vec2{-across.x, 0};
+        input.TouchDown(kSwipeFinger, middle + way);
+        touchEnd = middle - way;
+        touchPending = true;
+        done = true;
+        break;
+      }
+      case Act::KeyUp:
+      case Act::KeyDown:
+        Press(step.act == Act::KeyUp ? engine::Key::Up : engine::Key::Down);
+        done = true;
+        break;
+    }
+  }
+  const double patience = step.optional ? kBarPatience : kStepPatience;
+  if (!done && now - stepSince < patience) return;
+  if (!done && !step.optional) {
+    // A menu that offers no way on is a fault of the game the soak should see.
+    spdlog::warn("Autoplay: gave up waiting for {} on screen {} (screen {} on show)",
+                 step.act == Act::Press ? step.handler : "a swipe or key", step.screen,
+                 game::UiUpdatedStaticValues::currentScreenID);
+    tour.clear();
+  } else {
+    tour.pop_front();
+  }
+  stepSince = -1;
+  stepAt = now + (done ? step.pause : 0);
+}
+
+void AutoPlayer::FindWayBack(double now) {
+  if (now < nextWayBackAt) return;
+  nextWayBackAt = now + kWayBackGap;
+  for (const char* handler : {"BtnBackClicked", "btnHomeClicked", "BtnNoClicked"})
+    if (engine::Button* button = engine::FindClickableButton(GetScene(), handler)) {
+      button->Click();
+      return;
+    }
 }
 
 }  // namespace app

@@ -1,9 +1,13 @@
 // The bot plays for a long stretch of game time under the sanitizers: no crash, no
 // leak (LeakSanitizer checks at exit), no broken invariant, and the game's whole
 // cycle seen. FERNHOLLOW_SOAK_SECONDS makes it longer (by hand; CI keeps it short).
+// Between runs the bot wanders through the menus and shares screenshots, which go to
+// a home folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "Scenario.h"
 
@@ -14,6 +18,7 @@ TEST(Soak, TheBotPlaysManyRunsAndEveryInvariantHolds) {
   const std::string seconds = env ? env : "900";
   for (const char* seed : {"1", "2"}) {
     scenario::Game game;
+    game.environment = {"HOME=" + (game.DataFolder() / "home").string(), "XDG_CONFIG_HOME="};
     const auto run =
         game.Play("", {"--autoplay", "--check-invariants", "--seed", seed, "--seconds", seconds});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -30,6 +35,32 @@ TEST(Soak, TheBotPlaysManyRunsAndEveryInvariantHolds) {
     // Health never shows above the maximum of data/tunables.toml.
     for (const auto& h : run.Events("UpdateHealth")) EXPECT_LE(h["fields"]["health"].get<int>(), 5);
   }
+}
+
+// Short runs (one hit ends each) give many stops between runs, and so many walks
+// through the menus: every screen comes up, on the embedded games service, and no
+// rule of the screens breaks on the way.
+TEST(Soak, TheBotWandersThroughEveryScreenAndNoScreenRuleBreaks) {
+  scenario::Game game;
+  game.environment = {"HOME=" + (game.DataFolder() / "home").string(), "XDG_CONFIG_HOME="};
+  // Seed 6 has come through every screen by about 180 s.
+  const auto run =
+      game.Play("", {"--autoplay", "--check-invariants", "--seed", "6", "--seconds", "300", "--set",
+                     "GameManager.initialhealth=1", "--set", "GameManager.maxHealth=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  std::set<std::string> lines;
+  for (const auto& line : run.trace)
+    if (line.contains("log")) {
+      EXPECT_NE(line["level"], "error") << line["log"];
+      lines.insert(line["log"].get<std::string>());
+      // A tour the bot gave up is a screen that offered no way on in time.
+      EXPECT_FALSE(line["log"].get<std::string>().starts_with("Autoplay: gave up")) << line["log"];
+    }
+  for (int id = 0; id <= 9; ++id)
+    EXPECT_TRUE(lines.contains("Screen " + std::to_string(id) + " on show"))
+        << "screen " << id << " never shown";
+  EXPECT_GT(run.Events("ScreenShotCaptured").size(), 0u);
+  EXPECT_GT(run.Events("BuildStaticWorld").size(), 0u) << "a podium raised";
 }
 
 }  // namespace
