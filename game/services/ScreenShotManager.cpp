@@ -20,8 +20,12 @@ void ScreenShotManager::OnEnable() {
 }
 
 void ScreenShotManager::OnScreenShotCaptured(const ScreenShotCaptured&) {
-  if (!oldScreenShotFileName.empty() && DeleteScreenShot(oldScreenShotFileName))
-    spdlog::info("old ScreenShot removed");
+  // The player may have deleted the old picture already (from the bar or the dialog).
+  std::error_code ec;
+  const bool oldStillThere =
+      !oldScreenShotFileName.empty() && std::filesystem::symlink_status(oldScreenShotFileName, ec).type() !=
+                                            std::filesystem::file_type::not_found;
+  if (oldStillThere && DeleteScreenShot(oldScreenShotFileName)) spdlog::info("old ScreenShot removed");
   oldScreenShotFileName = UiUpdatedStaticValues::screenShotImageURL;
 }
 

@@ -3,9 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 #include "engine/render/RenderTexture.h"
@@ -23,6 +21,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
 #include "game/services/ShareSheet.h"
 #include "game/ui/ScreenParts.h"
@@ -231,11 +230,7 @@ void DialogScreenSript::BtnYesClicked() {
 }
 
 void DialogScreenSript::DeleteScreenshot(std::string_view analyticsKey) {
-  if (!Shared::screenShotImageURL.empty()) {
-    std::error_code error;
-    std::filesystem::remove(Shared::screenShotImageURL, error);
-    if (error) spdlog::warn("{}", error.message());
-  }
+  Common::ScreenShotManager::DeleteScreenShot(Shared::screenShotImageURL);
   Shared::screenShotImageURL.clear();
   if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot Removed"});
   Logger::Fire("screenshot", analyticsKey, AnalyticsValue());
