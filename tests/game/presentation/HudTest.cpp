@@ -301,6 +301,19 @@ TEST(ComboScoreTextScript, ASecondGainOfTheSameKindRestartsAtTheNewPlace) {
   EXPECT_NEAR(label.Alpha(), 0.0f, 1e-5f);
 }
 
+// The area caption on a label of its own, fading in and out over 0.5 s, the title
+// after 3 s, an area's name for 1 s.
+game::LevelNameScript& MakeCaption(HudScene& s) {
+  engine::GameObject& root = s.MakeElement("Caption");
+  s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
+  auto& caption = root.AddComponent<game::LevelNameScript>();
+  caption.BindLayout(root);
+  caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
+  caption.showLevelAfterSecs = 3.0f;
+  caption.showLevelNameForSecs = 1.0f;
+  return caption;
+}
+
 TEST(LevelNameScript, CaptionTextAndFadeTimings) {
   struct Checkpoint {
     float at;  // seconds since the record
@@ -330,15 +343,9 @@ TEST(LevelNameScript, CaptionTextAndFadeTimings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HudScene s;
-    engine::GameObject& root = s.MakeElement("Caption");
-    s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
-    auto& caption = root.AddComponent<game::LevelNameScript>();
-    caption.BindLayout(root);
-    caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
+    game::LevelNameScript& caption = MakeCaption(s);
     caption.fadeInAlpha = 0.9f;
     caption.fadeOutAlpha = 0.1f;
-    caption.showLevelAfterSecs = 3.0f;
-    caption.showLevelNameForSecs = 1.0f;
 
     s.ui->FireEvent(c.record);
     EXPECT_EQ(caption.txtHealthValue->text, c.text);
@@ -353,13 +360,7 @@ TEST(LevelNameScript, CaptionTextAndFadeTimings) {
 
 TEST(LevelNameScript, ALaterCaptionStopsTheFadesOfTheOneItReplaces) {
   HudScene s;
-  engine::GameObject& root = s.MakeElement("Caption");
-  s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
-  auto& caption = root.AddComponent<game::LevelNameScript>();
-  caption.BindLayout(root);
-  caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
-  caption.showLevelAfterSecs = 3.0f;
-  caption.showLevelNameForSecs = 1.0f;
+  game::LevelNameScript& caption = MakeCaption(s);
   // An area's caption, then the home title a second later (going home as the area
   // begins): the area's fade-out would end after the title has faded in.
   s.ui->FireEvent(game::ShowLevelName{.level = 4, .isLevelName = true});
@@ -394,13 +395,7 @@ TEST(LevelNameScript, TheTitleGoesWhenHomeIsLeftAndAnAreaCaptionStays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HudScene s;
-    engine::GameObject& root = s.MakeElement("Caption");
-    s.MakeLabel("txtHealthValue", &root).SetAlpha(0);
-    auto& caption = root.AddComponent<game::LevelNameScript>();
-    caption.BindLayout(root);
-    caption.fadeInDuration = caption.fadeOutDuration = 0.5f;
-    caption.showLevelAfterSecs = 3.0f;
-    caption.showLevelNameForSecs = 1.0f;
+    game::LevelNameScript& caption = MakeCaption(s);
     s.ui->FireEvent(c.record);
     s.Run(c.leaveAfter);
     s.ui->FireEvent(game::ShowNewScreen{.newScreenID = c.screen, .currentScreenID = 0});
