@@ -43,7 +43,6 @@ class OutboxAnalyticsClient final : public game::AnalyticsClient {
   void Pump();
 
   [[nodiscard]] std::size_t Pending() const noexcept { return lines.size(); }
-  [[nodiscard]] bool Sending() const noexcept { return inFlight > 0; }
 
  private:
   void Load();

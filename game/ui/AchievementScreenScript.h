@@ -98,8 +98,6 @@ class AchievementScreenScript final : public engine::Component {
   [[nodiscard]] static std::string WorldRecordText();
 
   [[nodiscard]] bool IsAnimationCompleted() const noexcept { return isAnimationCompleted; }
-  [[nodiscard]] bool IsNewScoreFound() const noexcept { return isNewScoreFound; }
-  [[nodiscard]] bool IsNewMaxLevelFound() const noexcept { return isNewMaxLevelFound; }
 
  private:
   void EntryAnimation();

@@ -74,8 +74,6 @@ class DialogScreenSript final : public engine::Component {
   void BtnBackClicked();
 
   [[nodiscard]] int TypeOfAction() const noexcept { return typeOfAction; }
-  // The picture the screenshot state previews (empty in the loading state).
-  [[nodiscard]] const std::shared_ptr<const engine::Bitmap>& Preview() const noexcept { return preview; }
 
   static constexpr const char* kShareSubject = "My achievement";
 

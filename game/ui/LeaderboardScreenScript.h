@@ -73,7 +73,6 @@ class LeaderboardScreenScript final : public engine::Component {
   [[nodiscard]] static std::string PageCounter(int first, int last, int count);
 
   [[nodiscard]] int CurrentPage() const noexcept { return currentArrayIndex; }
-  [[nodiscard]] bool CanSwipe() const noexcept { return canSwipe; }
   [[nodiscard]] bool IsCameraAnimationPlaying() const noexcept { return isCameraAnimationPlaying; }
 
  private:

@@ -69,7 +69,6 @@ class WorldsScreenSript final : public engine::Component {
   // (Constants::TouchDirections); past either end nothing changes but the hint count.
   void SendPreviewWorldID(int direction);
 
-  [[nodiscard]] int CurrentWorldArrayIndex() const noexcept { return currentWorldArrayIndex; }
   [[nodiscard]] bool IsCameraAnimationPlaying() const noexcept { return isCameraAnimationPlaying; }
 
  private:
