@@ -67,6 +67,9 @@ void GameScene::AddCameraRig(const Tunables& t) {
   holder.staticWorldOriginZ = t.Int("CameraHolderScript.staticWorldOriginZ", -10000, 10000);
   holder.staticWorldCameraUpY = t.Int("CameraHolderScript.staticWorldCameraUpY", -10000, 10000);
   holder.staticWorldCameraNormalY = t.Int("CameraHolderScript.staticWorldCameraNormalY", -10000, 10000);
+  holder.mainCamera = &camera;
+  holder.normalFoV = static_cast<float>(follower.normalFoV);
+  holder.podiumWidestAspect = t.Float("CameraHolderScript.podiumWidestAspect", 0.1f, 10);
   holderObject.SetActive(true);
 }
 

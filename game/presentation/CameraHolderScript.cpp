@@ -1,6 +1,11 @@
 #include "game/presentation/CameraHolderScript.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Math.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
@@ -45,9 +50,22 @@ void CameraHolderScript::MoveCameraHolder(bool toNormalPos) {
   });
 }
 
+float CameraHolderScript::PodiumFieldOfView(float normalFoV, float aspect, float widestAspect) noexcept {
+  if (!(aspect > 0) || aspect >= widestAspect) return normalFoV;
+  const double halfWidth = std::tan(normalFoV * 0.5 * engine::kDegToRad) * widestAspect;
+  const double halfHeight = halfWidth / aspect;
+  return static_cast<float>(std::min(2.0 * std::atan(halfHeight) / engine::kDegToRad, 150.0));
+}
+
 void CameraHolderScript::OnBuildStaticWorld(const BuildStaticWorld& record) {
   engine::Tweens* tweens = TweensIfActive();
   if (!tweens) return;
+  if (mainCamera) {
+    const float fieldOfView =
+        record.isBuild ? PodiumFieldOfView(normalFoV, mainCamera->Aspect(), podiumWidestAspect) : normalFoV;
+    if (fieldOfView != mainCamera->fieldOfView)
+      tweens->To(&mainCamera->fieldOfView, fieldOfView, 2.0f).SetTarget(GetGameObject().Liveness());
+  }
   engine::Transform& holder = GetTransform();
   engine::TweenSequence sequence = tweens->Sequence().SetTarget(GetGameObject().Liveness());
   sequence.AppendInterval(1.2f);

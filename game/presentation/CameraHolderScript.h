@@ -10,6 +10,7 @@
 #include "engine/tween/Ease.h"
 
 namespace engine {
+class Camera;
 class Transform;
 class Tweens;
 }  // namespace engine
@@ -30,6 +31,12 @@ class CameraHolderScript final : public engine::Component {
   int staticWorldCameraUpY = 0;                   // holder y for the about screen's podium
   int staticWorldCameraNormalY = 0;               // holder y when the podium goes
   engine::Ease easeType = engine::Ease::OutBack;  // the vertical podium moves
+  // The podium's columns fill the picture's width on a screen this shape (width over
+  // height). On a narrower one the camera's field of view widens while the podium shows,
+  // so that the same columns still fit across; it returns to normalFoV when it goes.
+  engine::Camera* mainCamera = nullptr;
+  float podiumWidestAspect = 0.5625f;
+  float normalFoV = 85;
 
   void OnEnable() override;
 
@@ -38,6 +45,9 @@ class CameraHolderScript final : public engine::Component {
   void OnBuildStaticWorld(const BuildStaticWorld& record);
   // false: the run ended (oblique view); true: the game over screen closed (level again).
   void MoveCameraHolder(bool toNormalPos);
+  // The vertical field of view that shows, at this aspect, as much width as normalFoV
+  // shows at podiumWidestAspect (normalFoV itself on a screen at least that wide).
+  [[nodiscard]] static float PodiumFieldOfView(float normalFoV, float aspect, float widestAspect) noexcept;
 
  private:
   // The tweens, or null while the holder's object is inactive (it then does not move).

@@ -255,4 +255,18 @@ TEST(CameraHolderScript, PodiumMovesOnlyLiftForTheAboutScreen) {
   }
 }
 
+// The podium's columns keep the width they have on a screen 0.62 as wide as high: on a
+// narrower one the vertical view widens just enough; on a wider one it stays.
+TEST(CameraHolderScript, ThePodiumViewWidensOnlyOnScreensNarrowerThanItsWidest) {
+  struct Case {
+    float aspect;
+    float fieldOfView;
+  };
+  for (const Case c : {Case{0.8f, 85}, Case{0.62f, 85}, Case{0, 85}, Case{0.5625f, 90.57f},
+                       Case{1080.0f / 2340.0f, 101.82f}}) {
+    const float fov = game::CameraHolderScript::PodiumFieldOfView(85, c.aspect, 0.62f);
+    EXPECT_NEAR(fov, c.fieldOfView, 0.01f) << "aspect " << c.aspect;
+  }
+}
+
 }  // namespace
