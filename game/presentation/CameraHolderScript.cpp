@@ -61,10 +61,17 @@ void CameraHolderScript::OnBuildStaticWorld(const BuildStaticWorld& record) {
   engine::Tweens* tweens = TweensIfActive();
   if (!tweens) return;
   if (mainCamera) {
-    const float fieldOfView =
-        record.isBuild ? PodiumFieldOfView(normalFoV, mainCamera->Aspect(), podiumWidestAspect) : normalFoV;
-    if (fieldOfView != mainCamera->fieldOfView)
-      tweens->To(&mainCamera->fieldOfView, fieldOfView, 2.0f).SetTarget(GetGameObject().Liveness());
+    // Only a view this script widened is narrowed again, to what it was before.
+    const float wide = PodiumFieldOfView(normalFoV, mainCamera->Aspect(), podiumWidestAspect);
+    if (record.isBuild && record.screenId == Constants::ScreenIDs::LEADERBOARD && wide != normalFoV) {
+      if (!podiumWidened) fieldOfViewBeforePodium = mainCamera->fieldOfView;
+      podiumWidened = true;
+      tweens->To(&mainCamera->fieldOfView, wide, 2.0f).SetTarget(GetGameObject().Liveness());
+    } else if (!record.isBuild && podiumWidened) {
+      podiumWidened = false;
+      tweens->To(&mainCamera->fieldOfView, fieldOfViewBeforePodium, 2.0f)
+          .SetTarget(GetGameObject().Liveness());
+    }
   }
   engine::Transform& holder = GetTransform();
   engine::TweenSequence sequence = tweens->Sequence().SetTarget(GetGameObject().Liveness());

@@ -31,9 +31,10 @@ class CameraHolderScript final : public engine::Component {
   int staticWorldCameraUpY = 0;                   // holder y for the about screen's podium
   int staticWorldCameraNormalY = 0;               // holder y when the podium goes
   engine::Ease easeType = engine::Ease::OutBack;  // the vertical podium moves
-  // The podium's columns fill the picture's width on a screen this shape (width over
-  // height). On a narrower one the camera's field of view widens while the podium shows,
-  // so that the same columns still fit across; it returns to normalFoV when it goes.
+  // The leaderboard's podium fills the picture's width on a screen this shape (width over
+  // height). On a narrower one the camera's field of view widens while it shows, so that
+  // the same columns still fit across; it returns to what it was when it goes. (The about
+  // screen's row of figures is seen as it is.)
   engine::Camera* mainCamera = nullptr;
   float podiumWidestAspect = 0.5625f;
   float normalFoV = 85;
@@ -55,6 +56,8 @@ class CameraHolderScript final : public engine::Component {
 
   UIEventManager* _uiEventManager = nullptr;
   bool isAlreadyRegistered = false;
+  bool podiumWidened = false;  // the leaderboard's podium widened the view
+  float fieldOfViewBeforePodium = 0;
 };
 
 }  // namespace game

@@ -10,9 +10,12 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/bus/EventManager.h"
+#include "game/core/bus/UIEventManager.h"
+#include "game/core/constants/Constants.h"
 #include "game/core/records/GameEventsCollectables.h"
 #include "game/core/records/GameEventsPlayer.h"
 #include "game/core/records/GameEventsWorld.h"
+#include "game/core/records/UIEventsPodium.h"
 
 namespace game {
 
@@ -29,8 +32,15 @@ void PlayerFollower::OnEnable() {
     eventManager->RegisterListener<&PlayerFollower::OnPlayerSpawned>(this);
     eventManager->RegisterListener<&PlayerFollower::ShakeCamera>(this);
     eventManager->RegisterListener<&PlayerFollower::OnPlatFormType>(this);
+    if (UIEventManager* ui = UIEventManager::GetUIEventManager())
+      ui->RegisterListener<&PlayerFollower::OnBuildStaticWorld>(this);
   }
   player = dummyPlayerPlaceHolder;
+}
+
+void PlayerFollower::OnBuildStaticWorld(const BuildStaticWorld& record) {
+  // The leaderboard's podium; the about screen's row of figures is seen from the stop.
+  framingPodium = record.isBuild && record.screenId == Constants::ScreenIDs::LEADERBOARD;
 }
 
 double PlayerFollower::CameraOffsetX() const noexcept {
@@ -105,7 +115,9 @@ void PlayerFollower::FixedUpdate() {
   if (isLevelBeaten || !MovePlayer || !player) return;
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) return;
-  const Band band = FramingFor(player->GetTransform().Position().x);
+  const Band band = framingPodium
+                        ? Band{static_cast<float>(podiumCenterX - CameraOffsetX()), engine::Ease::Linear}
+                        : FramingFor(player->GetTransform().Position().x);
   MovePlayer = false;
   // Re-started as soon as it ends, so the band is looked at again every cameraSmoothing
   // seconds; inside one band the repeated pan holds the rig where it is.

@@ -33,11 +33,13 @@ class Collectable4Collected;
 class Collectable5Collected;
 class CollectableCollected;
 class EnemyHit;
+class BuildStaticWorld;
 class PlatFormType;
 class PlayerSpawned;
 class TargetScoreIsAchieved;
 
 class EventManager;
+class UIEventManager;
 
 class PlayerFollower final : public engine::Component {
  public:
@@ -71,6 +73,9 @@ class PlayerFollower final : public engine::Component {
   float framedTopY = 2.5f;
   float sweepOutMargin = 2;
   float sweepInLead = 0.15f;
+  // World x of the podium's middle: while the leaderboard's podium shows the rig frames
+  // it instead of the grid's stop.
+  float podiumCenterX = 0;
 
   void OnEnable() override;
   void FixedUpdate() override;
@@ -86,6 +91,7 @@ class PlayerFollower final : public engine::Component {
   void OnPlayerSpawned(const PlayerSpawned& record);
   void OnPlatFormType(const PlatFormType& record);
   void ShakeCamera(const EnemyHit& record);
+  void OnBuildStaticWorld(const BuildStaticWorld& record);
 
   // The rig x and easing that frame a followed x (the thresholds are strict, compared
   // in double precision; the table's exactly as written before scaling by bandScale).
@@ -125,10 +131,11 @@ class PlayerFollower final : public engine::Component {
 
   EventManager* eventManager = nullptr;
   bool isAlreadyRegistered = false;
-  engine::Tween pan;         // the framing pan, while it runs
-  engine::Tween shake;       // the last hit's shake, while it runs
-  engine::Tween reentry;     // the sweep's way back in, while it runs
-  double reentryEndsAt = 0;  // game time
+  bool framingPodium = false;  // a podium scene shows
+  engine::Tween pan;           // the framing pan, while it runs
+  engine::Tween shake;         // the last hit's shake, while it runs
+  engine::Tween reentry;       // the sweep's way back in, while it runs
+  double reentryEndsAt = 0;    // game time
 };
 
 }  // namespace game

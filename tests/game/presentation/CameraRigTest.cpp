@@ -155,6 +155,23 @@ TEST(PlayerFollower, TheWayBackInEndsAtTheStopOfTheWorldRebuiltMeanwhile) {
   EXPECT_NEAR(rig.Rig().x, wideStop, 0.05f);
 }
 
+// Behind the about and leaderboard screens the rig frames the podium, whatever stop the
+// world behind home had, and goes back to that stop when the podium goes.
+TEST(PlayerFollower, FramesThePodiumWhileItShowsAndTheHomeWorldAfter) {
+  RigScene rig;
+  rig.follower->podiumCenterX = 40;
+  rig.Run(3);
+  const float homeStop = rig.Rig().x;
+  rig.ui->FireEvent(
+      game::BuildStaticWorld{.screenId = game::Constants::ScreenIDs::LEADERBOARD, .isBuild = true});
+  rig.Run(5);
+  EXPECT_NEAR(rig.Rig().x, 40, 1e-3f);
+  rig.ui->FireEvent(
+      game::BuildStaticWorld{.screenId = game::Constants::ScreenIDs::LEADERBOARD, .isBuild = false});
+  rig.Run(5);
+  EXPECT_NEAR(rig.Rig().x, homeStop, 1e-3f);
+}
+
 TEST(PlayerFollower, PickUpZoomsOutAndBackAndShakeEndsWhereItStarted) {
   RigScene rig;
   rig.bus->FireEvent(game::Collectable3Collected{});
@@ -266,6 +283,27 @@ TEST(CameraHolderScript, ThePodiumViewWidensOnlyOnScreensNarrowerThanItsWidest) 
                        Case{1080.0f / 2340.0f, 101.82f}}) {
     const float fov = game::CameraHolderScript::PodiumFieldOfView(85, c.aspect, 0.62f);
     EXPECT_NEAR(fov, c.fieldOfView, 0.01f) << "aspect " << c.aspect;
+  }
+}
+
+// On a tall phone the leaderboard's podium widens the view and gives back the view it
+// found (the home screen's closer one), and the about screen's podium leaves it alone.
+TEST(CameraHolderScript, OnlyTheLeaderboardsPodiumWidensTheViewAndItGivesItBack) {
+  RigScene rig;
+  rig.holder->mainCamera = rig.camera;
+  rig.holder->normalFoV = 85;
+  rig.holder->podiumWidestAspect = 0.62f;
+  rig.camera->SetPixelSize(1080, 2340);
+  rig.camera->fieldOfView = 70;
+  using S = game::Constants::ScreenIDs;
+  for (const int screen : {S::LEADERBOARD, S::ABOUT}) {
+    SCOPED_TRACE(screen);
+    rig.ui->FireEvent(game::BuildStaticWorld{.screenId = screen, .isBuild = true});
+    rig.Run(3);
+    EXPECT_NEAR(rig.camera->fieldOfView, screen == S::LEADERBOARD ? 101.82f : 70.0f, 0.01f);
+    rig.ui->FireEvent(game::BuildStaticWorld{.screenId = screen, .isBuild = false});
+    rig.Run(3);
+    EXPECT_NEAR(rig.camera->fieldOfView, 70.0f, 0.01f);
   }
 }
 
