@@ -70,8 +70,6 @@ class Service {
   Service(Store& store, ServiceOptions options);
 
   ApiResponse Handle(const ApiRequest& request);
-  [[nodiscard]] Metrics& GetMetrics() { return metrics_; }
-  [[nodiscard]] Leaderboards& GetLeaderboards() { return boards_; }
 
  private:
   struct Caller {
