@@ -39,17 +39,10 @@ std::vector<std::string> Broken(const Run& run) {
   return out;
 }
 
-// The key=value pairs of the last "state:" log line.
+// The key=value pairs of the last "state:" log line; empty when there is none.
 std::map<std::string, std::string> LastState(const Run& run) {
-  std::map<std::string, std::string> state;
-  for (const std::string& line : run.LogLines()) {
-    if (!line.starts_with("state:")) continue;
-    state.clear();
-    std::istringstream words(line.substr(6));
-    for (std::string w; words >> w;)
-      if (auto eq = w.find('='); eq != std::string::npos) state[w.substr(0, eq)] = w.substr(eq + 1);
-  }
-  return state;
+  const auto states = run.States();
+  return states.empty() ? std::map<std::string, std::string>{} : states.back();
 }
 
 const std::vector<std::string> kChecked = {"--check-invariants"};

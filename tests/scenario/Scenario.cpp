@@ -65,6 +65,18 @@ std::vector<std::string> Run::LogLinesAfter(const std::string& prefix) const {
   return out;
 }
 
+std::vector<std::map<std::string, std::string>> Run::States() const {
+  std::vector<std::map<std::string, std::string>> out;
+  for (const std::string& line : LogLinesAfter("state:")) {
+    std::istringstream words(line);
+    std::map<std::string, std::string> state;
+    for (std::string w; words >> w;)
+      if (auto eq = w.find('='); eq != std::string::npos) state[w.substr(0, eq)] = w.substr(eq + 1);
+    out.push_back(std::move(state));
+  }
+  return out;
+}
+
 bool Run::HasLog(const std::string& text) const {
   for (const std::string& line : LogLines())
     if (line.find(text) != std::string::npos) return true;

@@ -3,6 +3,7 @@
 // and reads its trace back. Each run gets its own data folder.
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct Run {
   [[nodiscard]] std::vector<std::string> LogLines() const;
   // The log lines that start with `prefix`, each with the prefix cut off.
   [[nodiscard]] std::vector<std::string> LogLinesAfter(const std::string& prefix) const;
+  // The key=value pairs of each `state` line ("state: score=0 player=1,2,3 ..."), in order.
+  [[nodiscard]] std::vector<std::map<std::string, std::string>> States() const;
   // Whether some log line holds `text`.
   [[nodiscard]] bool HasLog(const std::string& text) const;
   // The analytics reports of that name ("analytics" lines), in order.

@@ -12,20 +12,6 @@ namespace {
 using scenario::Game;
 using scenario::Run;
 
-// The key=value pairs of the trace's "state:" log lines, in order.
-std::vector<std::map<std::string, std::string>> States(const Run& run) {
-  std::vector<std::map<std::string, std::string>> out;
-  for (const std::string& line : run.LogLines()) {
-    if (!line.starts_with("state:")) continue;
-    std::istringstream words(line.substr(6));
-    std::map<std::string, std::string> state;
-    for (std::string w; words >> w;)
-      if (auto eq = w.find('='); eq != std::string::npos) state[w.substr(0, eq)] = w.substr(eq + 1);
-    out.push_back(state);
-  }
-  return out;
-}
-
 float Coordinate(const std::map<std::string, std::string>& state, int axis) {
   std::istringstream p(state.at("player"));
   float v[3] = {};
@@ -66,7 +52,7 @@ TEST(World, AStartedGameSpawnsThePlayerIntoTheWorldOnShow) {
   ASSERT_EQ(run.Events("SpawnPlayer").size(), 1u);
   ASSERT_EQ(run.Events("PlayerSpawned").size(), 1u);
   EXPECT_EQ(run.Events("SpawnPlayer")[0]["fields"]["player"], "Reindeer");
-  const auto states = States(run);
+  const auto states = run.States();
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].at("world"), "x8");
   EXPECT_EQ(states[0].at("width"), "10");
@@ -96,7 +82,7 @@ TEST(World, ASwipeIntoTheGridsEdgeStopsTheAnimalOnTheLastBlock) {
                 {"--world", "x1", "--width", "6"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.Events("TouchRegistered").at(0)["fields"]["touchDirection"], 104);  // LEFT
-  const auto states = States(run);
+  const auto states = run.States();
   ASSERT_EQ(states.size(), 2u);
   const float x = Coordinate(states[0], 0);
   EXPECT_LT(x, 0.0f) << "it moved";
@@ -112,7 +98,7 @@ TEST(World, AHitCostsHealthAndTheAnimalComesBackAfterOneAndAHalfSeconds) {
       "3.7 quit\n",
       {"--world", "x1", "--width", "6"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  const auto states = States(run);
+  const auto states = run.States();
   ASSERT_EQ(states.size(), 3u);
   EXPECT_EQ(states[0].at("health"), "2");
   EXPECT_LT(Coordinate(states[0], 0), 0.0f) << "it had run left";
