@@ -2,6 +2,7 @@
 // files that are not what they seem: each ends in a clear error or plays on soundly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,10 +62,8 @@ TEST(OutsideInput, ASaveFolderThatCannotBeWrittenIsToldOnceAndTheGamePlays) {
     }
     const scenario::Run run = game.Play("0.1 fire ui StartGameOrLoadGame\n", args);
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    int told = 0;
-    for (const auto& m : run.Events("ShowGameMessage"))
-      if (m["fields"]["messageToDisplay"] == "Progress cannot be kept on this device") ++told;
-    EXPECT_EQ(told, 1);
+    const auto messages = run.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Progress cannot be kept on this device"), 1);
   }
 }
 
@@ -77,10 +76,7 @@ TEST(OutsideInput, APreviewAtAHugeWidthIsRefusedAndTheRunGoesOn) {
   EXPECT_EQ(run.exitCode, 0) << run.stderrText;
   for (const auto& build : run.Events("ReadyToReGenerateWorld"))
     EXPECT_NE(build["fields"]["eligibleGridX"], 100000);
-  bool said = false;
-  for (const std::string& line : run.LogLines())
-    said = said || line.find("100000 blocks wide") != std::string::npos;
-  EXPECT_TRUE(said);
+  EXPECT_TRUE(run.HasLog("100000 blocks wide"));
 }
 
 // A well-formed saved run the game cannot play (a width of 2^31-1 hung every start) is

@@ -4,6 +4,7 @@
 // settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,10 +82,8 @@ TEST(Quality, ApplyStoresTheChoiceAndAnOptionPastTheListChoosesTheDefault) {
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_TRUE(StartedAt(run, "720x1600")) << run.stderrText;
   EXPECT_NE(game.SettingsText().find("\"Quality\" = 0"), std::string::npos) << game.SettingsText();
-  bool applied = false;
-  for (const auto& m : run.Events("ShowGameMessage"))
-    applied |= m["fields"]["messageToDisplay"] == "Settings Applied !";
-  EXPECT_TRUE(applied);
+  const auto messages = run.Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Settings Applied !"), messages.end());
   const auto reports = run.Reports("Quality");
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports.back().value("value", ""), "Q1 total_options : 2");

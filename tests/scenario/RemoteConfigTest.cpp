@@ -4,6 +4,7 @@
 // on what was applied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,10 +143,8 @@ TEST(RemoteConfig, PauseAndBlockOfFetching) {
     const scenario::Run run = game.Play("", {"--seconds", "2", "--local-time", c.start});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(Count(run, "Remote data loaded and ready"), c.fetches ? 1 : 0) << c.comm << " at " << c.start;
-    int blocked = 0;
-    for (const auto& m : run.Events("ShowGameMessage"))
-      blocked += m["fields"]["messageToDisplay"] == "RC Blocked";
-    EXPECT_EQ(blocked, c.blocked ? 1 : 0) << c.comm;
+    const auto messages = run.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "RC Blocked"), c.blocked ? 1 : 0) << c.comm;
   }
 }
 

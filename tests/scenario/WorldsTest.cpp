@@ -2,6 +2,7 @@
 // swipes, the ends of the list, the shake that holds input back, and the swipe hint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -21,10 +22,8 @@ std::vector<std::string> PreviewIds(const scenario::Run& run) {
 }
 
 int Hints(const scenario::Run& run) {
-  int n = 0;
-  for (const auto& e : run.Events("ShowGameMessage"))
-    n += e["fields"]["messageToDisplay"] == "Swipe Up/Down to see more Worlds";
-  return n;
+  const auto messages = run.Messages();
+  return static_cast<int>(std::count(messages.begin(), messages.end(), "Swipe Up/Down to see more Worlds"));
 }
 
 bool Logged(const scenario::Run& run, const std::string& text) {
