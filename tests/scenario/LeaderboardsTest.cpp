@@ -48,16 +48,11 @@ class Board {
   // Players "Player 1" .. "Player n", best scores 2300, 2200, ... and areas n .. 1.
   void Fill(int players) {
     for (int i = 1; i <= players; ++i) {
-      const std::string token = Register("Player " + std::to_string(i));
+      httplib::Client client = server.Client();
+      const std::string token = test_support::RegisterPlayer(client, "Player " + std::to_string(i));
       Report(token, "best_score", 2400 - 100 * i);
       Report(token, "max_area", players + 1 - i);
     }
-  }
-  std::string Register(const std::string& name) {
-    httplib::Client client = server.Client();
-    const auto answer = client.Post("/v1/players", json{{"display_name", name}}.dump(), "application/json");
-    EXPECT_TRUE(answer && answer->status == 201) << (answer ? answer->body : "no answer");
-    return answer ? json::parse(answer->body).value("token", "") : "";
   }
   void Report(const std::string& token, const std::string& board, int value) {
     httplib::Client client = server.Client();

@@ -13,6 +13,7 @@
 #include "ServerProcess.h"
 
 using nlohmann::json;
+using test_support::RegisterPlayer;
 using test_support::ServerProcess;
 using test_support::TempFolder;
 
@@ -121,11 +122,6 @@ class Browser {
   std::string session_;
 };
 
-std::string Register(httplib::Client& client, const std::string& name) {
-  const auto res = client.Post("/v1/players", json{{"display_name", name}}.dump(), "application/json");
-  return res && res->status == 201 ? json::parse(res->body).value("token", "") : "";
-}
-
 void Upload(httplib::Client& client, const std::string& token, const std::string& board, int value) {
   client.Post("/v1/boards/" + board + "/scores", {{"Authorization", "Bearer " + token}},
               json{{"value", value}}.dump(), "application/json");
@@ -142,8 +138,8 @@ TEST(AdminPage, OperatorEditsTheConfigurationReadsTheBoardsAndRemovesACheater) {
   ServerProcess server(folder.path, {"--db", "sqlite:" + (folder.path / "s.db").string(),
                                      "--admin-token-file", (folder.path / "admin-token").string()});
   auto client = server.Client();
-  const std::string fox = Register(client, "Fox"), owl = Register(client, "Owl"),
-                    cheat = Register(client, "Cheat");
+  const std::string fox = RegisterPlayer(client, "Fox"), owl = RegisterPlayer(client, "Owl"),
+                    cheat = RegisterPlayer(client, "Cheat");
   Upload(client, fox, "best_score", 1520);
   Upload(client, owl, "best_score", 900);
   Upload(client, cheat, "best_score", 2147483647);

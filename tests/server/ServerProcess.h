@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -99,6 +100,15 @@ class ServerProcess {
   int port_ = 0;
   int exitStatus_ = 0;
 };
+
+// Registers a new player through the server's interface; the player's bearer token,
+// empty (and a test failure) when the server refused.
+inline std::string RegisterPlayer(httplib::Client& client, const std::string& name) {
+  const auto res =
+      client.Post("/v1/players", nlohmann::json{{"display_name", name}}.dump(), "application/json");
+  EXPECT_TRUE(res && res->status == 201) << (res ? res->body : "no answer");
+  return res && res->status == 201 ? nlohmann::json::parse(res->body).value("token", "") : "";
+}
 
 // A certificate for 127.0.0.1 signed by itself, with its key, which the openssl program
 // writes into folder; nothing where that program is missing or fails.

@@ -12,6 +12,7 @@
 
 using nlohmann::json;
 using test_support::PostgresCluster;
+using test_support::RegisterPlayer;
 using test_support::ServerProcess;
 using test_support::TempFolder;
 
@@ -27,12 +28,6 @@ std::vector<std::string> Args(const std::string& db, std::vector<std::string> mo
   return args;
 }
 
-std::string Register(httplib::Client& client, const std::string& name) {
-  const auto res = client.Post("/v1/players", json{{"display_name", name}}.dump(), "application/json");
-  EXPECT_TRUE(res && res->status == 201);
-  return res ? json::parse(res->body).value("token", "") : "";
-}
-
 httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
 }  // namespace
@@ -45,7 +40,7 @@ TEST(ServerProcess, TwoInstancesOnOnePostgresRankEachOthersUploads) {
   ServerProcess two(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
   auto a = one.Client();
   auto b = two.Client();
-  const std::string fox = Register(a, "Fox"), owl = Register(b, "Owl");
+  const std::string fox = RegisterPlayer(a, "Fox"), owl = RegisterPlayer(b, "Owl");
   ASSERT_TRUE(a.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 700})", "application/json"));
   const auto owlUpload =
       b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 500})", "application/json");
@@ -75,7 +70,7 @@ TEST(ServerProcess, UploadsAnsweredBeforeAKillSurviveIt) {
   {
     ServerProcess server(folder.path, Args(db));
     auto client = server.Client();
-    for (int i = 0; i < 8; ++i) tokens.push_back(Register(client, "Player " + std::to_string(i)));
+    for (int i = 0; i < 8; ++i) tokens.push_back(RegisterPlayer(client, "Player " + std::to_string(i)));
     std::mutex mutex;
     std::atomic<int> answered{0};
     std::atomic<std::size_t> finished{0};
@@ -121,7 +116,7 @@ TEST(ServerProcess, AnswersServiceUnavailableWhilePostgresIsDownAndRecoversByIts
   PostgresCluster cluster;
   ServerProcess server(folder.path, Args(cluster.Url(), {"--sync-interval-ms", "0"}));
   auto client = server.Client();
-  const std::string fox = Register(client, "Fox");
+  const std::string fox = RegisterPlayer(client, "Fox");
   auto upload = [&](int value) {
     const auto res = client.Post("/v1/boards/best_score/scores", Bearer(fox), json{{"value", value}}.dump(),
                                  "application/json");
@@ -153,7 +148,7 @@ TEST(ServerProcess, RefusesLargeBodiesAndStopsCleanlyOnSigterm) {
   const auto admin = client.Get("/admin");
   ASSERT_TRUE(admin);
   EXPECT_NE(admin->body.find("Fernhollow operator"), std::string::npos);
-  const std::string token = Register(client, "Fox");
+  const std::string token = RegisterPlayer(client, "Fox");
   const int status = server.Stop(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.Log();
   EXPECT_EQ(server.Log().find(token), std::string::npos);  // no token is ever logged
@@ -212,7 +207,7 @@ TEST(ServerProcess, AnswersEveryConnectionWhenMoreWaitThanItHandlesAtOnce) {
                                          {"--threads", "16", "--handlers", "1"}));
   auto client = server.Client();
   std::vector<std::string> tokens;
-  for (int i = 0; i < 12; ++i) tokens.push_back(Register(client, "Player " + std::to_string(i)));
+  for (int i = 0; i < 12; ++i) tokens.push_back(RegisterPlayer(client, "Player " + std::to_string(i)));
   std::atomic<int> answered{0};
   std::vector<std::thread> players;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
