@@ -40,10 +40,10 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 // folder's services.db, serving a fetch limit of 25 so that the whole board comes down.
 class Board {
  public:
-  explicit Board(const std::filesystem::path& folder, const std::filesystem::path& db)
-      : config(WriteConfig(folder, db)),
-        server(folder, {"--db", "sqlite:" + db.string(), "--config-file", config.string(), "--rate-per-token",
-                        "0", "--rate-per-address", "0", "--registrations-per-address", "0"}) {}
+  // Over a store of its own in the data folder's server/ (a game reaches it with
+  // --services), or over db.
+  explicit Board(const Game& game, const std::filesystem::path& db = {})
+      : Board(game.DataFolder() / "server", db.empty() ? game.DataFolder() / "server" / "board.db" : db) {}
 
   // Players "Player 1" .. "Player n", best scores 2300, 2200, ... and areas n .. 1.
   void Fill(int players) {
@@ -64,6 +64,10 @@ class Board {
   [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
 
  private:
+  Board(const std::filesystem::path& folder, const std::filesystem::path& db)
+      : config(WriteConfig(folder, db)),
+        server(folder, {"--db", "sqlite:" + db.string(), "--config-file", config.string(), "--rate-per-token",
+                        "0", "--rate-per-address", "0", "--registrations-per-address", "0"}) {}
   static std::filesystem::path WriteConfig(const std::filesystem::path& folder,
                                            const std::filesystem::path& db) {
     std::filesystem::create_directories(folder);
@@ -117,13 +121,12 @@ TEST(Leaderboards, ABoardOfTwentyThreePlayersPagesTenAtATimeWithThePodiumNamingT
     std::vector<std::string> args;
     std::unique_ptr<Board> board;
     if (networked) {
-      board =
-          std::make_unique<Board>(game.DataFolder() / "server", game.DataFolder() / "server" / "board.db");
+      board = std::make_unique<Board>(game);
       board->Fill(23);
       args = {"--services", board->Url()};
       args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
     } else {
-      Board filler(game.DataFolder() / "server", game.DataFolder() / "data" / "services.db");
+      Board filler(game, game.DataFolder() / "data" / "services.db");
       filler.Fill(23);
     }  // stopped: the embedded game opens the same store itself
     std::vector<std::string> firstArgs = args;
@@ -202,8 +205,7 @@ TEST(Leaderboards, AServerScoreBetterThanTheDevicesBecomesTheLocalBestWithTheLar
     std::unique_ptr<Board> board;
     std::vector<std::string> args = {"--seconds", "41"};
     if (networked) {
-      board =
-          std::make_unique<Board>(game.DataFolder() / "server", game.DataFolder() / "server" / "board.db");
+      board = std::make_unique<Board>(game);
       ASSERT_GT(board->server.Port(), 0);
       args.insert(args.end(), {"--services", board->Url()});
       args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
@@ -234,7 +236,7 @@ TEST(Leaderboards, ARefusedSignInReturnsToAchievementsAndNoScreenIsLeftStuck) {
   Game game;
   std::string url;
   {
-    Board gone(game.DataFolder() / "server", game.DataFolder() / "server" / "board.db");
+    Board gone(game);
     url = gone.Url();
   }  // stopped: nothing listens there now
   const char* script = R"(
