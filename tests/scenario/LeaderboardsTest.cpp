@@ -61,7 +61,7 @@ class Board {
                                     "application/json");
     EXPECT_TRUE(answer && answer->status == 200) << (answer ? answer->body : "no answer");
   }
-  [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
+  [[nodiscard]] std::string Url() const { return server.Url(); }
 
  private:
   Board(const std::filesystem::path& folder, const std::filesystem::path& db)

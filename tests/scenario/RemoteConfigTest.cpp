@@ -92,8 +92,7 @@ TEST(RemoteConfig, FetchedValuesShowAtTheNextLaunch) {
       game.DataFolder(),
       {"--db", "sqlite:" + (game.DataFolder() / "server.db").string(), "--config-file", config.string()});
   ASSERT_NE(server.Port(), 0);
-  const std::vector<std::string> args = {"--services", "http://127.0.0.1:" + std::to_string(server.Port()),
-                                         "--seconds", "12"};
+  const std::vector<std::string> args = {"--services", server.Url(), "--seconds", "12"};
   const std::string script = kVisitPlus +
                              "4.0 press BtnBackClicked\n"
                              "7.0 press BtnAboutClicked\n"

@@ -28,7 +28,7 @@ const char* const kPlay = R"(
 TEST(Services, ScoresTheGameReportsReachTheServerAndPagesComeBack) {
   test_support::TempFolder folder;
   test_support::ServerProcess server(folder.path, {"--db", "sqlite:" + (folder.path / "server.db").string()});
-  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string url = server.Url();
   scenario::Game game;
 
   const auto run = game.Play(kPlay, {"--services", url, "--seconds", "2"});

@@ -153,7 +153,7 @@ TEST(AdminPage, OperatorEditsTheConfigurationReadsTheBoardsAndRemovesACheater) {
 
   Browser browser(folder.path / "profile");
   ASSERT_TRUE(browser.Ready());
-  const std::string page = "http://127.0.0.1:" + std::to_string(server.Port()) + "/admin";
+  const std::string page = server.Url() + "/admin";
   browser.Open(page);
   // A wrong token is refused on the page.
   browser.Type("#token", "not-the-token");

@@ -61,6 +61,8 @@ class ServerProcess {
   ~ServerProcess() { Stop(SIGTERM); }
 
   [[nodiscard]] int Port() const { return port_; }
+  // The address a game's --services option takes.
+  [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   [[nodiscard]] httplib::Client Client() const {
     httplib::Client client("127.0.0.1", port_);
     client.set_connection_timeout(5);
