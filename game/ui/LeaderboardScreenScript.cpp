@@ -88,11 +88,11 @@ void LeaderboardScreenScript::OnEnable() {
   canSwipe = true;
   isCameraAnimationPlaying = false;
   const bool empty = Shared::topPlayerScoreList.empty();
-  if (txtHeading) txtHeading->GetGameObject().SetActive(true);
-  if (btnHome) btnHome->GetGameObject().SetActive(true);
-  if (txtNoDataFound) txtNoDataFound->SetActive(empty);
-  if (txtUserScores) txtUserScores->GetGameObject().SetActive(!empty);
-  if (txtCount) txtCount->GetGameObject().SetActive(!empty);
+  Show(txtHeading, true);
+  Show(btnHome, true);
+  Show(txtNoDataFound, empty);
+  Show(txtUserScores, !empty);
+  Show(txtCount, !empty);
   if (empty) {
     SetScale(txtHeading, 1);
     SetScale(btnHome, 1);
