@@ -128,7 +128,6 @@ std::optional<std::string> GameScene::AddLeaderboardScreens(const Tunables& t,
   dialogObject->SetActive(false);
   auto& dialog = dialogObject->AddComponent<game::DialogScreenSript>();
   dialog.loadingWayOutSeconds = t.Float("DialogScreenSript.loadingWayOutSeconds", 0.1f, 600);
-  dialog.share = Services().share;
   dialogScreen = &dialog;
   dialog.BindLayout(*dialogObject);
   screens[S::DIALOG] = dialogObject;
