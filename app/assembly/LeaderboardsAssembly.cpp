@@ -98,15 +98,6 @@ std::optional<std::string> GameScene::AddLeaderboardScreens(const Tunables& t,
   achievementsObject->SetActive(false);
   auto& achievements = achievementsObject->AddComponent<game::AchievementScreenScript>();
   achievements.mainCamera = mainCamera;
-  achievements.screenshotFolder = config.dataFolder;
-  // The frame through the scene's screen capture, as the game and game over screens take it.
-  achievements.captureScreen =
-      [this](const std::filesystem::path& file) -> std::shared_ptr<const engine::Bitmap> {
-    screenCapture.CaptureToFile(file);
-    engine::Bitmap picture = screenCapture.CaptureToImage();
-    if (picture.Empty()) return nullptr;
-    return std::make_shared<const engine::Bitmap>(std::move(picture));
-  };
   achievements.BindLayout(*achievementsObject);
   screens[S::ACHIEVEMENTS] = achievementsObject;
 
@@ -137,7 +128,6 @@ std::optional<std::string> GameScene::AddLeaderboardScreens(const Tunables& t,
   dialogObject->SetActive(false);
   auto& dialog = dialogObject->AddComponent<game::DialogScreenSript>();
   dialog.loadingWayOutSeconds = t.Float("DialogScreenSript.loadingWayOutSeconds", 0.1f, 600);
-  dialog.share = Services().share;
   dialogScreen = &dialog;
   dialog.BindLayout(*dialogObject);
   screens[S::DIALOG] = dialogObject;

@@ -4,11 +4,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Settings.h"
+#include "engine/runtime/ParseNumber.h"
 #include "engine/runtime/Scene.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/bus/UIEventManager.h"
@@ -219,25 +220,19 @@ float MyRemoteConfigStateManager::HoursSince(std::int64_t lastFetchTicks, std::i
 std::optional<int> MyRemoteConfigStateManager::ParseLenientInt(
     const std::optional<std::string>& text) noexcept {
   if (!text) return std::nullopt;
-  const std::string& s = *text;
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-  };
-  std::size_t begin = 0, end = s.size();
-  while (begin < end && blank(s[begin])) ++begin;
-  while (end > begin && blank(s[end - 1])) --end;
-  bool negative = false;
-  if (begin < end && (s[begin] == '+' || s[begin] == '-')) negative = s[begin++] == '-';
-  if (begin == end) return std::nullopt;
-  long long value = 0;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    value = value * 10 + (s[i] - '0');
-    if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return std::nullopt;
+  constexpr std::string_view kBlank = " \t\n\r\v\f";
+  std::string_view s = *text;
+  const std::size_t begin = s.find_first_not_of(kBlank);
+  if (begin == std::string_view::npos) return std::nullopt;
+  s = s.substr(begin, s.find_last_not_of(kBlank) - begin + 1);
+  // A leading '+' is allowed, though not before a '-'.
+  if (s.starts_with('+')) {
+    s.remove_prefix(1);
+    if (s.starts_with('-')) return std::nullopt;
   }
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(value);
+  int value = 0;
+  if (!engine::ParseNumber(s, value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace game

@@ -74,10 +74,14 @@ void ScreenShotRecorder::OpenPreview(engine::Scene& scene, int fromScreenID) {
 }
 
 void ScreenShotRecorder::SharePending(engine::Scene& scene) {
+  const std::string& pending = UiUpdatedStaticValues::screenShotImageURL;
   auto* sheet = scene.Find<ShareSheet>();
-  if (!sheet) return;
-  const std::string said =
-      sheet->ShareFile(UiUpdatedStaticValues::screenShotImageURL, kShareSubject, ShareText());
+  if (!sheet) {
+    spdlog::warn("No way of sharing on this machine; the screenshot stays at {}", pending);
+    return;
+  }
+  if (pending.empty()) return;
+  const std::string said = sheet->ShareFile(pending, kShareSubject, ShareText());
   if (UIEventManager* bus = UIEventManager::GetUIEventManager(); bus && !said.empty())
     bus->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
 }

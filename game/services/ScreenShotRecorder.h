@@ -57,7 +57,8 @@ class ScreenShotRecorder {
 
   // Hands the pending screenshot (screenShotImageURL) with the share subject and text to
   // the scene's ShareSheet service and shows what it says in the green banner. Leaves
-  // the pending path as it is: the callers clear it. Nothing without a share sheet.
+  // the pending path as it is: the callers clear it. Nothing without a pending screenshot;
+  // without a share sheet only a log line.
   static void SharePending(engine::Scene& scene);
 };
 

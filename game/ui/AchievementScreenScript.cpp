@@ -2,10 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include <chrono>
-#include <ctime>
 #include <utility>
 
+#include "engine/platform/ScreenCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -25,6 +24,7 @@
 #include "game/persistence/LeaderBoardData.h"
 #include "game/services/ConfigStates.h"
 #include "game/services/MyFireBaseLogger.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/ui/ScreenParts.h"
 
 namespace game {
@@ -37,19 +37,6 @@ using Logger = Constants::MyFireBaseLogger;
 constexpr const char* kLayoutFile = "data/ui/achievements.toml";
 constexpr const char* kInsufficient =
     "Insufficient Score/Area to Upload. Minimum <b>Score : 50</b> and <b>Area : 3</b>";
-
-// The local time in ticks of 100 ns since 1 January of the year 1: screenshot names
-// sort by when they were taken.
-std::int64_t LocalTicks() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  constexpr std::int64_t kTicksAtUnixEpoch = 621355968000000000;
-  const auto sinceEpoch = duration_cast<nanoseconds>(now.time_since_epoch()).count() / 100;
-  return kTicksAtUnixEpoch + sinceEpoch + static_cast<std::int64_t>(local.tm_gmtoff) * 10'000'000;
-}
 
 }  // namespace
 
@@ -310,23 +297,15 @@ void AchievementScreenScript::BtnBackClicked() {
 
 engine::Routine AchievementScreenScript::RecordFrame() {
   co_await engine::EndOfFrame{};
-  if (!captureScreen) {
+  engine::Scene& scene = GetScene();
+  if (!scene.Find<engine::ScreenCapture>()) {
     spdlog::warn("Achievements: no screen capture on this machine; no screenshot taken");
     Show(btnShare, true);
     co_return;
   }
-  const std::filesystem::path file =
-      screenshotFolder / ("screenshot_achievements_" + std::to_string(LocalTicks()) + ".png");
-  Shared::screenShotImageURL = file.string();
-  std::shared_ptr<const engine::Bitmap> picture = captureScreen(file);
-  if (uiEventManager) uiEventManager->FireEvent(ScreenShotCaptured{});
+  ScreenShotRecorder::RecordToFile(scene, ScreenShotRecorder::kAchievementsPrefix);
   Show(btnShare, true);
-  if (uiEventManager)
-    uiEventManager->FireEvent(ShowNewScreen{
-        .newScreenID = S::DIALOG,
-        .currentScreenID = screenID,
-        .dData = DialogData{.texture = std::move(picture),
-                            .typeOfAction = Constants::TypeOfActionsForDialogUI::SCREEN_SHOT_SHARE}});
+  ScreenShotRecorder::OpenPreview(scene, screenID);
 }
 
 }  // namespace game

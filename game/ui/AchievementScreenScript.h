@@ -10,12 +10,8 @@
 // upload's result arrives while the Dialog screen is in front.
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "engine/runtime/Bitmap.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
@@ -61,11 +57,6 @@ class AchievementScreenScript final : public engine::Component {
   engine::Transform* btnShare = nullptr;
   bool eraseLBData = false;  // set: the leaderboard file is deleted at the next activation
   engine::Camera* mainCamera = nullptr;
-  // The screen capture, given by the app once it can capture: writes the frame just drawn
-  // to the file and returns it as an in-memory picture (empty when it could not). Null:
-  // no capture, a press only brings the share button back.
-  std::function<std::shared_ptr<const engine::Bitmap>(const std::filesystem::path& file)> captureScreen;
-  std::filesystem::path screenshotFolder;  // where captures go (the data folder)
 
   void BindLayout(engine::GameObject& root);
 
@@ -105,7 +96,8 @@ class AchievementScreenScript final : public engine::Component {
   void ShowWorldRecord();
   void OpenLoadingDialog();
   // At the end of the frame: the capture into a file named by the screen's prefix and the
-  // time, ScreenShotCaptured, then the Dialog screen with the picture.
+  // time, ScreenShotCaptured, then the Dialog screen with the picture. Without the scene's
+  // screen capture a press only brings the share button back.
   engine::Routine RecordFrame();
 
   UIEventManager* uiEventManager = nullptr;

@@ -23,7 +23,6 @@
 #include "game/services/MyFireBaseLogger.h"
 #include "game/services/ScreenShotManager.h"
 #include "game/services/ScreenShotRecorder.h"
-#include "game/services/ShareSheet.h"
 #include "game/ui/ScreenParts.h"
 
 namespace game {
@@ -216,15 +215,7 @@ std::string DialogScreenSript::AnalyticsValue() const {
 void DialogScreenSript::BtnYesClicked() {
   if (typeOfAction == Action::SCREEN_SHOT_SHARE) {
     Logger::Fire("screenshot", Logger::SHARE_SS, AnalyticsValue());
-    if (!share) {
-      spdlog::warn("Dialog: no way of sharing on this machine; the screenshot stays at {}",
-                   Shared::screenShotImageURL);
-    } else if (!Shared::screenShotImageURL.empty()) {
-      const std::string said =
-          share->ShareFile(Shared::screenShotImageURL, kShareSubject, ScreenShotRecorder::ShareText());
-      if (!said.empty() && uiEventManager)
-        uiEventManager->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
-    }
+    ScreenShotRecorder::SharePending(GetScene());
   }
   Shared::screenShotImageURL.clear();
 }

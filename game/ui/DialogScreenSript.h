@@ -32,13 +32,12 @@ class LeaderboardDataLoded;
 class LeaderboardUploadSuccess;
 class PrepareDialogScreen;
 class ScoreUploadClicked;
-class ShareSheet;
 class UIEventManager;
 class UserAuthenticated;
 
 class DialogScreenSript final : public engine::Component {
  public:
-  // Editor-set (data/ui/dialog.toml, data/tunables.toml); share is given by assembly.
+  // Editor-set (data/ui/dialog.toml, data/tunables.toml).
   int screenID = 7;  // DIALOG
   engine::Label* txtTitle = nullptr;
   engine::Label* txtDescription = nullptr;
@@ -49,7 +48,6 @@ class DialogScreenSript final : public engine::Component {
   engine::GameObject* btnBack = nullptr;
   engine::Image* rImgScreenshot = nullptr;
   engine::Image* imgOutline = nullptr;
-  ShareSheet* share = nullptr;  // null: the screenshot cannot be shared (logged)
   // Where the preview's picture is uploaded to be drawn: given by a runner that draws
   // (it needs the GL context); null (headless): the picture is only kept. Not owned.
   engine::RenderTexture* previewTexture = nullptr;
@@ -74,8 +72,6 @@ class DialogScreenSript final : public engine::Component {
   void BtnBackClicked();
 
   [[nodiscard]] int TypeOfAction() const noexcept { return typeOfAction; }
-
-  static constexpr const char* kShareSubject = "My achievement";
 
  private:
   engine::Routine LoadingAnimation();

@@ -60,13 +60,11 @@ void GameOverScreenSript::BindLayout(engine::GameObject& root) {
 void GameOverScreenSript::OnEnable() {
   uiEventManager = UIEventManager::GetUIEventManager();
   tweens = GetScene().Find<engine::Tweens>();
-  if (btnShare) btnShare->GetGameObject().SetActive(!ConfigStates::disableScreenshotSharing);
+  Show(btnShare, !ConfigStates::disableScreenshotSharing);
   StartAnimation();
 }
 
-void GameOverScreenSript::Start() {
-  if (btn2) btn2->GetGameObject().SetActive(!ConfigStates::disableLeaderBoard);
-}
+void GameOverScreenSript::Start() { Show(btn2, !ConfigStates::disableLeaderBoard); }
 
 void GameOverScreenSript::LateUpdate() {
   if (!isTakeScreenShot) return;
@@ -77,7 +75,7 @@ void GameOverScreenSript::LateUpdate() {
 engine::Routine GameOverScreenSript::RecordFrame() {
   co_await engine::EndOfFrame{};
   ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
-  if (btnShare) btnShare->GetGameObject().SetActive(true);
+  Show(btnShare, true);
   // The preview is a second capture of the same frame, so it never waits for the file.
   ScreenShotRecorder::OpenPreview(GetScene(), screenID);
 }
@@ -190,7 +188,7 @@ void GameOverScreenSript::BtnAchievementsClicked() {
 void GameOverScreenSript::BtnShareClicked() {
   if (ConfigStates::disableScreenshotSharing) return;
   isTakeScreenShot = true;
-  if (btnShare) btnShare->GetGameObject().SetActive(false);
+  Show(btnShare, false);
   using Values = UiUpdatedStaticValues;
   Constants::MyFireBaseLogger::Fire("screenshot", Constants::MyFireBaseLogger::SCREENSHOT_TAKEN,
                                     std::string("Game over and New Score : ") +

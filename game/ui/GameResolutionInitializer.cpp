@@ -17,10 +17,8 @@ void ResolutionChoice::Prepare(const engine::Settings* settings, engine::Display
     display->vSyncCount = 0;
   }
   const engine::PixelSize system = display ? display->SystemSize() : engine::PixelSize{};
-  nativeW = system.width;
-  nativeH = system.height;
-  size = {static_cast<float>(system.width), static_cast<float>(system.height)};
-  resolutions = Constants::GetResolutions(size, nativeH, nativeW);
+  resolutions = Constants::GetResolutions(
+      {static_cast<float>(system.width), static_cast<float>(system.height)}, system.height, system.width);
   defaultResolutionIndex = Constants::DefaultResolutionIndex(static_cast<int>(resolutions.size()));
 }
 
@@ -52,10 +50,6 @@ void GameResolutionInitializer::OnEnable() {
   const int index = choice.IndexInForce();
   choice.LogIndex(index);
   choice.Apply(display, index);
-}
-
-std::string GameResolutionInitializer::CurrentResolutionText() {
-  return UiUpdatedStaticValues::currentGameResolution;
 }
 
 }  // namespace game

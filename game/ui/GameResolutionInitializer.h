@@ -21,11 +21,8 @@ namespace game {
 
 // The members and steps the initializer and the quality screen have in common.
 struct ResolutionChoice {
-  int nativeH = 0;
-  int nativeW = 0;
   int choosenResolutionIndex = -1;  // stored "Quality"; -1 when absent
   int defaultResolutionIndex = 0;
-  engine::Vec2 size{};
   std::vector<ResolutionData> resolutions;
 
   // Reads the stored index, sets 60 frames a second without vertical sync, and builds
@@ -42,9 +39,6 @@ struct ResolutionChoice {
 class GameResolutionInitializer final : public engine::Component {
  public:
   void OnEnable() override;
-
-  // The resolution in force, as the plus screen's diagnostics show it ("756 * 1638").
-  [[nodiscard]] static std::string CurrentResolutionText();
 
  private:
   ResolutionChoice choice;

@@ -32,11 +32,6 @@ namespace game {
 namespace {
 
 constexpr const char* kLayoutFile = "data/ui/game.toml";
-constexpr engine::Vec3 kZero{0, 0, 0};
-
-void SetScale(engine::Transform* transform, engine::Vec3 scale) {
-  if (transform) transform->SetLocalScale(scale);
-}
 
 }  // namespace
 
@@ -177,9 +172,9 @@ void GameScreenScript::OnUpdateLevel(const UpdateLevel& record) {
 void GameScreenScript::OnEnemyHit(const EnemyHit&) {
   if (!GetGameObject().ActiveInHierarchy()) return;
   // Out of reach of a panicked thumb right after a hit.
-  SetScale(imgPause, kZero);
-  SetScale(imgSound, kZero);
-  SetScale(imgHome, kZero);
+  SetScale(imgPause, 0);
+  SetScale(imgSound, 0);
+  SetScale(imgHome, 0);
   StartCoroutine(ReEnableOptions());
 }
 
@@ -296,14 +291,14 @@ void GameScreenScript::btnTakeScreenShotClicked() {
 void GameScreenScript::StartAnimation(float delay) {
   for (engine::Transform* part :
        {imgTopDown, imgTopDownBG, imgPause, imgSound, imgHome, btnSaveGame, objControlInfo})
-    SetScale(part, kZero);
+    SetScale(part, 0);
   if (!tweens) return;
   engine::Tweens& t = *tweens;
   engine::TweenSequence sequence = t.Sequence().SetTarget(Liveness());
   engine::Transform* health = TransformOf(objHealth);
   if (delay > 0) {
-    SetScale(objScore, kZero);
-    SetScale(health, kZero);
+    SetScale(objScore, 0);
+    SetScale(health, 0);
     sequence.AppendInterval(delay);
     // At 3 s from the start whatever the delay: the bars return while the world is rebuilt.
     if (objScore) sequence.Insert(3.0f, GrowIn(t, *objScore, 0.7f));

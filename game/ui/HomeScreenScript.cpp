@@ -110,9 +110,7 @@ void HomeScreenScript::Start() {
     StartCoroutine(NewVersionReminder());
 }
 
-void HomeScreenScript::OnDisable() {
-  if (objProgressAvail) objProgressAvail->GetGameObject().SetActive(false);
-}
+void HomeScreenScript::OnDisable() { Show(objProgressAvail, false); }
 
 void HomeScreenScript::BtnStartGameClicked() {
   if (isFreezeUI) return;

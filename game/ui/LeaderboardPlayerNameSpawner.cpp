@@ -20,16 +20,13 @@
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/records/UIEventsPodium.h"
 #include "game/core/util/PlainText.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
 namespace {
 
 constexpr const char* kLayoutFile = "data/ui/podium.toml";
-
-void SetScale(engine::Component* part, engine::Vec3 scale) {
-  if (part) part->GetTransform().SetLocalScale(scale);
-}
 
 }  // namespace
 
@@ -63,8 +60,8 @@ void LeaderboardPlayerNameSpawner::SpawnTexts(const SpawnNameAtPosList& record) 
   } else {
     isFirstChange = false;
   }
-  for (engine::Label* label : spawnedNameTexts) SetScale(label, {0, 0, 0});
-  for (engine::Image* plate : imgNameTexts) SetScale(plate, {0, 0, 0});
+  for (engine::Label* label : spawnedNameTexts) SetScale(TransformOf(label), 0);
+  for (engine::Image* plate : imgNameTexts) SetScale(TransformOf(plate), 0);
   sequence.Kill();
   StopCoroutine(routine);
   shown = 0;

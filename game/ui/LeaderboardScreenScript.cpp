@@ -1,7 +1,6 @@
 #include "game/ui/LeaderboardScreenScript.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "engine/platform/Input.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
+#include "game/actors/SwipeInputDetector.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsPodium.h"
@@ -88,11 +88,11 @@ void LeaderboardScreenScript::OnEnable() {
   canSwipe = true;
   isCameraAnimationPlaying = false;
   const bool empty = Shared::topPlayerScoreList.empty();
-  if (txtHeading) txtHeading->GetGameObject().SetActive(true);
-  if (btnHome) btnHome->GetGameObject().SetActive(true);
-  if (txtNoDataFound) txtNoDataFound->SetActive(empty);
-  if (txtUserScores) txtUserScores->GetGameObject().SetActive(!empty);
-  if (txtCount) txtCount->GetGameObject().SetActive(!empty);
+  Show(txtHeading, true);
+  Show(btnHome, true);
+  Show(txtNoDataFound, empty);
+  Show(txtUserScores, !empty);
+  Show(txtCount, !empty);
   if (empty) {
     SetScale(txtHeading, 1);
     SetScale(btnHome, 1);
@@ -227,14 +227,9 @@ void LeaderboardScreenScript::Update() {
 }
 
 void LeaderboardScreenScript::DetectSwipe() {
-  const float dy = std::abs(fingerDownPosition.y - fingerUpPosition.y);
-  const float dx = std::abs(fingerDownPosition.x - fingerUpPosition.x);
-  if (dy <= minDistanceForSwipe && dx <= minDistanceForSwipe) return;
-  int direction = 0;
-  if (dy > dx)
-    direction = fingerDownPosition.y > fingerUpPosition.y ? Directions::UP : Directions::DOWN;
-  else
-    direction = fingerDownPosition.x > fingerUpPosition.x ? Directions::RIGHT : Directions::LEFT;
+  const int direction =
+      SwipeInputDetector::Classify(fingerUpPosition, fingerDownPosition, minDistanceForSwipe);
+  if (direction == Directions::TAP) return;
   ShowMore(direction);
   fingerUpPosition = fingerDownPosition;
 }

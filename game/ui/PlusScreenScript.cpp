@@ -71,17 +71,15 @@ void PlusScreenScript::OnEnable() {
   slotOccupancy = 0;
   // A forced update leaves no way back to a game that must not be played.
   Show(btnBackObj, kAppVersionCode >= C::forceUpdateAppVersionCode);
-  for (engine::Label* description : txtDescriptionSlot)
-    if (description) description->GetGameObject().SetActive(false);
-  if (objFps) objFps->GetGameObject().SetActive(false);
-  if (objDevStat) objDevStat->GetGameObject().SetActive(false);
+  for (engine::Label* description : txtDescriptionSlot) Show(description, false);
+  Show(objFps, false);
+  Show(objDevStat, false);
 
   LetsDoThing();
   Show(txtNothing, slotOccupancy == 0);
   ViewedContentReport();
   BuildDetails();
-  for (int n = 0; n < 3; ++n)
-    if (txtDescriptionSlot[n]) txtDescriptionSlot[n]->GetGameObject().SetActive(slotOccupancy > n);
+  for (int n = 0; n < 3; ++n) Show(txtDescriptionSlot[n], slotOccupancy > n);
   EntryAnimation();
 }
 

@@ -83,7 +83,6 @@ class PlusScreenScript final : public engine::Component {
 
   [[nodiscard]] int SlotOccupancy() const noexcept { return slotOccupancy; }
   [[nodiscard]] int SlotType(int n) const noexcept { return slotTypes[n]; }
-  [[nodiscard]] const std::string& SlotLink(int n) const noexcept { return links[n]; }
 
  private:
   void LetsDoThing();

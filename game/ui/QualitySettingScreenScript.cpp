@@ -66,10 +66,9 @@ void QualitySettingScreenScript::OnEnable() {
 void QualitySettingScreenScript::OnDisable() { entry.Kill(); }
 
 void QualitySettingScreenScript::StartAnimation() {
-  const std::array<engine::Transform*, 12> all = {txtHeading,     txtSubH, res[0],   res[1],
-                                                  res[2],         res[3],  btnReset, btnApply,
-                                                  txtDescription, btnHome, nullptr,  nullptr};
-  for (engine::Transform* part : all) SetScale(part, 0);
+  for (engine::Transform* part :
+       {txtHeading, txtSubH, res[0], res[1], res[2], res[3], btnReset, btnApply, txtDescription, btnHome})
+    SetScale(part, 0);
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (!tweens) {
     MarkCurrentChoice();

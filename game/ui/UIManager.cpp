@@ -213,16 +213,11 @@ void UIManager::showScreenShotAvailAnim(bool hide) {
     screenShotBarSequence.Insert(1.0f, GrowIn(t, *trnfScreenShotAvailContainer, 0.6f));
   if (txtScreenShotAvailability) {
     const engine::LivenessPtr self = Liveness();
-    screenShotBarSequence.Insert(1.0f, engine::TweenScale(t, *txtScreenShotAvailability, 1.0f, 0.8f)
-                                           .SetEase(engine::Ease::OutBack)
-                                           .OnComplete([this, self] {
-                                             if (!self->alive || !tweens) return;
-                                             for (engine::Transform* button : {btnSSShare, btnSSDelete})
-                                               if (button)
-                                                 engine::TweenScale(*tweens, *button, 1.0f, 0.6f)
-                                                     .SetEase(engine::Ease::OutBack)
-                                                     .SetTarget(self);
-                                           }));
+    screenShotBarSequence.Insert(1.0f, GrowIn(t, *txtScreenShotAvailability, 0.8f).OnComplete([this, self] {
+      if (!self->alive || !tweens) return;
+      for (engine::Transform* button : {btnSSShare, btnSSDelete})
+        if (button) GrowIn(*tweens, *button, 0.6f).SetTarget(self);
+    }));
   }
 }
 

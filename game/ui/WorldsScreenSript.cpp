@@ -2,9 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
-#include <cstdlib>
-
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
@@ -17,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/UiTweens.h"
+#include "game/actors/SwipeInputDetector.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsRun.h"
@@ -192,13 +190,10 @@ void WorldsScreenSript::Update() {
 }
 
 void WorldsScreenSript::JudgeSwipe() {
-  const float dy = fingerDownPosition.y - fingerUpPosition.y;
-  const float dx = fingerDownPosition.x - fingerUpPosition.x;
-  if (std::abs(dy) <= minDistanceForSwipe && std::abs(dx) <= minDistanceForSwipe) return;
-  if (std::abs(dy) > std::abs(dx))
-    SendPreviewWorldID(dy > 0 ? Directions::UP : Directions::DOWN);
-  else
-    SendPreviewWorldID(dx > 0 ? Directions::RIGHT : Directions::LEFT);
+  const int direction =
+      SwipeInputDetector::Classify(fingerUpPosition, fingerDownPosition, minDistanceForSwipe);
+  if (direction == Directions::TAP) return;
+  SendPreviewWorldID(direction);
   fingerUpPosition = fingerDownPosition;
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../../support/TempFolder.h"
 #include "ScreenScene.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/render/ImageFile.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/records/UIEventsLeaderboards.h"
 #include "game/persistence/DataManager.h"
+#include "game/services/ScreenShotRecorder.h"
 #include "game/ui/AchievementScreenScript.h"
 
 namespace {
@@ -176,3 +181,54 @@ TEST(AchievementScreenScript, TheEntryGrowsEachPartOnItsOwnTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 1 frame: what the end of the frame "drew".
+class FakeCapture final : public engine::ScreenCapture {
+ public:
+  [[nodiscard]] engine::Bitmap CaptureToImage() override {
+    return {.width = 2, .height = 1, .rgba = {255, 0, 0, 255, 0, 0, 255, 255}};
+  }
+  bool CaptureToFile(const std::filesystem::path& path) override {
+    return engine::SavePng(CaptureToImage(), path);
+  }
+};
+
+}  // namespace
+
+TEST(AchievementScreenScript, ShareCapturesTheFrameUnderItsOwnNameAndOpensThePreview) {
+  for (const bool canCapture : {true, false}) {
+    SCOPED_TRACE(canCapture ? "with a screen capture" : "without one");
+    test_support::TempFolder folder;
+    AchievementsScene s;
+    FakeCapture capture;
+    if (canCapture) s.scene.Provide<engine::ScreenCapture>(capture);
+    game::ScreenShotRecorder::SetFolder(folder.path);
+    std::shared_ptr<const engine::Bitmap> preview;
+    s.ui->RegisterListener<game::ShowNewScreen>(
+        &s, nullptr, [&preview](const game::ShowNewScreen& r) { preview = r.dData.texture; });
+    s.Open();
+    s.Run(6.0f);
+    s.heard.clear();
+    ASSERT_TRUE(s.Press("BtnShareClicked"));
+    EXPECT_FALSE(s.Shown("btnShare")) << "hidden for the picture";
+    s.Run(AchievementsScene::kFrame);
+    EXPECT_TRUE(s.Shown("btnShare")) << "shown again after the capture";
+    if (!canCapture) {
+      EXPECT_TRUE(Shared::screenShotImageURL.empty());
+      EXPECT_TRUE(s.heard.empty());
+      continue;
+    }
+    ASSERT_TRUE(std::filesystem::exists(Shared::screenShotImageURL));
+    EXPECT_EQ(std::filesystem::path(Shared::screenShotImageURL)
+                  .filename()
+                  .string()
+                  .rfind("screenshot_achievements_", 0),
+              0u);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->width, 2);
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"ShowNewScreen 3 -> 7"}));
+  }
+  game::ScreenShotRecorder::SetFolder({});
+}

@@ -152,7 +152,7 @@ TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {
   RecordingShare share;
 
   DialogScene s;
-  s.screen->share = &share;
+  s.scene.Provide<game::ShareSheet>(share);
   Shared::screenShotImageURL = file.string();
   s.OpenFor(Action::SCREEN_SHOT_SHARE, true);
   EXPECT_EQ(s.Title(), "Screenshot captured");
