@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <future>
 
+#include "app/content/TomlFile.h"
 #include "app/services/HttpTransport.h"
 #include "app/soak/RunLifecycleChecker.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -24,14 +25,6 @@
 namespace app {
 
 namespace {
-
-// A folder or a device where a content file should be would read as an empty file and
-// be reported as missing everything; this says what is wrong.
-std::optional<std::string> NotAFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  return file.string() + ": not a readable file";
-}
 
 // The service the game talks to: the command line's, else the player's setting, else
 // the embedded one (an empty text).

@@ -7,6 +7,7 @@
 
 #include "app/assembly/DesktopShareSheet.h"
 #include "app/assembly/GameScene.h"
+#include "app/content/TomlFile.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Scene.h"
 #include "engine/sdl/DeviceInfo.h"
@@ -124,9 +125,8 @@ engine::GameObject& GameScene::AddCanvas(const Tunables& t) {
 
 engine::GameObject* GameScene::LoadUi(const char* file, engine::GameObject* parent, std::string& problem) {
   const std::filesystem::path path = config.content / "ui" / file;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    problem = path.string() + ": not a readable file";
+  if (auto notAFile = NotAFile(path)) {
+    problem = std::move(*notAFile);
     return nullptr;
   }
   engine::LayoutResult layout = engine::LoadLayout(scene, path, parent);

@@ -4,6 +4,12 @@
 
 namespace app {
 
+std::optional<std::string> NotAFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file.string() + ": not a readable file";
+}
+
 std::variant<toml::table, std::string> ParseToml(std::string_view text, std::string_view source) {
   try {
     return toml::parse(text, source);

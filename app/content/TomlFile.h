@@ -5,11 +5,16 @@
 #include <toml++/toml.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace app {
+
+// "FILE: not a readable file" when something other than a file is in its place: a folder
+// or a device would read as an empty file, reported as missing everything.
+[[nodiscard]] std::optional<std::string> NotAFile(const std::filesystem::path& file);
 
 // The text parsed as TOML, or "SOURCE: what is wrong at line N".
 [[nodiscard]] std::variant<toml::table, std::string> ParseToml(std::string_view text,

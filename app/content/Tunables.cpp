@@ -48,10 +48,7 @@ std::string Show(const Tunables::Value& v) {
 }  // namespace
 
 std::variant<Tunables, std::string> Tunables::Load(const std::filesystem::path& file) {
-  // A folder or a device in the file's place would read as an empty file, which would
-  // then be missing every value.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return file.string() + ": not a readable file";
+  if (auto problem = NotAFile(file)) return *problem;
   const engine::FileBytes text = engine::ReadWholeFile(file);  // capped, as every content read
   if (!text.bytes) return file.string() + ": cannot be read (" + text.problem + ")";
   return Parse(*text.bytes, file.string());

@@ -57,11 +57,14 @@ void OutboxAnalyticsClient::Load() {
 void OutboxAnalyticsClient::Rewrite() {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + "\n";
-  if (!engine::WriteFileAtomically(file, text) && !writeFailureLogged) {
-    writeFailureLogged = true;
-    spdlog::warn("The analytics outbox '{}' cannot be written; unsent events are kept for this run only",
-                 file.string());
-  }
+  if (!engine::WriteFileAtomically(file, text)) WriteFailed();
+}
+
+void OutboxAnalyticsClient::WriteFailed() {
+  if (writeFailureLogged) return;
+  writeFailureLogged = true;
+  spdlog::warn("The analytics outbox '{}' cannot be written; unsent events are kept for this run only",
+               file.string());
 }
 
 void OutboxAnalyticsClient::LogEvent(std::string_view name, std::string_view key, std::string_view value) {
@@ -81,11 +84,7 @@ void OutboxAnalyticsClient::LogEvent(std::string_view name, std::string_view key
   engine::OpenedFile out = engine::OpenDataFileForWriting(file, engine::WriteMode::Append);
   const bool written = out.fd >= 0 && engine::WriteAllTo(out.fd, lines.back() + "\n") == 0;
   if (out.fd >= 0) ::close(out.fd);
-  if (!written && !writeFailureLogged) {
-    writeFailureLogged = true;
-    spdlog::warn("The analytics outbox '{}' cannot be written; unsent events are kept for this run only",
-                 file.string());
-  }
+  if (!written) WriteFailed();
 }
 
 void OutboxAnalyticsClient::Pump() {

@@ -47,6 +47,8 @@ class OutboxAnalyticsClient final : public game::AnalyticsClient {
  private:
   void Load();
   void Rewrite();
+  // Said once a run: the outbox file could not be written.
+  void WriteFailed();
   void Sent(const ServiceAnswer& answer);
 
   game::AnalyticsClient* local;

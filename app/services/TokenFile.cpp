@@ -8,22 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/Files.h"
+
 namespace app {
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
-
-bool WriteEverything(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -101,7 +92,7 @@ bool TokenFile::WriteAll(const std::map<std::string, std::string>& tokens) {
     spdlog::warn("The token file '{}' cannot be written: {}", file.string(), std::strerror(errno));
     return false;
   }
-  const bool written = ::fchmod(fd, 0600) == 0 && WriteEverything(fd, text) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, 0600) == 0 && engine::WriteAllTo(fd, text) == 0 && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   // rename replaces a link in the file's place, never what the link points to.
   if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {

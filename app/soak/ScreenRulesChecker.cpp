@@ -25,14 +25,6 @@ constexpr float kStill = 1e-4f;
 // Game seconds between two counts of the data folder's files.
 constexpr double kFileCountEvery = 0.5;
 
-bool HasClickableButton(const engine::GameObject& root) {
-  std::vector<engine::Button*> buttons;
-  root.GetComponentsInChildren(buttons);
-  for (const engine::Button* b : buttons)
-    if (b->IsClickable()) return true;
-  return false;
-}
-
 bool Moved(engine::Vec3 a, engine::Vec3 b) { return engine::Distance(a, b) > kStill; }
 
 }  // namespace
@@ -60,6 +52,14 @@ void ScreenRulesChecker::LateUpdate() {
   CheckEnemiesStill(shownId == Screens::ABOUT || shownId == Screens::LEADERBOARD);
   CheckAnimalStill(shownId >= 0 && shownId != Screens::GAME);
   CheckScreenshotFiles(now);
+}
+
+bool ScreenRulesChecker::HasClickableButton(const engine::GameObject& root) {
+  buttons.clear();
+  root.GetComponentsInChildren(buttons);
+  for (const engine::Button* b : buttons)
+    if (b->IsClickable()) return true;
+  return false;
 }
 
 void ScreenRulesChecker::CheckSomeScreen(double now, bool anyShown) {

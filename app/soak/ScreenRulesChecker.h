@@ -20,8 +20,9 @@
 #include "engine/runtime/Math.h"
 
 namespace engine {
+class Button;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game {
 class DialogScreenSript;
@@ -61,6 +62,7 @@ class ScreenRulesChecker final : public engine::Component {
   void CheckEnemiesStill(bool podiumUp);
   void CheckAnimalStill(bool menuUp);
   void CheckScreenshotFiles(double now);
+  [[nodiscard]] bool HasClickableButton(const engine::GameObject& root);
 
   const game::UIManager& screens;
   const game::DialogScreenSript* dialog;
@@ -76,6 +78,7 @@ class ScreenRulesChecker final : public engine::Component {
   int wayOutScreen = -1;  // the screen whose lack of a way out is being timed
   double noWayOutSince = -1;
   bool wayOutReported = false;
+  std::vector<engine::Button*> buttons;  // the shown screen's, gathered again each frame, kept for its room
   std::vector<engine::Vec3> enemyPositions;  // last frame's, while a podium screen is up
   bool enemiesReported = false;
   bool hasAnimalPosition = false;

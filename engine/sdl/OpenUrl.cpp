@@ -7,6 +7,19 @@
 
 namespace engine {
 
+namespace {
+
+// Hands an address already checked to the desktop's browser.
+bool HandToBrowser(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    spdlog::warn("Could not open '{}': {}", url, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsOpenableUrl(std::string_view url) noexcept { return UrlOpener::IsWebAddress(url); }
 
 bool OpenUrl(const std::string& url) {
@@ -14,11 +27,7 @@ bool OpenUrl(const std::string& url) {
     spdlog::warn("Not opening '{}': only https:// web addresses are opened", url.substr(0, 200));
     return false;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    spdlog::warn("Could not open '{}': {}", url, SDL_GetError());
-    return false;
-  }
-  return true;
+  return HandToBrowser(url);
 }
 
 bool OpenLocalPage(const std::filesystem::path& page) {
@@ -29,12 +38,7 @@ bool OpenLocalPage(const std::filesystem::path& page) {
   }
   UrlOpener address;
   address.AllowLocalPage(page);
-  const std::string url = address.LocalPageUrl();
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    spdlog::warn("Could not open '{}': {}", url, SDL_GetError());
-    return false;
-  }
-  return true;
+  return HandToBrowser(address.LocalPageUrl());
 }
 
 }  // namespace engine

@@ -119,10 +119,7 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
   }
   SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
   KeepGlDriversLoadedForTheLeakChecker();
-  // Adaptive vsync (late frames tear instead of waiting a whole refresh) where offered.
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
-    spdlog::warn("Vsync is not available: {}", SDL_GetError());
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  SetSwapInterval(options.vsync ? 1 : 0);
   RefreshSizes();
   int pointsWide = 0, pointsHigh = 0;
   SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
@@ -172,6 +169,7 @@ WindowEvents Window::PumpEvents(Input& input) {
 }
 
 void Window::SetSwapInterval(int count) {
+  // Adaptive vsync (late frames tear instead of waiting a whole refresh) where offered.
   const bool ok = count <= 0 ? SDL_GL_SetSwapInterval(0) == 0
                              : SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   if (!ok) spdlog::warn("The swap interval {} is not available: {}", count, SDL_GetError());
