@@ -12,6 +12,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "engine/runtime/FileRead.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiPictures.h"
 
@@ -131,15 +132,15 @@ std::uint64_t PayloadHash(const std::vector<std::uint8_t>& bytes) {
   return h.value;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary | std::ios::ate);
-  if (!stream) return {};
-  const std::streamoff size = stream.tellg();
-  if (size <= 0) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  stream.seekg(0);
-  if (!stream.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
-  return bytes;
+// A few megabytes today; the cap only keeps a damaged or foreign file from being read whole.
+constexpr std::size_t kMostCacheBytes = std::size_t{64} << 20;
+
+// The cache's bytes, or none when it is missing or unreadable (a FIFO in its place is
+// refused rather than waited on).
+std::vector<std::uint8_t> ReadCache(const std::filesystem::path& file) {
+  const FileBytes read = ReadWholeFile(file, kMostCacheBytes);
+  if (!read.bytes) return {};
+  return {read.bytes->begin(), read.bytes->end()};
 }
 
 // Written beside the cache under a name of its own, then renamed over it, so a reader
@@ -181,7 +182,7 @@ UiAtlas::UiAtlas(const UiFonts& fonts, const PictureTable& pictures, const std::
     return;
   }
   const std::uint64_t key = CacheKey(fonts, pictures);
-  const std::vector<std::uint8_t> cached = ReadFile(cacheFile);
+  const std::vector<std::uint8_t> cached = ReadCache(cacheFile);
   std::uint64_t cachedKey = 0, cachedHash = 0;
   if (cached.size() >= kHeaderSize && std::memcmp(cached.data(), kCacheMagic, sizeof kCacheMagic) == 0) {
     std::memcpy(&cachedKey, cached.data() + sizeof kCacheMagic, 8);
