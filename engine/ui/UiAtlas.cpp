@@ -10,9 +10,9 @@
 #include <random>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 #include "engine/runtime/FileRead.h"
+#include "engine/ui/UiContentHash.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiPictures.h"
 
@@ -34,27 +34,9 @@ constexpr auto& kExtraCodepoints = UiFonts::kExtraCodepoints;
 constexpr std::uint32_t kCacheVersion = 1;
 constexpr char kCacheMagic[8] = {'F', 'H', 'A', 'T', 'L', 'A', 'S', '\n'};
 
-class Hasher {
- public:
-  void Bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;  // FNV-1a
-  }
-  template <typename T>
-  void Value(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Bytes(&v, sizeof v);
-  }
-  void Text(const std::string& text) {
-    Value(text.size());
-    Bytes(text.data(), text.size());
-  }
-  std::uint64_t value = 14695981039346656037ull;
-};
-
 // Everything the atlas is made from: the fonts, the picture table and the parameters.
 std::uint64_t CacheKey(const UiFonts& fonts, const PictureTable& pictures) {
-  Hasher h;
+  UiContentHash h;
   h.Value(kCacheVersion);
   h.Value(fonts.ContentHash());
   h.Value(UiAtlas::kGlyphPixelsPerEm);
@@ -127,7 +109,7 @@ class Reader {
 constexpr std::size_t kHeaderSize = sizeof kCacheMagic + 8 + 8;  // magic, key, payload hash
 
 std::uint64_t PayloadHash(const std::vector<std::uint8_t>& bytes) {
-  Hasher h;
+  UiContentHash h;
   h.Bytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize);
   return h.value;
 }
