@@ -10,23 +10,13 @@
 namespace engine {
 namespace {
 
-// Days from 1 January of year 1 to the given date (proleptic Gregorian), after the
-// well-known days-from-civil reckoning shifted to that epoch.
-std::int64_t DaysFromYearOne(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const std::int64_t daysFrom1970 = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-  return daysFrom1970 + 719162;  // 1 January 1970 is day 719162 counted from year 1
-}
+namespace chrono = std::chrono;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+// 1 January 1970 is day 719162 counted from 1 January of year 1.
+constexpr std::int64_t kUnixEpochDay = 719162;
 
-int DaysInMonth(int y, int m) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+std::int64_t DaysFromYearOne(const chrono::year_month_day& date) {
+  return chrono::sys_days(date).time_since_epoch().count() + kUnixEpochDay;
 }
 
 }  // namespace
@@ -53,17 +43,12 @@ std::int64_t LocalClock::SystemNowTicks() {
 std::string LocalClock::Format(std::int64_t ticks) {
   if (ticks < 0) ticks = 0;
   const std::int64_t totalSeconds = ticks / kTicksPerSecond;
-  std::int64_t days = totalSeconds / 86400;
+  const std::int64_t days = totalSeconds / 86400;
   const std::int64_t secondOfDay = totalSeconds % 86400;
-  int year = 1;
-  // Whole 400-year cycles first (146097 days each), then year by year.
-  year += static_cast<int>(days / 146097) * 400;
-  days %= 146097;
-  while (days >= (IsLeap(year) ? 366 : 365)) days -= IsLeap(year++) ? 366 : 365;
-  int month = 1;
-  while (days >= DaysInMonth(year, month)) days -= DaysInMonth(year, month++);
+  const chrono::year_month_day date{chrono::sys_days(chrono::days(days - kUnixEpochDay))};
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, static_cast<int>(days) + 1,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
                 static_cast<int>(secondOfDay % 60));
   return text;
@@ -84,11 +69,10 @@ std::optional<std::int64_t> LocalClock::Parse(std::string_view text) {
   const auto year = field(0, 4), month = field(5, 2), day = field(8, 2);
   const auto hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month) || *hour > 23 ||
-      *minute > 59 || *second > 59)
-    return std::nullopt;
-  const std::int64_t days =
-      DaysFromYearOne(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+  const chrono::year_month_day date{chrono::year(*year), chrono::month(static_cast<unsigned>(*month)),
+                                    chrono::day(static_cast<unsigned>(*day))};
+  if (*year < 1 || !date.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+  const std::int64_t days = DaysFromYearOne(date);
   return (days * 86400 + *hour * 3600 + *minute * 60 + *second) * kTicksPerSecond;
 }
 

@@ -369,11 +369,7 @@ Bitmap GlRenderer::ReadPixels(int width, int height) const {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   // GL reads bottom row first; images keep the top row first.
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
-                     image.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                     image.rgba.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
+  image.FlipRows();
   return image;
 }
 

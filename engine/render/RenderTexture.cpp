@@ -3,9 +3,6 @@
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace engine {
 
 RenderTexture::~RenderTexture() { Release(); }
@@ -61,15 +58,12 @@ bool RenderTexture::Upload(const Bitmap& picture) {
   if (!BindForDrawing()) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // GL's rows go bottom first, as a camera would have drawn them.
-  std::vector<std::uint8_t> rows(picture.rgba.size());
-  const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
-  for (int y = 0; y < picture.height; ++y)
-    std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-                rows.begin() + static_cast<std::ptrdiff_t>((picture.height - 1 - y) * row));
+  Bitmap rows = picture;
+  rows.FlipRows();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glBindTexture(GL_TEXTURE_2D, colorTexture);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                  rows.data());
+                  rows.rgba.data());
   glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }

@@ -82,14 +82,6 @@ Tween PunchScale(Tweens& tweens, Transform& transform, Vec3 punch, float duratio
                   transform);
 }
 
-Tween ShakePosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
-                    float randomness, Random& random) {
-  auto* t = &transform;
-  return Targeted(tweens.Shake([t] { return t->Position(); }, [t](Vec3 p) { t->SetPosition(p); }, duration,
-                               strength, vibrato, randomness, random),
-                  transform);
-}
-
 Tween ShakeLocalPosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
                          float randomness, Random& random) {
   auto* t = &transform;

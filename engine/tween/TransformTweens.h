@@ -24,13 +24,11 @@ Tween TweenLocalRotation(Tweens& tweens, Transform& transform, Vec3 eulerDegrees
 // Local scale, to a vector or evenly on all three axes.
 Tween TweenScale(Tweens& tweens, Transform& transform, Vec3 to, float duration);
 Tween TweenScale(Tweens& tweens, Transform& transform, float to, float duration);
-// Punch and shake of the local scale and of the world position (see Tweens::Punch, Shake).
+// A punch of the local scale (see Tweens::Punch).
 Tween PunchScale(Tweens& tweens, Transform& transform, Vec3 punch, float duration, int vibrato = 10,
                  float elasticity = 1.0f);
-Tween ShakePosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
-                    float randomness, Random& random);
-// The same shake of the local position: it ends where it started on the parent, however
-// the parent moves meanwhile.
+// A shake of the local position (see Tweens::Shake): it ends where it started on the
+// parent, however the parent moves meanwhile.
 Tween ShakeLocalPosition(Tweens& tweens, Transform& transform, float duration, Vec3 strength, int vibrato,
                          float randomness, Random& random);
 

@@ -10,8 +10,9 @@
 #include <random>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
+#include "engine/runtime/FileRead.h"
+#include "engine/ui/UiContentHash.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiPictures.h"
 
@@ -33,27 +34,9 @@ constexpr auto& kExtraCodepoints = UiFonts::kExtraCodepoints;
 constexpr std::uint32_t kCacheVersion = 1;
 constexpr char kCacheMagic[8] = {'F', 'H', 'A', 'T', 'L', 'A', 'S', '\n'};
 
-class Hasher {
- public:
-  void Bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;  // FNV-1a
-  }
-  template <typename T>
-  void Value(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Bytes(&v, sizeof v);
-  }
-  void Text(const std::string& text) {
-    Value(text.size());
-    Bytes(text.data(), text.size());
-  }
-  std::uint64_t value = 14695981039346656037ull;
-};
-
 // Everything the atlas is made from: the fonts, the picture table and the parameters.
 std::uint64_t CacheKey(const UiFonts& fonts, const PictureTable& pictures) {
-  Hasher h;
+  UiContentHash h;
   h.Value(kCacheVersion);
   h.Value(fonts.ContentHash());
   h.Value(UiAtlas::kGlyphPixelsPerEm);
@@ -126,20 +109,20 @@ class Reader {
 constexpr std::size_t kHeaderSize = sizeof kCacheMagic + 8 + 8;  // magic, key, payload hash
 
 std::uint64_t PayloadHash(const std::vector<std::uint8_t>& bytes) {
-  Hasher h;
+  UiContentHash h;
   h.Bytes(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize);
   return h.value;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary | std::ios::ate);
-  if (!stream) return {};
-  const std::streamoff size = stream.tellg();
-  if (size <= 0) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  stream.seekg(0);
-  if (!stream.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
-  return bytes;
+// A few megabytes today; the cap only keeps a damaged or foreign file from being read whole.
+constexpr std::size_t kMostCacheBytes = std::size_t{64} << 20;
+
+// The cache's bytes, or none when it is missing or unreadable (a FIFO in its place is
+// refused rather than waited on).
+std::vector<std::uint8_t> ReadCache(const std::filesystem::path& file) {
+  const FileBytes read = ReadWholeFile(file, kMostCacheBytes);
+  if (!read.bytes) return {};
+  return {read.bytes->begin(), read.bytes->end()};
 }
 
 // Written beside the cache under a name of its own, then renamed over it, so a reader
@@ -181,7 +164,7 @@ UiAtlas::UiAtlas(const UiFonts& fonts, const PictureTable& pictures, const std::
     return;
   }
   const std::uint64_t key = CacheKey(fonts, pictures);
-  const std::vector<std::uint8_t> cached = ReadFile(cacheFile);
+  const std::vector<std::uint8_t> cached = ReadCache(cacheFile);
   std::uint64_t cachedKey = 0, cachedHash = 0;
   if (cached.size() >= kHeaderSize && std::memcmp(cached.data(), kCacheMagic, sizeof kCacheMagic) == 0) {
     std::memcpy(&cachedKey, cached.data() + sizeof kCacheMagic, 8);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ui/UiContentHash.h"
+
 // Kept private to this file, so no other library's copy of the same code can clash.
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -63,15 +65,13 @@ UiFonts::~UiFonts() = default;
 bool UiFonts::HasFace(FontFace face) const noexcept { return faces[static_cast<int>(face)] != nullptr; }
 
 std::uint64_t UiFonts::ContentHash() const noexcept {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  const auto mix = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+  UiContentHash hash;
   for (const auto& face : faces) {
-    const std::uint64_t size = face ? face->bytes.size() : ~0ull;
-    for (int i = 0; i < 8; ++i) mix(static_cast<std::uint8_t>(size >> (8 * i)));
-    if (face)
-      for (const unsigned char b : face->bytes) mix(b);
+    // The size first (all ones for a missing face), so the three files cannot run together.
+    hash.Value(face ? std::uint64_t{face->bytes.size()} : ~std::uint64_t{0});
+    if (face) hash.Bytes(face->bytes.data(), face->bytes.size());
   }
-  return hash;
+  return hash.value;
 }
 
 bool UiFonts::IsBaked(char32_t codepoint) noexcept {

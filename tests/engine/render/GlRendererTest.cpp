@@ -129,6 +129,20 @@ TEST_F(SmallScene, DrawsIntoARenderTargetOfItsOwnSize) {
   camera->targetTexture = nullptr;  // the target goes before the camera does
 }
 
+// A picture put into a render target reads back the same way up, rows of an odd count too.
+TEST_F(SmallScene, AnUploadedPictureReadsBackTheSameWayUp) {
+  Bitmap picture{.width = 2, .height = 3, .rgba = {}};
+  for (std::uint8_t row = 0; row < 3; ++row)
+    for (int column = 0; column < 2; ++column)
+      picture.rgba.insert(picture.rgba.end(), {static_cast<std::uint8_t>(80 * row), 0, 0, 255});
+  RenderTexture target(1, 1);
+  ASSERT_TRUE(target.Upload(picture));
+  const Bitmap back = renderer->CaptureToImage(target);
+  ASSERT_EQ(back.width, 2);
+  ASSERT_EQ(back.height, 3);
+  EXPECT_EQ(back.rgba, picture.rgba);
+}
+
 TEST_F(SmallScene, OneDrawCallPerMeshKind) {
   meshes.Add("tree", MeshData::Cube({0.2f, 0.6f, 0.2f, 1}));
   for (int i = 0; i < 40; ++i)

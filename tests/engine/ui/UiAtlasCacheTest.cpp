@@ -2,6 +2,7 @@
 // (and written over) when it is damaged or stale, and never different from a fresh build.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -141,6 +142,14 @@ TEST_F(UiAtlasCache, AnUnwritableCacheStillBuildsTheAtlas) {
   EXPECT_FALSE(atlas.FromCache());
   EXPECT_GT(atlas.Width(), 0);
   EXPECT_FALSE(fs::exists(folder / "missing folder"));
+}
+
+// A FIFO in the cache's place is not waited on: the atlas builds and the cache replaces it.
+TEST_F(UiAtlasCache, AFifoInPlaceOfTheCacheDoesNotHoldTheStart) {
+  ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+  EXPECT_FALSE(UiAtlas(fonts, pictures, cache).FromCache());
+  EXPECT_TRUE(fs::is_regular_file(cache));
+  EXPECT_TRUE(UiAtlas(fonts, pictures, cache).FromCache());
 }
 
 }  // namespace
