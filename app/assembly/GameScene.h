@@ -54,6 +54,7 @@ class UIManager;
 class WorldsScreenSript;
 class DialogScreenSript;
 class PlayerSpawner;
+class StaticWorldGenerator;
 class WorldGeneratorScript;
 class ShareSheet;
 }  // namespace game
@@ -234,6 +235,7 @@ class GameScene {
   // Handed from one assembly step to the next.
   game::GameManager* gameManager = nullptr;
   game::EnemySpawner* enemySpawner = nullptr;
+  game::StaticWorldGenerator* podiumGenerator = nullptr;                  // the camera rig frames its middle
   std::vector<const std::vector<engine::GameObject*>*> collectablePools;  // every kind's
   RunLifecycleChecker* lifecycle = nullptr;                               // with --check-invariants only
 };

@@ -67,6 +67,7 @@ void GameScene::AddPodium(const Tunables& t) {
 
   engine::GameObject& object = scene.CreateObject("StaticWorldGenerator", nullptr, false);
   auto& podium = object.AddComponent<game::StaticWorldGenerator>();
+  podiumGenerator = &podium;
   podium.tileTemplate = content->groundBlock;
   podium.gridX = t.Int("StaticWorldGenerator.gridX", 1, 64);
   podium.gridZ = t.Int("StaticWorldGenerator.gridZ", 1, 64);

@@ -9,6 +9,7 @@
 #include "game/presentation/PlayerFollower.h"
 #include "game/presentation/RadarCameras.h"
 #include "game/presentation/RadarFraming.h"
+#include "game/world/StaticWorldGenerator.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace app {
@@ -54,10 +55,8 @@ void GameScene::AddCameraRig(const Tunables& t) {
   follower.framedTopY = t.Float("PlayerFollower.framedTopY", 0, 20);
   follower.sweepOutMargin = t.Float("PlayerFollower.sweepOutMargin", 0, 100);
   follower.sweepInLead = t.Float("PlayerFollower.sweepInLead", 0, 0.9f);
-  // The podium's grid: its middle column line, from where and how wide it is built.
-  follower.podiumCenterX = t.Vec3("StaticWorldGenerator.groundBlockOrigin").x +
-                           static_cast<float>(t.Int("StaticWorldGenerator.gridX", 1, 64) - 1) *
-                               generator->GridSpacingOffsetX() * 0.5f;
+  // The podium (built before the rig) is framed at its middle while it shows.
+  if (podiumGenerator) follower.podiumCenterX = podiumGenerator->MiddleX();
   const std::string sweepEase = t.String("PlayerFollower.easeType");
   const std::optional<engine::Ease> ease = engine::EaseNamed(sweepEase);
   t.Require(ease.has_value() || !t.Has("PlayerFollower.easeType"),

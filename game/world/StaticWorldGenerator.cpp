@@ -17,11 +17,20 @@
 
 namespace game {
 
+engine::Vec3 StaticWorldGenerator::BlockSpacing() const noexcept {
+  const engine::Vec3 scale = tileTemplate->GetTransform().LocalScale();
+  return {scale.x * 2, scale.y * 2, scale.z * 2};
+}
+
+float StaticWorldGenerator::MiddleX() const noexcept {
+  const float spacing = tileTemplate ? BlockSpacing().x : gridSpacingOffsetX;
+  return groundBlockOrigin.x + static_cast<float>(gridX - 1) * spacing * 0.5f;
+}
+
 void StaticWorldGenerator::OnEnable() {
   if (tileTemplate) {
-    const engine::Vec3 scale = tileTemplate->GetTransform().LocalScale();
-    gridSpacingOffsetX = scale.x * 2;
-    gridSpacingOffsetZ = scale.z * 2;
+    gridSpacingOffsetX = BlockSpacing().x;
+    gridSpacingOffsetZ = BlockSpacing().z;
   }
   uiEventManager = UIEventManager::GetUIEventManager();
   if (!isAlreadyRegistered && uiEventManager) {

@@ -42,6 +42,9 @@ class StaticWorldGenerator final : public engine::Component {
 
   void OnEnable() override;
 
+  // World x of the grid's middle column line (where the camera looks while it shows).
+  [[nodiscard]] float MiddleX() const noexcept;
+
   void CommandFromCallingScript(const BuildStaticWorld& record);
   void BuildWorld(int screenId, int objectsToSpawn, int rankStartFrom,
                   const std::vector<std::string>& nameList);
@@ -61,6 +64,8 @@ class StaticWorldGenerator final : public engine::Component {
                                                      int figures);
 
  private:
+  // Columns and rows lie one ground block apart (blocks are 2 units at scale 1).
+  [[nodiscard]] engine::Vec3 BlockSpacing() const noexcept;
   void CreateFigures();
   void ActivateGroundBlocks(int screenId, int objectsToSpawn, int rankStartFrom,
                             const std::vector<std::string>& nameList);
