@@ -181,7 +181,7 @@ ApiResponse Service::Route(const ApiRequest& request, std::string& route) {
     route = "/admin";
     if (m != "GET") return wrongMethod();
     // The page holds no data: its script asks the admin interface with the token the operator types.
-    return ApiResponse{200, std::string(AdminPageHtml()), "text/html; charset=utf-8"};
+    return ApiResponse{200, std::string(AdminPageHtml()), "text/html; charset=utf-8", AdminPageHeaders()};
   }
   if (n < 2 || parts[0] != "v1") return Error(404, "no such resource");
 
