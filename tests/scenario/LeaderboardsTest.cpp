@@ -430,7 +430,7 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   SignInServer fake;
   fake.server.Post(R"(/v1/boards/.*/scores)", [&](const httplib::Request&, httplib::Response& res) {
     std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
     res.set_content(R"({"value":1})", "application/json");
     ++reportsAnswered;
     changed.notify_all();
@@ -440,7 +440,7 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
       std::unique_lock lock(mutex);
       released = true;
       changed.notify_all();
-      changed.wait_for(lock, std::chrono::seconds(10), [&] { return reportsAnswered == 2; });
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return reportsAnswered == 2; });
       lock.unlock();
       // The reports' answers reach the game before this one.
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -450,16 +450,18 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   const std::string url = fake.Start();
   Game game;
   WriteBest(game, 300, 4);
+  // The way out (20 game seconds) comes long before the reports' deadline (20 real
+  // seconds): a headless run at 20 frames a second runs far faster than the clock.
   const char* script = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnUploadClicked
 7.1 service wait
-16.5 press BtnLeaderBoardClicked
-16.6 service wait 15
-18 state
+31.5 press BtnLeaderBoardClicked
+31.6 service wait 30
+33 state
 )";
-  const scenario::Run run = game.Play(
-      script, {"--seconds", "19", "--services", url, "--set", "DialogScreenSript.loadingWayOutSeconds=5"});
+  const scenario::Run run = game.Play(script, {"--seconds", "34", "--frame-dt", "0.05", "--services", url,
+                                               "--set", "DialogScreenSript.loadingWayOutSeconds=20"});
   {
     std::lock_guard lock(mutex);
     released = true;
