@@ -30,6 +30,7 @@ struct ServiceParts {
   PlayerCache& players;
   Metrics& metrics;
   RateLimiter& registrations;
+  RateLimiter& anonymousEvents;      // batches of events without a token, per address
   std::atomic<bool>& writesFailing;  // a write failed for lack of space and none has gone through since
 };
 
