@@ -172,8 +172,8 @@ void GameManager::RecordComboScore(engine::Vec3 position) {
 
 engine::Routine GameManager::ComboTimer() {
   co_await engine::WaitForSeconds{comboPeriod};
-  // A game over does not stop this: a chain running then pays into the reset run
-  // (a return home does stop it).
+  // The end of a run (game over, going home) stops this: a chain still counting then
+  // belongs to the run that ended and must not pay into the next one.
   comboTimer = {};
   bonusScore = SaturatingAdd(bonusScore, comboScore);
   if (comboScore > 0) {
@@ -220,6 +220,7 @@ void GameManager::PlayerHitByEnemy(const EnemyHit&) {
   UiUpdatedStaticValues::attempts += 1;
   if (health <= 0) {
     isRunEnded = true;
+    DropCombo();
     eventManager->FireEvent(UpdateHealth{.health = 0, .fillAmount = 0});
     SaveScore();
     ResetValues(true);
@@ -412,12 +413,17 @@ void GameManager::ResetValues(bool isGameOver) {
   }
 }
 
+void GameManager::DropCombo() {
+  // A chain still counting belongs to the run that ends: paid later, it would land in
+  // the next run (the saved one on show, or a fresh one).
+  if (comboTimer) StopCoroutine(comboTimer);
+  comboTimer = {};
+  comboScore = 0;
+}
+
 void GameManager::GoingHome() {
   isRunEnded = true;
-  // A chain still counting belongs to the run being left: paid later, it would land
-  // in the run on show (the saved one, or a fresh one).
-  if (comboTimer) StopCoroutine(comboTimer);
-  comboScore = 0;
+  DropCombo();
   isLoadGame = playLaterData.has_value();
   ResetValues(false);
 }

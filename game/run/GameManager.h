@@ -121,6 +121,8 @@ class GameManager final : public engine::Component {
   void SetValuesFromDisk(bool load);
   void ResetValues(bool isGameOver);
   void GoingHome();
+  // Stops a combo still counting without paying it.
+  void DropCombo();
   void SaveScore();
   [[nodiscard]] bool CheckWhetherNewWorldUnlockedOrNot() const;
   void LoadFromDiskAndBuild();
