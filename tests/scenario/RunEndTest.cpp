@@ -1,6 +1,6 @@
 // How a run ends, through the real program on the shipped content: every way off the
-// game over screen ends the run as going home does, and nothing of an ended run (a
-// combo still counting) reaches the next one.
+// game over screen ends the run as going home does, nothing of an ended run (a combo
+// still counting, a special collectable waiting to show) reaches the next one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -163,6 +163,26 @@ TEST(RunEnd, ANewGameFromGameOverStartsCleanInTheWorldItBuilds) {
   const auto state = run.States().back();
   EXPECT_EQ(state.at("world"), builds.back()["fields"]["worldData"]);
   EXPECT_EQ(state.at("width"), std::to_string(builds.back()["fields"]["eligibleGridX"].get<int>()));
+}
+
+TEST(RunEnd, ASpecialCollectableWaitingToShowEndsWithItsRun) {
+  // A carrot count past every kind's mark places one of each, to show 1 s later; the
+  // run ends first.
+  const std::pair<const char*, const char*> ends[] = {
+      {"game over", "3.2 fire game EnemyHit\n3.2 fire game EnemyHit\n3.2 fire game EnemyHit\n"},
+      {"going home", "3.2 fire ui GoToHome comingFrom=1\n"},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    Game game;
+    const auto run = game.Play(std::string("2.5 press BtnStartGameClicked\n"
+                                           "3.0 fire game UpdateScore normalScore=200\n") +
+                                   end + "12 quit\n",
+                               kChecked);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(Broken(run), std::vector<std::string>{});
+    EXPECT_TRUE(EventsFrom(run, "TimerRunning", 3.2).empty()) << "shown after the run ended";
+  }
 }
 
 }  // namespace
