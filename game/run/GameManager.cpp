@@ -125,6 +125,7 @@ void GameManager::CalculateScore1(const CollectableCollected& record) {
                   .bonusScore = bonusScore,
                   .fillAmount = RoundTo2(static_cast<float>(f + 1) / static_cast<float>(t))});
   eventManager->FireEvent(DeactivateCollectedNormalCollectable{.obj = record.obj});
+  PublishScoreFill();
 }
 
 void GameManager::CalculateScore2(const Collectable2Collected& record) {
@@ -278,8 +279,17 @@ void GameManager::InitializeData() {
   UiUpdatedStaticValues::currentHealth = initialhealth;
 }
 
+void GameManager::PublishScoreFill() {
+  // What the score bar fills to when it slides in with the game screen.
+  UiUpdatedStaticValues::scoreFill =
+      scoreAddedToNextTarget > 0
+          ? RoundTo2(static_cast<float>(fillScore) / static_cast<float>(scoreAddedToNextTarget))
+          : 0;
+}
+
 void GameManager::UpdateWidgetsWithNewValues() {
   UiUpdatedStaticValues::currentHealth = health;
+  PublishScoreFill();
   eventManager->FireEvent(UpdateHealth{
       .health = health, .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
   eventManager->FireEvent(UpdateLevel{.level = currentLevel});

@@ -115,6 +115,7 @@ class GameManager final : public engine::Component {
   void UpdateOnGoingWorldAndGridX(const std::string& id, int width);
   void InitializeData();
   void UpdateWidgetsWithNewValues();
+  void PublishScoreFill();
   void EnsureWorld(const std::string& id);
   // Lifecycle.
   void StepsBeforeBuildAWorldWithDiskData();

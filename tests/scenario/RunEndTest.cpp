@@ -1,6 +1,7 @@
 // How a run ends, through the real program on the shipped content: every way off the
 // game over screen ends the run as going home does, nothing of an ended run (a combo
-// still counting, a special collectable waiting to show) reaches the next one.
+// still counting, a special collectable waiting to show) reaches the next one, and a
+// continued run's score bar shows how far it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -182,6 +183,31 @@ TEST(RunEnd, ASpecialCollectableWaitingToShowEndsWithItsRun) {
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(Broken(run), std::vector<std::string>{});
     EXPECT_TRUE(EventsFrom(run, "TimerRunning", 3.2).empty()) << "shown after the run ended";
+  }
+}
+
+TEST(RunEnd, TheScoreBarSlidesInShowingTheRunsProgress) {
+  Game game;
+  // Three carrots toward a first target of 8 to 10 more, saved.
+  const auto saved = game.Play(
+      "0.1 fire ui StartGameOrLoadGame\n"
+      "0.3 fire game CollectableCollected\n1.8 fire game CollectableCollected\n"
+      "3.3 fire game CollectableCollected\n4 fire game SaveCurrentProgress\n4.5 quit\n");
+  ASSERT_EQ(saved.exitCode, 0) << saved.stderrText;
+  // A new game first: it leaves the save on disk for the continue.
+  const std::pair<const char*, bool> starts[] = {{"BtnStartGameClicked", false},
+                                                 {"BtnLoadGameClicked", true}};
+  for (const auto& [button, continued] : starts) {
+    SCOPED_TRACE(button);
+    const auto run =
+        game.Play(std::string("2.5 press ") + button + "\n6 read objScore/imgScoreFill\n6.1 quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // What the run's refresh at start-up gave the bar for the saved run.
+    const float savedFill = run.Events("UpdateScoreUI").front()["fields"]["fillAmount"];
+    ASSERT_GT(savedFill, 0.25f);
+    const auto read = run.LogLinesAfter("read objScore/imgScoreFill: fill=");
+    ASSERT_EQ(read.size(), 1u) << "no score bar on show";
+    EXPECT_NEAR(std::stof(read[0]), continued ? savedFill : 0.0f, 0.006);
   }
 }
 
