@@ -1,9 +1,10 @@
 // How a run ends, through the real program on the shipped content: every way off the
 // game over screen ends the run as going home does, nothing of an ended run (a combo
-// still counting, a special collectable waiting to show) reaches the next one, and a
-// continued run's score bar shows how far it is.
+// still counting, a special collectable waiting to show, the power button's arming)
+// reaches what follows, and a continued run's score bar shows how far it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,25 @@ TEST(RunEnd, TheScoreBarSlidesInShowingTheRunsProgress) {
     ASSERT_EQ(read.size(), 1u) << "no score bar on show";
     EXPECT_NEAR(std::stof(read[0]), continued ? savedFill : 0.0f, 0.006);
   }
+}
+
+TEST(RunEnd, ThePowerButtonIsDisarmedWhenHomeIsLeft) {
+  Game game;
+  // Armed, then home is left at once for a run; back home much later, one tap only
+  // arms it again (and the hint shows), a second quits.
+  const auto run = game.Play(
+      "2.5 press BtnPowerClicked\n2.6 press BtnStartGameClicked\n"
+      "5 fire ui GoToHome comingFrom=1\n10 press BtnPowerClicked\n11.5 state\n"
+      "12 press BtnPowerClicked\n20 state\n20 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.States().size(), 1u) << "quit at 12, not at 10 nor never";
+  const auto hints = run.Messages();
+  EXPECT_EQ(std::count(hints.begin(), hints.end(), "Tap Twice to Exit"), 1);
+  std::vector<double> quits;
+  for (const auto& line : run.trace)
+    if (line.value("log", "") == "Quit requested") quits.push_back(line["t"]);
+  ASSERT_EQ(quits.size(), 1u);
+  EXPECT_NEAR(quits[0], 12.0, 0.05);
 }
 
 }  // namespace
