@@ -1,7 +1,8 @@
 // How a run ends, through the real program on the shipped content: every way off the
 // game over screen ends the run as going home does, nothing of an ended run (a combo
-// still counting, a special collectable waiting to show, the power button's arming)
-// reaches what follows, and a continued run's score bar shows how far it is.
+// still counting, a special collectable waiting to show) reaches the next one, a
+// continued run's score bar shows how far it is, leaving home disarms its power
+// button, and the combo pays on time, to the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +230,44 @@ TEST(RunEnd, ThePowerButtonIsDisarmedWhenHomeIsLeft) {
     if (line.value("log", "") == "Quit requested") quits.push_back(line["t"]);
   ASSERT_EQ(quits.size(), 1u);
   EXPECT_NEAR(quits[0], 12.0, 0.05);
+}
+
+TEST(RunEnd, TheComboPaysOneComboPeriodAfterTheLastCollectToTheFrame) {
+  // Frames of 1/128 s, exact in binary, so the script's times and the trace's are
+  // exact too. For each combo period: a chain of two collects; its pay-out comes in the
+  // first frame at or after one period from the last collect; a collect one frame
+  // before the period ends extends a chain, one a frame after it starts a new one.
+  constexpr double kFrame = 1.0 / 128;
+  for (const double period : {1.2, 0.5}) {
+    SCOPED_TRACE(period);
+    const double a = 3.0;
+    const double b = a + 0.25;
+    const double late = b + 4 + period + kFrame;  // a frame after the alone one's window
+    const double early = late + period - kFrame;
+    std::string script = "2.5 press BtnStartGameClicked\n";
+    for (const double at : {a, b, b + 4.0, late, early})
+      script += std::to_string(at) + " fire game CollectableCollected\n";
+    script += std::to_string(early + 3) + " quit\n";
+    Game game;
+    const auto run = game.Play(
+        script, {"--frame-dt", "0.0078125", "--set", "GameManager.comboPeriod=" + std::to_string(period)});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto collects = run.Events("CollectableCollected");
+    ASSERT_EQ(collects.size(), 5u);
+    const double lastOfChain = collects[1]["t"];
+    const auto paid = EventsFrom(run, "UpdateScoreUI", lastOfChain);
+    ASSERT_FALSE(paid.empty());
+    const double gap = paid[0]["t"].get<double>() - lastOfChain;
+    EXPECT_GE(gap, period - 1e-6);
+    EXPECT_LT(gap, period + kFrame - 1e-6) << "paid " << gap << " s after the last collect";
+    EXPECT_EQ(paid[0]["fields"]["bonusScore"], 5);
+    // Collect 3 stands alone (4 s later); 4 comes a frame past the period after 3, so
+    // starts a new chain; 5 a frame before the period after 4, so extends it.
+    std::vector<int> combos;
+    for (const auto& c : run.Events("SetComboScoreToUI"))
+      if (c["fields"]["type"] == 0) combos.push_back(c["fields"]["comboScore"]);
+    EXPECT_EQ(combos, (std::vector<int>{5, 5}));
+  }
 }
 
 }  // namespace
