@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/services/MyRemoteConfigKeys.h"
+#include "game/config_keys/MyRemoteConfigKeys.h"
 
 namespace server {
 

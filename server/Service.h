@@ -10,15 +10,14 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
+#include "server/PlayerCache.h"
 #include "server/RateLimiter.h"
 #include "server/Store.h"
 
@@ -72,47 +71,17 @@ class Service {
   ApiResponse Handle(const ApiRequest& request);
 
  private:
-  struct Caller {
-    PlayerRecord player;
-    std::string tokenHash;
-  };
-  ApiResponse Route(const ApiRequest& request, std::string& route);
-  // The player the bearer token names, or the error to answer.
-  std::optional<Caller> Authenticate(const ApiRequest& request, ApiResponse& error);
-  bool AuthenticateAdmin(const ApiRequest& request, ApiResponse& error);
-
-  ApiResponse CreatePlayer(const ApiRequest& request);
-  ApiResponse GetMe(const Caller& caller);
-  ApiResponse PatchMe(const ApiRequest& request, const Caller& caller);
-  ApiResponse SubmitScore(const ApiRequest& request, const Caller& caller, const std::string& board);
-  ApiResponse BoardPage(const ApiRequest& request, const std::string& board, const Caller* caller);
-  ApiResponse Profiles(const ApiRequest& request);
-  ApiResponse GetConfig(const ApiRequest& request);
-  ApiResponse PutConfig(const ApiRequest& request);
-  ApiResponse AddEvents(const ApiRequest& request, const Caller& caller);
-  ApiResponse FindPlayersForAdmin(const ApiRequest& request);
-  ApiResponse RemovePlayerScores(const std::string& playerId);
-  ApiResponse CountEvents(const ApiRequest& request);
-  ApiResponse Health();
-
-  // Display names of the players of a page, looked up in one query.
-  std::unordered_map<std::string, std::string> NamesOf(const std::vector<RankedEntry>& entries);
+  // The answer and the route's name for the metrics.
+  ApiResponse Dispatch(const ApiRequest& request, std::string_view& route);
 
   Store& store_;
   ServiceOptions options_;
   Leaderboards boards_;
+  PlayerCache players_;
   Metrics metrics_;
   RateLimiter perToken_;
   RateLimiter perAddress_;
   RateLimiter registrations_;
-  struct CachedName {
-    std::string name;
-    std::chrono::steady_clock::time_point expires;
-  };
-  std::mutex nameCacheMutex_;
-  std::unordered_map<std::string, CachedName> nameOfPlayer_;  // bounded: cleared when full
-  std::mutex tokenCacheMutex_;
-  std::unordered_map<std::string, std::string> playerOfTokenHash_;  // bounded: cleared when full
 };
 
 }  // namespace server

@@ -129,22 +129,29 @@ void ServiceGamesClient::SignInEnded(bool ok, const Done& done) {
 
 void ServiceGamesClient::Register(Done done) {
   const std::string name = naming.forNewPlayer ? naming.forNewPlayer() : std::string("Player");
-  transport.Send({.method = "POST",
-                  .path = "/v1/players",
-                  .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace)},
-                 [this, done = std::move(done)](ServiceAnswer answer) {
-                   const json object = ParseObject(answer.body);
-                   const std::string newToken = TextOf(object, "token");
-                   if (answer.status != 201 || newToken.empty() || !TakePlayer(answer.body)) {
-                     LogFailure("registering a player", answer);
-                     return done(false);
-                   }
-                   token = newToken;
-                   if (!tokens.Store(serviceKey, token))
-                     spdlog::warn("Games service: the new player is signed in for this run only");
-                   if (naming.accepted) naming.accepted(displayName);
-                   done(true);
-                 });
+  transport.Send(
+      {.method = "POST",
+       .path = "/v1/players",
+       .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace)},
+      [this, done = std::move(done)](ServiceAnswer answer) {
+        const json object = ParseObject(answer.body);
+        const std::string newToken = TextOf(object, "token");
+        // Sent back as a header in every request: a token that could carry a
+        // line break of its own is a failed sign-in, not an identity.
+        if (answer.status == 201 && !newToken.empty() && !TokenFile::IsUsableToken(newToken)) {
+          spdlog::warn("Games service: registering a player failed: the service's token is unusable");
+          return done(false);
+        }
+        if (answer.status != 201 || newToken.empty() || !TakePlayer(answer.body)) {
+          LogFailure("registering a player", answer);
+          return done(false);
+        }
+        token = newToken;
+        if (!tokens.Store(serviceKey, token))
+          spdlog::warn("Games service: the new player is signed in for this run only");
+        if (naming.accepted) naming.accepted(displayName);
+        done(true);
+      });
 }
 
 void ServiceGamesClient::SetDisplayName(std::string name, Done done) {

@@ -15,8 +15,16 @@ namespace app {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kLongestToken = 1024;
 
 }  // namespace
+
+bool TokenFile::IsUsableToken(std::string_view token) noexcept {
+  if (token.empty() || token.size() > kLongestToken) return false;
+  for (const char c : token)
+    if (c <= ' ' || c > '~') return false;
+  return true;
+}
 
 std::map<std::string, std::string> TokenFile::ReadAll() const {
   std::map<std::string, std::string> tokens;
@@ -59,13 +67,16 @@ std::optional<std::string> TokenFile::Load(const std::string& service) const {
   auto tokens = ReadAll();
   const auto it = tokens.find(service);
   if (it == tokens.end()) return std::nullopt;
+  if (!IsUsableToken(it->second)) {
+    spdlog::warn("The token file '{}' holds an unusable token for a service; it is ignored", file.string());
+    return std::nullopt;
+  }
   return it->second;
 }
 
 bool TokenFile::Store(const std::string& service, const std::string& token) {
-  // A service name or token with a line break or tab would corrupt the other lines.
-  if (service.find_first_of("\t\n") != std::string::npos || token.find_first_of("\t\n") != std::string::npos)
-    return false;
+  // A service name with a line break or tab would corrupt the other lines.
+  if (service.find_first_of("\t\r\n") != std::string::npos || !IsUsableToken(token)) return false;
   auto tokens = ReadAll();
   tokens[service] = token;
   return WriteAll(tokens);

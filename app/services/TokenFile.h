@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -20,10 +21,16 @@ class TokenFile {
 
   explicit TokenFile(std::filesystem::path file) : file(std::move(file)) {}
 
+  // A token the client may send: 1 to 1024 visible ASCII characters. Anything else (a
+  // line break, a blank, a control character) would let the service that handed it out
+  // write headers of its own into every later request, or forge lines of this file.
+  [[nodiscard]] static bool IsUsableToken(std::string_view token) noexcept;
+
   // The token stored for service, or nothing (no file, no entry, a link or a file others
-  // may read in its place: such a file is not trusted).
+  // may read in its place: such a file is not trusted; a token that is not usable).
   [[nodiscard]] std::optional<std::string> Load(const std::string& service) const;
-  // False when the file could not be written (the token then lasts this run only).
+  // False when the file could not be written (the token then lasts this run only) or
+  // the token is not usable.
   bool Store(const std::string& service, const std::string& token);
   bool Forget(const std::string& service);
 

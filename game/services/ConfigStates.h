@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/services/MyRemoteConfigKeys.h"
+#include "game/config_keys/MyRemoteConfigKeys.h"
 
 namespace game {
 

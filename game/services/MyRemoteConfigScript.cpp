@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/platform/LocalClock.h"
+#include "game/config_keys/MyRemoteConfigKeys.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/records/GameEventsServices.h"
-#include "game/services/MyRemoteConfigKeys.h"
 
 namespace game {
 

@@ -52,9 +52,11 @@ void QualitySettingScreenScript::OnEnable() {
   uiEventManager = UIEventManager::GetUIEventManager();
   engine::Scene& scene = GetScene();
   choice.Prepare(scene.Find<engine::Settings>(), scene.Find<engine::Display>());
-  // Labels past the list's end keep the text the layout gives them.
+  // Labels past the list's end keep the text the layout gives them; their options are
+  // hidden, so a display with fewer resolutions offers no blank choice.
   for (std::size_t i = 0; i < txtRes.size() && i < choice.resolutions.size(); ++i)
     if (txtRes[i]) txtRes[i]->SetText(std::to_string(choice.resolutions[i].width));
+  for (std::size_t i = 0; i < res.size(); ++i) Show(res[i], i < choice.resolutions.size());
   if (auto* tweens = scene.Find<engine::Tweens>(); tweens && mainCamera) {
     tweens->To(&mainCamera->fieldOfView, static_cast<float>(Constants::MyUnits::CameraNormalFoV), 1.0f)
         .SetEase(engine::Ease::OutBack)
@@ -84,7 +86,7 @@ void QualitySettingScreenScript::StartAnimation() {
     if (res[i]) entry.Insert(0, GrowIn(t, *res[i], optionDurations[i]));
   // The current choice is marked once the last option has grown (0.8 s in).
   const engine::LivenessPtr self = Liveness();
-  if (res[3]) {
+  if (res[3] && res[3]->GetGameObject().ActiveSelf()) {
     entry.Insert(0, GrowIn(t, *res[3], 0.8f).OnComplete([this, self] {
       if (self->alive) MarkCurrentChoice();
     }));

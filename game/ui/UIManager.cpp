@@ -242,17 +242,56 @@ void UIManager::DeleteSSClicked() {
       activeScreenID == S::HOME ? "delete_notification_from_home" : "delete_notification_from_gameover");
 }
 
-void UIManager::ShowAlerter(std::string_view message) { PlayAlert(btnAlert, txtAlertMessage, message, 2.0f); }
-
-void UIManager::ShowGreenAlerter(std::string_view message) {
-  PlayAlert(btnGreenAlert, txtGreenAlertMessage, message, 5.0f);
+void UIManager::ShowAlerter(std::string_view message) {
+  QueueAlert({.green = false, .message = std::string(message)});
 }
 
-void UIManager::PlayAlert(engine::RectTransform* banner, engine::Label* text, std::string_view message,
-                          float secondsShown) {
-  // One banner at a time, and no queue: a message that comes while one shows is lost,
-  // so a burst of messages never keeps the top of the screen covered.
-  if (isAlertShowing) return;
+void UIManager::ShowGreenAlerter(std::string_view message) {
+  QueueAlert({.green = true, .message = std::string(message)});
+}
+
+void UIManager::QueueAlert(Alert alert) {
+  if (!isAlertShowing) {
+    PlayAlert(alert);
+    return;
+  }
+  // The same message twice in a row says nothing new (a player tapping the camera
+  // button again and again).
+  if (alert == alertOnShow ||
+      std::find(waitingAlerts.begin(), waitingAlerts.end(), alert) != waitingAlerts.end())
+    return;
+  if (waitingAlerts.size() >= kMostWaitingAlerts) {
+    auto lost =
+        std::find_if(waitingAlerts.begin(), waitingAlerts.end(), [](const Alert& a) { return a.green; });
+    if (lost == waitingAlerts.end()) {
+      if (alert.green) {
+        spdlog::info("Too many messages at once; not shown: {}", alert.message);
+        return;
+      }
+      lost = waitingAlerts.begin();
+    }
+    spdlog::info("Too many messages at once; not shown: {}", lost->message);
+    waitingAlerts.erase(lost);
+  }
+  waitingAlerts.push_back(std::move(alert));
+}
+
+void UIManager::AlertEnded() {
+  isAlertShowing = false;
+  alertOnShow = {};
+  while (!waitingAlerts.empty() && !isAlertShowing) {
+    const Alert next = std::move(waitingAlerts.front());
+    waitingAlerts.pop_front();
+    PlayAlert(next);
+  }
+}
+
+void UIManager::PlayAlert(const Alert& alert) {
+  engine::RectTransform* banner = alert.green ? btnGreenAlert : btnAlert;
+  engine::Label* text = alert.green ? txtGreenAlertMessage : txtAlertMessage;
+  // The red banner holds 2 s between its grow and its shrink, the green one 5 s.
+  const float secondsShown = alert.green ? 5.0f : 2.0f;
+  const std::string_view message = alert.message;
   if (!banner || !tweens) return;
   if (text) {
     text->text.clear();
@@ -260,6 +299,7 @@ void UIManager::PlayAlert(engine::RectTransform* banner, engine::Label* text, st
   }
   banner->GetGameObject().SetActive(true);
   isAlertShowing = true;
+  alertOnShow = alert;
 
   const float width = banner->sizeDelta.x;
   // A message too long for one line gets a taller banner, so that no line spills out of it.
@@ -273,14 +313,16 @@ void UIManager::PlayAlert(engine::RectTransform* banner, engine::Label* text, st
   engine::Tweens& t = *tweens;
   const engine::LivenessPtr self = Liveness();
   std::string shown(message);
-  engine::TweenSequence sequence = t.Sequence().SetTarget(self);
+  // On real time: a message that comes while the game is paused (a screenshot, a save)
+  // is read then, not left as a banner frozen before its text appears.
+  engine::TweenSequence sequence = t.Sequence().SetTarget(self).SetUpdate(true);
   sequence.Append(engine::TweenSizeDelta(t, *banner, {width, height}, 0.5f)
                       .SetEase(engine::Ease::OutBack)
                       .OnComplete([text, &t, shown = std::move(shown)] {
                         if (!text) return;
                         text->SetText(shown);
                         // Fades in while the banner holds, outside the sequence's timeline.
-                        engine::TweenAlpha(t, *text, 1.0f, 0.3f);
+                        engine::TweenAlpha(t, *text, 1.0f, 0.3f).SetUpdate(true);
                       }));
   sequence.AppendInterval(secondsShown);
   if (text)
@@ -294,7 +336,7 @@ void UIManager::PlayAlert(engine::RectTransform* banner, engine::Label* text, st
   sequence.OnComplete([this, self, banner] {
     if (!self->alive) return;
     banner->GetGameObject().SetActive(false);
-    isAlertShowing = false;
+    AlertEnded();
   });
 }
 

@@ -2,11 +2,13 @@
 // The screen shell: owns which screen is shown. Every screen is a scene object that is
 // active while shown; UIManager switches them on the UI-bus orders (ShowNewScreen,
 // GoBack, GoToHome, StartNewGame, GameOverUI), keeps the stack of screen ids for going
-// back, plays the red and green alert banners (one at a time, later ones dropped),
+// back, plays the red and green alert banners (one at a time; those that come meanwhile
+// wait their turn in a short queue),
 // slides the score and health bars in for the game screen and out for the others,
 // tints the background for each world, offers a pending screenshot on its bar, and mirrors a few values into
 // UiUpdatedStaticValues. One lives on the overlay's root for the app's lifetime.
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,6 +92,8 @@ class UIManager final : public engine::Component {
   void NewGame(const StartNewGame& record);
   void GameOver(const GameOverUI& record);
   // The red banner (2 s on screen between its grow and shrink) and the green one (5 s).
+  // One banner shows at a time; a message that comes meanwhile waits its turn (see
+  // kMostWaitingAlerts) and is then shown whole, with its own timing.
   void ShowAlerter(std::string_view message);
   void ShowGreenAlerter(std::string_view message);
   // Slides the score and health bars out (hide) or in; coming in, the fills play from
@@ -108,6 +112,12 @@ class UIManager final : public engine::Component {
   [[nodiscard]] const std::vector<int>& ScreenStack() const noexcept { return screenStack; }
   [[nodiscard]] int ActiveScreenID() const noexcept { return activeScreenID; }
   [[nodiscard]] bool IsAlertShowing() const noexcept { return isAlertShowing; }
+  [[nodiscard]] std::size_t WaitingAlerts() const noexcept { return waitingAlerts.size(); }
+
+  // How many messages may wait behind the banner on show. A burst longer than this loses
+  // its successes (green) first, and only then its oldest failures: a failure is what
+  // the player most needs to read.
+  static constexpr std::size_t kMostWaitingAlerts = 4;
 
  private:
   void OnUpdateBestScoreAndLevel(const UpdateBestScoreAndLevel& record);
@@ -124,8 +134,14 @@ class UIManager final : public engine::Component {
   bool ActivateScreen(int screenID);
   void FinishGoHome();
   engine::Routine GoHomeAfterDelay(float seconds);
-  void PlayAlert(engine::RectTransform* banner, engine::Label* text, std::string_view message,
-                 float secondsShown);
+  struct Alert {
+    bool green = false;
+    std::string message;
+    friend bool operator==(const Alert&, const Alert&) = default;
+  };
+  void QueueAlert(Alert alert);
+  void PlayAlert(const Alert& alert);
+  void AlertEnded();
 
   UIEventManager* uiEventManager = nullptr;
   EventManager* eventManager = nullptr;
@@ -133,6 +149,8 @@ class UIManager final : public engine::Component {
   std::vector<int> screenStack;
   int activeScreenID = 0;
   bool isAlertShowing = false;
+  Alert alertOnShow;
+  std::deque<Alert> waitingAlerts;
   bool isAlreadyRegistered = false;
   engine::RoutineHandle pendingGoHome;
   engine::TweenSequence barsSequence;

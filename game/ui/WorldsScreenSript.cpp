@@ -111,16 +111,19 @@ void WorldsScreenSript::SetDetails() {
   }
   if (txtWorldDetails) txtWorldDetails->SetText(std::string(world.playerAndEnemies));
   if (txtWorldName) txtWorldName->SetText(std::string(world.worldName));
-  isCameraAnimationPlaying = true;
   auto* tweens = GetScene().Find<engine::Tweens>();
   if (tweens && mainCamera) {
+    // A shake still under way (two browses in one frame) ends first, putting the camera
+    // back where it stood; its completion must not unlock the input the new one locks.
     shake.Kill(true);
+    isCameraAnimationPlaying = true;
     const engine::LivenessPtr self = Liveness();
+    const unsigned thisShake = ++shakeCount;
     shake = engine::ShakeLocalPosition(*tweens, mainCamera->GetGameObject().GetTransform(), 1.0f, {1, 1, 1},
                                        10, 90, GetScene().GetEffectsRandom())
                 .SetTarget(mainCamera->GetGameObject().Liveness())
-                .OnComplete([this, self] {
-                  if (self->alive) isCameraAnimationPlaying = false;
+                .OnComplete([this, self, thisShake] {
+                  if (self->alive && thisShake == shakeCount) isCameraAnimationPlaying = false;
                 });
   } else {
     isCameraAnimationPlaying = false;

@@ -88,6 +88,7 @@ class WorldsScreenSript final : public engine::Component {
   bool isCameraAnimationPlaying = false;
   bool isMainUIAnimationPlayed = false;
   engine::Tween shake;
+  unsigned shakeCount = 0;  // which shake is the latest: only its end unlocks the input
   engine::Tween zoom;
   engine::TweenSequence entry;
   engine::TweenSequence details;

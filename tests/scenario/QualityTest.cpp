@@ -44,11 +44,14 @@ std::string OpenQuality(const std::string& then) {
 
 TEST(Quality, ATallPhoneSizedWindowOffersThreeAndStartsAtTheLowest) {
   Game game;
-  const scenario::Run run =
-      game.Play(OpenQuality("6.0 press BtnBackClicked\n6.5 quit\n"), {"--size", "1080x2340"});
+  const scenario::Run run = game.Play(
+      OpenQuality("5.0 press BtnRes4Clicked\n6.0 press BtnBackClicked\n6.5 quit\n"), {"--size", "1080x2340"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(Lines(run, "read txtRes"), (std::vector<std::string>{"read txtRes1: 756", "read txtRes2: 918",
-                                                                 "read txtRes3: 1080", "read txtRes4: -"}));
+  // Three choices: the fourth option is not there to be read or pressed.
+  EXPECT_EQ(Lines(run, "read txtRes"),
+            (std::vector<std::string>{"read txtRes1: 756", "read txtRes2: 918", "read txtRes3: 1080",
+                                      "read txtRes4: no label of that name on screen"}));
+  EXPECT_TRUE(run.HasLog("press BtnRes4Clicked: no clickable button with that handler on screen"));
   EXPECT_TRUE(StartedAt(run, "756x1638")) << run.stderrText;
   // Once as the game starts (the trace begins with the scene's assembly), once more as the
   // screen marks it.
@@ -71,16 +74,23 @@ TEST(Quality, AStoredChoiceOutOfRangeFallsBackWithoutBeingRewritten) {
   }
 }
 
-TEST(Quality, ApplyStoresTheChoiceAndAnOptionPastTheListChoosesTheDefault) {
+TEST(Quality, ApplyStoresTheChoiceAndOptionsPastTheListAreHidden) {
   Game game;
   StoreQuality(game, 1);
-  const scenario::Run run = game.Play(OpenQuality("4.5 press BtnRes4Clicked\n"
+  const scenario::Run run = game.Play(OpenQuality("4.5 press BtnRes3Clicked\n"
+                                                  "4.5 press BtnRes4Clicked\n"
+                                                  "4.5 press BtnRes1Clicked\n"
                                                   "4.6 press ApplyAndRestartClicked\n"
                                                   "6.0 press BtnBackClicked\n"
                                                   "6.5 quit\n"),
                                       {"--size", "720x1600"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_TRUE(StartedAt(run, "720x1600")) << run.stderrText;
+  EXPECT_EQ(Lines(run, "read txtRes"),
+            (std::vector<std::string>{"read txtRes1: 612", "read txtRes2: 720",
+                                      "read txtRes3: no label of that name on screen",
+                                      "read txtRes4: no label of that name on screen"}));
+  EXPECT_TRUE(run.HasLog("press BtnRes3Clicked: no clickable button with that handler on screen"));
   EXPECT_NE(game.SettingsText().find("\"Quality\" = 0"), std::string::npos) << game.SettingsText();
   const auto messages = run.Messages();
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Settings Applied !"), messages.end());

@@ -129,19 +129,43 @@ TEST(Screens, GameOverCountsUpTheRunAndHomeWaitsASecond) {
   EXPECT_EQ(Shown(run), (std::vector<std::string>{"none", "0"})) << "no screen for a second, then home";
 }
 
-TEST(Screens, AnAlertArrivingWhileOneShowsIsDropped) {
+// Messages that come while a banner shows wait their turn and are each shown whole:
+// the failure behind a success is read after it, not lost.
+TEST(Screens, AlertsArrivingWhileOneShowsAreShownInTurn) {
   Game game;
   const scenario::Run run = game.Play(
-      "0.5 fire ui ShowGameMessage messageToDisplay=first\n"
-      "1.0 fire ui ShowGameMessage messageToDisplay=second\n"
-      "1.5 read txtAlertMessage\n"
-      // A red banner is on screen 3.3 s.
-      "4.0 fire ui ShowGameMessage messageToDisplay=third\n"
-      "5.0 read txtAlertMessage\n"
-      "5.5 quit\n");
+      "0.5 fire ui ShowGameGreenMessage messageToDisplay=\"Signed in as Ada\"\n"
+      "0.5 fire ui ShowGameMessage messageToDisplay=\"Upload failed\"\n"
+      "1.0 fire ui ShowGameMessage messageToDisplay=\"Sign in failed\"\n"
+      // The green banner holds 0.5 s to 6.8 s, then each red one 3.3 s.
+      "1.5 read txtGreenAlertMessage\n1.5 read txtAlertMessage\n"
+      "5.5 read txtGreenAlertMessage\n"
+      "7.5 read txtGreenAlertMessage\n7.5 read txtAlertMessage\n"
+      "10.8 read txtAlertMessage\n"
+      "11.0 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(
+      run.LogLinesAfter("read "),
+      (std::vector<std::string>{
+          "txtGreenAlertMessage: Signed in as Ada", "txtAlertMessage: no label of that name on screen",
+          "txtGreenAlertMessage: Signed in as Ada", "txtGreenAlertMessage: no label of that name on screen",
+          "txtAlertMessage: Upload failed", "txtAlertMessage: Sign in failed"}));
+}
+
+// A message while the game is paused plays on real time: it is read during the pause.
+TEST(Screens, AnAlertWhilePausedIsShownDuringThePause) {
+  Game game;
+  const scenario::Run run = game.Play(
+      "2.5 press BtnStartGameClicked\n"
+      "4.0 press BtnPauseClicked\n"
+      "4.2 fire ui ShowGameMessage messageToDisplay=\"Progress saved !\"\n"
+      "5.2 read txtAlertMessage\n"
+      "8.0 read txtAlertMessage\n"
+      "8.2 quit\n");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(run.LogLinesAfter("read "),
-            (std::vector<std::string>{"txtAlertMessage: first", "txtAlertMessage: third"}));
+            (std::vector<std::string>{"txtAlertMessage: Progress saved !",
+                                      "txtAlertMessage: no label of that name on screen"}));
 }
 
 // Pausing a run says so on screen: "Paused" over the dimmed world until the resume.

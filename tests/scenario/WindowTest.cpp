@@ -166,3 +166,74 @@ TEST(Window, TheCameraButtonsCaptureIsTheFrameTheWindowShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The banner's band of a 540 x 960 window (the banners hang 400 reference units below
+// the top of a 1920-high canvas, 70 high): how many of its pixels are near white (the
+// text), and which colour its left end has (red or green, where no text reaches).
+struct BannerBand {
+  int white = 0;
+  bool red = false;
+  bool green = false;
+};
+
+BannerBand LookAtBanner(const std::filesystem::path& file) {
+  BannerBand band;
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 3);
+  if (!pixels || width != 540 || height != 960) {
+    if (pixels) stbi_image_free(pixels);
+    return band;
+  }
+  long reddish = 0, greenish = 0;
+  for (int y = 188; y < 212; ++y) {
+    for (int x = 24; x < 516; ++x) {
+      const unsigned char* c = pixels + (y * width + x) * 3;
+      if (c[0] > 225 && c[1] > 225 && c[2] > 225) ++band.white;
+      if (x < 60) {
+        reddish += c[0] > c[1] + 60;
+        greenish += c[1] > c[0] + 40;
+      }
+    }
+  }
+  stbi_image_free(pixels);
+  const long margin = (212 - 188) * (60 - 24);
+  band.red = reddish > margin * 3 / 4;
+  band.green = greenish > margin * 3 / 4;
+  return band;
+}
+
+// Three messages at once: the green one and then the two red ones, each on its own
+// banner's colour with its text on it through the whole of its wait.
+TEST(Window, QueuedBannersEachShowTheirTextThroughTheirWait) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  struct Look {
+    double at;
+    bool green;  // else red
+  };
+  // Green: 0.5 s to 6.8 s, its text up from 1.3 s to 6.0 s; the red ones follow for
+  // 3.3 s each, their text up from 0.8 s to 2.5 s into each.
+  const Look looks[] = {{1.6, true}, {3.5, true}, {5.7, true}, {7.9, false}, {9.0, false}, {11.2, false}};
+  std::string script =
+      "0.5 fire ui ShowGameGreenMessage messageToDisplay=\"Signed in as Ada\"\n"
+      "0.5 fire ui ShowGameMessage messageToDisplay=\"Upload failed\"\n"
+      "0.5 fire ui ShowGameMessage messageToDisplay=\"Sign in failed\"\n";
+  for (const Look& look : looks)
+    script += std::to_string(look.at) + " shot " +
+              (game.DataFolder() / (std::to_string(look.at) + ".png")).string() + "\n";
+  const auto run = game.PlayWindowed(script, {"--seconds", "11.5", "--size", "540x960"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.at);
+    const BannerBand band = LookAtBanner(game.DataFolder() / (std::to_string(look.at) + ".png"));
+    EXPECT_EQ(band.green, look.green);
+    EXPECT_EQ(band.red, !look.green);
+    EXPECT_GT(band.white, 300) << "the banner's text";
+  }
+}
+
+}  // namespace

@@ -62,6 +62,25 @@ TEST(Worlds, BrowsingStopsAtBothEndsOfTheThirteenWorlds) {
   }
 }
 
+// Up and left pressed in one frame are two browses, and the second shake starts while
+// the first runs: the input stays locked until the second has ended too.
+TEST(Worlds, TwoBrowsesInOneFrameKeepTheInputLockedForTheWholeSecondShake) {
+  Game game;
+  const scenario::Run run = game.Play(
+      "2.5 press BtnWorldsClicked\n"
+      "4.0 key UP\n4.0 key LEFT\n"
+      // Both in the second shake's second: dropped.
+      "4.3 key UP\n4.8 key DOWN\n"
+      // After it: taken.
+      "5.3 key UP\n"
+      "6.0 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const auto ids = PreviewIds(run);
+  ASSERT_EQ(ids.size(), 4u)
+      << "the opening preview, the two browses of one frame and the one after the shake";
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 4u) << "each browse moved on one world";
+}
+
 TEST(Worlds, TheHintShowsUntilAVisitCountsThreeBrowsesAndNotWhenLeftEarly) {
   Game game;
   // Left after 2 s: no hint. Then a visit with two browses stores 1.

@@ -136,6 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                   res.status = req.method == "POST" ? 201 : 200;
                   res.set_content(kWrongTypes, "application/json");
                 }},
+        // A token that would put a header of the server's choosing into every request
+        // the client sends with it: refused as a failed sign-in.
+        BadCase{"token_with_line_break",
+                [](auto& req, auto& res, auto&) {
+                  if (req.method != "POST") return void(res.status = 500);
+                  res.status = 201;
+                  res.set_content(
+                      R"({"player_id": "p1", "display_name": "Mallory", "token": "abc\r\nX-Injected: 1"})",
+                      "application/json");
+                }},
         BadCase{"error",
                 [](auto&, auto& res, auto&) { res.status = 500, res.set_content("{}", "application/json"); }},
         BadCase{"redirect", [](auto&, auto& res, auto&) { res.set_redirect("http://127.0.0.1:1/"); }}),

@@ -35,7 +35,9 @@ TEST(TokenFile, KeepsOneTokenPerServiceInAPrivateFile) {
   EXPECT_EQ(tokens.Load("embedded"), std::nullopt);
   ASSERT_TRUE(tokens.Store("embedded", "aaaa"));
   ASSERT_TRUE(tokens.Store("http://127.0.0.1:8080", "bbbb"));
-  EXPECT_FALSE(tokens.Store("embedded", "cc\ndd"));  // would forge a line of its own
+  // Would forge a line of its own, or a header of every request sent with it.
+  for (const char* unusable : {"cc\ndd", "cc\rdd", "cc dd", "", "cc\x7f"})
+    EXPECT_FALSE(tokens.Store("embedded", unusable)) << unusable;
   EXPECT_EQ(tokens.Load("embedded"), "aaaa");
   EXPECT_EQ(tokens.Load("http://127.0.0.1:8080"), "bbbb");
   struct stat info {};
@@ -61,6 +63,12 @@ TEST(TokenFile, DistrustsALinkOrAFileOthersMayRead) {
   EXPECT_EQ(tokens.Load("embedded"), "mine");
 
   ::chmod(tokens.Path().c_str(), 0644);
+  EXPECT_EQ(tokens.Load("embedded"), std::nullopt);
+
+  // A private file whose token carries a carriage return is not sent on.
+  std::filesystem::remove(tokens.Path());
+  { std::ofstream(tokens.Path()) << "embedded\tplanted\rX-Injected: 1\n"; }
+  ::chmod(tokens.Path().c_str(), 0600);
   EXPECT_EQ(tokens.Load("embedded"), std::nullopt);
 }
 

@@ -260,7 +260,7 @@ TEST(UIManager, TheGameScreenSlidesTheBarsInThenPlaysTheFills) {
   EXPECT_FLOAT_EQ(m.imgScoreFill->fillAmount, 0.4f);
 }
 
-TEST(UIManager, ARedAlertShowsForThreeSecondsAndAHalfAndDropsWhatComesMeanwhile) {
+TEST(UIManager, ARedAlertShowsForThreeSecondsAndAHalfAndWhatComesMeanwhileWaitsItsTurn) {
   ShellScene shell;
   game::UIManager& m = *shell.manager;
   shell.uiBus->FireEvent(game::ShowGameMessage{.messageToDisplay = "No Progress saved. Nothing to Load"});
@@ -270,22 +270,68 @@ TEST(UIManager, ARedAlertShowsForThreeSecondsAndAHalfAndDropsWhatComesMeanwhile)
   EXPECT_NEAR(m.btnAlert->sizeDelta.y, 70, 0.5f);
   EXPECT_FLOAT_EQ(m.btnAlert->sizeDelta.x, 1000);
   EXPECT_EQ(m.txtAlertMessage->text, "No Progress saved. Nothing to Load");
-  shell.uiBus->FireEvent(game::ShowGameGreenMessage{.messageToDisplay = "dropped"});
-  shell.uiBus->FireEvent(game::ShowGameMessage{.messageToDisplay = "dropped too"});
+  shell.uiBus->FireEvent(game::ShowGameGreenMessage{.messageToDisplay = "Signed in as Ada"});
+  shell.uiBus->FireEvent(game::ShowGameMessage{.messageToDisplay = "Upload failed"});
+  EXPECT_EQ(m.WaitingAlerts(), 2u);
   shell.Run(0.4f);
   EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 1);
-  EXPECT_FALSE(m.btnGreenAlert->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(m.btnGreenAlert->GetGameObject().ActiveSelf()) << "one banner at a time";
   shell.Run(2.1f);  // 3.1 s: shrinking
-  EXPECT_TRUE(m.IsAlertShowing());
-  shell.Run(0.3f);
+  EXPECT_TRUE(m.btnAlert->GetGameObject().ActiveSelf());
+  shell.Run(0.3f);  // 3.4 s: the red one is gone and the green one grows
+  EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
+  EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 0);
+  EXPECT_TRUE(m.btnGreenAlert->GetGameObject().ActiveSelf());
+  EXPECT_EQ(m.WaitingAlerts(), 1u);
+  shell.Run(0.6f);
+  EXPECT_EQ(m.txtGreenAlertMessage->text, "Signed in as Ada");
+  shell.Run(5.5f);  // 9.5 s: the green one shrinking, with its whole 5 s shown
+  EXPECT_TRUE(m.btnGreenAlert->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
+  shell.Run(0.7f);  // 10.2 s
+  EXPECT_FALSE(m.btnGreenAlert->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(m.btnAlert->GetGameObject().ActiveSelf());
+  shell.Run(0.3f);  // 10.5 s
+  EXPECT_EQ(m.txtAlertMessage->text, "Upload failed");
+  EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 1);
+  shell.Run(3.0f);
   EXPECT_FALSE(m.IsAlertShowing());
   EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
-  EXPECT_EQ(m.txtAlertMessage->text, "No Progress saved. Nothing to Load");
-  EXPECT_FLOAT_EQ(m.txtAlertMessage->Alpha(), 0);
+}
 
-  shell.uiBus->FireEvent(game::ShowGameMessage{.messageToDisplay = "next"});  // room again
-  shell.Run(0.6f);
-  EXPECT_EQ(m.txtAlertMessage->text, "next");
+// A burst longer than the queue loses its successes first; failures, and the order of
+// what is kept, survive. A repeat of a waiting message is not queued twice.
+TEST(UIManager, ABurstOfAlertsKeepsEveryFailureAndShowsThemInOrder) {
+  ShellScene shell;
+  game::UIManager& m = *shell.manager;
+  std::vector<std::string> shown;
+  const auto note = [&](const engine::Label* label) {
+    if (label->GetGameObject().ActiveInHierarchy() && label->Alpha() > 0.99f &&
+        (shown.empty() || shown.back() != label->text))
+      shown.push_back(label->text);
+  };
+  const auto red = [&](const char* text) {
+    shell.uiBus->FireEvent(game::ShowGameMessage{.messageToDisplay = text});
+  };
+  const auto green = [&](const char* text) {
+    shell.uiBus->FireEvent(game::ShowGameGreenMessage{.messageToDisplay = text});
+  };
+  red("first");
+  green("ok 1");
+  green("ok 2");
+  green("ok 2");
+  green("ok 3");
+  red("failure 1");
+  red("failure 2");
+  red("failure 3");
+  EXPECT_EQ(m.WaitingAlerts(), game::UIManager::kMostWaitingAlerts);
+  for (int i = 0; i < 1500 && (m.IsAlertShowing() || i == 0); ++i) {
+    shell.Run(0.02f);
+    note(m.txtAlertMessage);
+    note(m.txtGreenAlertMessage);
+  }
+  EXPECT_FALSE(m.IsAlertShowing());
+  EXPECT_EQ(shown, (std::vector<std::string>{"first", "ok 3", "failure 1", "failure 2", "failure 3"}));
 }
 
 TEST(UIManager, ABannerGrowsALineTallerForEachLineItsMessageNeeds) {
@@ -308,7 +354,7 @@ TEST(UIManager, ABannerGrowsALineTallerForEachLineItsMessageNeeds) {
   }
 }
 
-TEST(UIManager, ANewWorldAtGameOverHoldsTheGreenBannerAndDropsTheResetMessage) {
+TEST(UIManager, ANewWorldAtGameOverShowsTheGreenBannerAndThenTheResetMessage) {
   ShellScene shell;
   game::UIManager& m = *shell.manager;
   shell.uiBus->FireEvent(game::GameOverUI{.isNewWorldUnlocked = true});
@@ -318,12 +364,13 @@ TEST(UIManager, ANewWorldAtGameOverHoldsTheGreenBannerAndDropsTheResetMessage) {
   EXPECT_EQ(m.txtGreenAlertMessage->text, "New World Unlocked");
   EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
   shell.Run(5.2f);  // 6.2 s
-  EXPECT_TRUE(m.IsAlertShowing());
   EXPECT_TRUE(m.btnGreenAlert->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(m.btnAlert->GetGameObject().ActiveSelf());
   shell.Run(0.2f);
-  EXPECT_FALSE(m.IsAlertShowing());
   EXPECT_FALSE(m.btnGreenAlert->GetGameObject().ActiveSelf());
-  EXPECT_TRUE(m.txtAlertMessage->text.empty());
+  EXPECT_TRUE(m.btnAlert->GetGameObject().ActiveSelf());
+  shell.Run(0.6f);
+  EXPECT_EQ(m.txtAlertMessage->text, "All Progress Lost !");
 }
 
 TEST(UIManager, MirrorsSharedValuesTintsPerWorldAndQuitsOnMinusOne) {

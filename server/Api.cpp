@@ -1,0 +1,49 @@
+#include "server/Api.h"
+
+#include <charconv>
+#include <ctime>
+
+namespace server {
+
+using nlohmann::json;
+
+std::string Dump(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+ApiResponse Json(int status, const json& body) { return ApiResponse{status, Dump(body)}; }
+
+ApiResponse Error(int status, const std::string& message) { return Json(status, json{{"error", message}}); }
+
+ApiResponse TooManyRequests(const std::string& message, int wait) {
+  ApiResponse response = Error(429, message);
+  response.headers.emplace_back("Retry-After", std::to_string(wait));
+  return response;
+}
+
+std::optional<json> ParseObject(const ApiRequest& request, ApiResponse& error) {
+  json body = json::parse(request.body, nullptr, false);
+  if (body.is_discarded()) {
+    error = Error(400, "the body is not valid JSON (UTF-8)");
+    return std::nullopt;
+  }
+  if (!body.is_object()) {
+    error = Error(400, "the body must be a JSON object");
+    return std::nullopt;
+  }
+  return body;
+}
+
+std::optional<std::int64_t> QueryNumber(const ApiRequest& request, const std::string& name,
+                                        std::int64_t fallback, std::int64_t low, std::int64_t high) {
+  const auto it = request.query.find(name);
+  if (it == request.query.end()) return fallback;
+  const std::string& text = it->second;
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace server

@@ -1,0 +1,66 @@
+// The boards: uploads, the top and pages around the caller.
+
+#include "server/Api.h"
+#include "server/Leaderboards.h"
+#include "server/PlayerCache.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kMaxValue = 2147483647;
+
+json EntryJson(const RankedEntry& entry, const std::unordered_map<std::string, std::string>& names) {
+  const auto name = names.find(entry.playerId);
+  return json{{"player_id", entry.playerId},
+              {"display_name", name != names.end() ? name->second : std::string()},
+              {"value", entry.value},
+              {"rank", entry.rank}};
+}
+
+ApiResponse NoSuchBoard() { return Error(404, "no such board: use best_score or max_area"); }
+
+ApiResponse Page(ServiceParts& parts, const Call& call, const std::string& board) {
+  const auto limit = QueryNumber(call.request, "limit", 10, 1, kMaxPage);
+  if (!limit) return Error(400, "limit must be a whole number from 1 to 100");
+  const auto entries = call.caller
+                           ? parts.boards.AroundPlayer(board, call.caller->playerId, static_cast<int>(*limit))
+                           : parts.boards.Top(board, static_cast<int>(*limit));
+  const auto names = parts.players.NamesOf(entries);
+  json list = json::array();
+  for (const auto& e : entries) list.push_back(EntryJson(e, names));
+  return Json(200, json{{"entries", std::move(list)}, {"total", parts.boards.Total(board)}});
+}
+
+}  // namespace
+
+ApiResponse SubmitScore(ServiceParts& parts, const Call& call) {
+  const std::string board(call.param);
+  if (!Leaderboards::IsBoard(board)) return NoSuchBoard();
+  ApiResponse error;
+  const auto body = ParseObject(call.request, error);
+  if (!body) return error;
+  const auto value = body->find("value");
+  if (value == body->end() || !value->is_number()) return Error(400, "value (a number) is required");
+  const bool inRange = (value->is_number_unsigned() && value->get<std::uint64_t>() <= kMaxValue) ||
+                       (value->is_number_integer() && !value->is_number_unsigned() &&
+                        value->get<std::int64_t>() >= 0 && value->get<std::int64_t>() <= kMaxValue);
+  if (!inRange) return Error(422, "value must be a whole number from 0 to 2147483647");
+  const auto entry = parts.boards.Submit(board, call.caller->playerId, value->get<std::int64_t>());
+  return Json(200, json{{"value", entry.value}, {"rank", entry.rank}});
+}
+
+ApiResponse TopPage(ServiceParts& parts, const Call& call) {
+  const std::string board(call.param);
+  if (!Leaderboards::IsBoard(board)) return NoSuchBoard();
+  return Page(parts, Call{call.request, nullptr, call.param}, board);
+}
+
+ApiResponse AroundMePage(ServiceParts& parts, const Call& call) {
+  const std::string board(call.param);
+  if (!Leaderboards::IsBoard(board)) return NoSuchBoard();
+  return Page(parts, call, board);
+}
+
+}  // namespace server
