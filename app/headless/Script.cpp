@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/platform/Input.h"
 #include "engine/runtime/ParseNumber.h"
 
 namespace app {
+
+std::optional<std::vector<engine::Key>> ParseKeyChord(std::string_view text) {
+  std::vector<engine::Key> keys;
+  while (true) {
+    const std::size_t plus = text.find('+');
+    const std::optional<engine::Key> key = engine::ParseKey(text.substr(0, plus));
+    if (!key) return std::nullopt;
+    keys.push_back(*key);
+    if (plus == std::string_view::npos) return keys;
+    text.remove_prefix(plus + 1);
+  }
+}
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -54,8 +65,8 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
     return {};
   };
   if (action == "key") {
-    if (args.size() != 1) return "expected key UP|DOWN|LEFT|RIGHT|SPACE";
-    return engine::ParseKey(args[0]) ? "" : "unknown key '" + args[0] + "'";
+    if (args.size() != 1) return "expected key NAME (UP, ESCAPE, ENTER, TAB, SHIFT+TAB, ...)";
+    return ParseKeyChord(args[0]) ? "" : "unknown key '" + args[0] + "'";
   }
   if (action == "swipe") return numbers(4, "swipe X0 Y0 X1 Y1");
   if (action == "tap") return numbers(2, "tap X Y");

@@ -61,6 +61,9 @@ std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a
 
 void PressFromScript(engine::Scene& scene, const std::string& handler) {
   if (engine::Button* button = engine::FindClickableButton(scene, handler)) {
+    // The click still goes to the handler, which is what ignores it.
+    if (button->IsHeld())
+      spdlog::info("press {}: ignored, the screen's entry still holds its buttons", handler);
     button->Click();
   } else {
     spdlog::info("press {}: no clickable button with that handler on screen", handler);

@@ -66,7 +66,10 @@ void AchievementScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnShareClicked", &AchievementScreenScript::BtnShareClicked},
       {"BtnBackClicked", &AchievementScreenScript::BtnBackClicked},
   };
-  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
+  for (const auto& [handler, method] : buttons) {
+    parts.Bind(handler, [this, m = method] { (this->*m)(); });
+    parts.Hold(handler, [this] { return !isAnimationCompleted; });  // every button waits for the entry
+  }
 }
 
 void AchievementScreenScript::OnEnable() {

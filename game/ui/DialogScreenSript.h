@@ -18,6 +18,7 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -37,6 +38,9 @@ class UserAuthenticated;
 
 class DialogScreenSript final : public engine::Component {
  public:
+  // Escape: back (only while the back button shows); Enter, Space: yes.
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}, .main = "BtnYesClicked"};
+
   // Editor-set (data/ui/dialog.toml, data/tunables.toml).
   int screenID = 7;  // DIALOG
   engine::Label* txtTitle = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class Camera;
@@ -34,6 +35,9 @@ struct MyLeaderBoardData;
 
 class LeaderboardScreenScript final : public engine::Component {
  public:
+  // Escape: back (the arrow keys turn the pages).
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   static constexpr int kPageSize = 10;
 
   // Editor-set (data/ui/leaderboard.toml, data/tunables.toml); the camera by assembly.

@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
                  "new players per second per address, bursts of 20 (0: no limit)")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1e9));
+  cli.add_option(
+         "--anonymous-events-per-address", options.anonymousEventsPerAddress,
+         "batches of analytics events without a token per second per address, bursts of 20 (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e9));
   CLI11_PARSE(cli, argc, argv);
   options.burstPerToken = options.ratePerToken * 2;
   options.burstPerAddress = options.ratePerAddress * 2;
