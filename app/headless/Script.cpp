@@ -78,7 +78,8 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
   if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
   if (action == "service") {
     const std::string usage =
-        "expected service signin [silent] | report BOARD VALUE | scores BOARD top|around ROWS | name TEXT";
+        "expected service signin [silent] | report BOARD VALUE | scores BOARD top|around ROWS | name TEXT | "
+        "wait [SECONDS]";
     if (args.empty()) return usage;
     const std::string& what = args[0];
     if (what == "signin") return args.size() == 1 || (args.size() == 2 && args[1] == "silent") ? "" : usage;
@@ -86,6 +87,7 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
     if (what == "scores")
       return args.size() == 4 && (args[2] == "top" || args[2] == "around") && IsNumber(args[3]) ? "" : usage;
     if (what == "name") return args.size() == 2 ? "" : usage;
+    if (what == "wait") return args.size() == 1 || (args.size() == 2 && IsNumber(args[1])) ? "" : usage;
     return usage;
   }
   if (action == "fire") {
