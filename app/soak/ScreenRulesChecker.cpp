@@ -54,11 +54,11 @@ void ScreenRulesChecker::LateUpdate() {
   CheckScreenshotFiles(now);
 }
 
-bool ScreenRulesChecker::HasClickableButton(const engine::GameObject& root) {
+bool ScreenRulesChecker::HasClickableButton(const engine::GameObject& root, std::string_view handler) {
   buttons.clear();
   root.GetComponentsInChildren(buttons);
   for (const engine::Button* b : buttons)
-    if (b->IsClickable()) return true;
+    if (b->IsClickable() && (handler.empty() || b->handler == handler)) return true;
   return false;
 }
 
@@ -91,11 +91,12 @@ void ScreenRulesChecker::CheckLoadingDialog(double now, bool loadingShown) {
 
 void ScreenRulesChecker::CheckWayOut(double now, int shownId, const engine::GameObject* shown,
                                      bool loadingShown) {
-  // A forced update leaves the notices screen without a way back, on purpose.
+  // A forced update leaves the notices screen without a way back, on purpose, but never
+  // without the way out of the game: its update button keeps the player where he is.
   const bool forcedUpdate =
       shownId == Screens::PLUS &&
       game::Constants::APP_VERSION_DETAILS::APP_VERSION_CODE < game::ConfigStates::forceUpdateAppVersionCode;
-  if (!shown || loadingShown || forcedUpdate || HasClickableButton(*shown)) {
+  if (!shown || loadingShown || HasClickableButton(*shown, forcedUpdate ? "BtnQuitClicked" : "")) {
     wayOutScreen = -1;
     noWayOutSince = -1;
     wayOutReported = false;
@@ -107,8 +108,12 @@ void ScreenRulesChecker::CheckWayOut(double now, int shownId, const engine::Game
     wayOutReported = false;
   }
   if (!wayOutReported && now - noWayOutSince > kNoWayOutGrace) {
-    spdlog::error("Invariant broken: screen {} on show for over {:.0f} s with no way out", shownId,
-                  kNoWayOutGrace);
+    if (forcedUpdate)
+      spdlog::error("Invariant broken: a forced update on show for over {:.0f} s with no way to quit",
+                    kNoWayOutGrace);
+    else
+      spdlog::error("Invariant broken: screen {} on show for over {:.0f} s with no way out", shownId,
+                    kNoWayOutGrace);
     wayOutReported = true;
   }
 }

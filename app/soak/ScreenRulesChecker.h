@@ -3,17 +3,17 @@
 // frame leaves the scene: some screen is on show (none only for a moment, between
 // two); a loading dialog never outstays its way-out time (plus a
 // margin); no screen stays up without a way out (a clickable button) unless it is the
-// loading dialog, whose timer is its way out, or the notices screen asking for a
-// forced update; enemies stand still while a podium screen (About, Leaderboard) is
-// up; the animal stands still while any screen other than the game screen is up; at
-// most one screenshot file in the data folder. A broken rule is one error line
-// "Invariant broken: ..." in the log, once for each time it begins to break. The first
-// time each screen is on show is an info line "Screen N on show" (soak tests check
-// that every screen was visited).
+// loading dialog, whose timer is its way out; the notices screen asking for a forced
+// update has no way back but must offer the way out of the game (its quit button); enemies stand still while
+// a podium screen (About, Leaderboard) is up; the animal stands still while any screen other than the game
+// screen is up; at most one screenshot file in the data folder. A broken rule is one error line "Invariant
+// broken: ..." in the log, once for each time it begins to break. The first time each screen is on show is an
+// info line "Screen N on show" (soak tests check that every screen was visited).
 
 #include <bitset>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/Component.h"
@@ -62,7 +62,8 @@ class ScreenRulesChecker final : public engine::Component {
   void CheckEnemiesStill(bool podiumUp);
   void CheckAnimalStill(bool menuUp);
   void CheckScreenshotFiles(double now);
-  [[nodiscard]] bool HasClickableButton(const engine::GameObject& root);
+  // A clickable button under root; with a handler, one that calls it.
+  [[nodiscard]] bool HasClickableButton(const engine::GameObject& root, std::string_view handler = {});
 
   const game::UIManager& screens;
   const game::DialogScreenSript* dialog;

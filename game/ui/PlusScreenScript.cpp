@@ -43,6 +43,7 @@ void PlusScreenScript::BindLayout(engine::GameObject& root) {
   txtNothing = parts.Object("txtNothing");
   txtConfigDetails = parts.Get<engine::Label>("txtConfigDetails");
   btnBackObj = parts.Object("btnBackObj");
+  btnQuitObj = parts.Object("btnQuitObj");
   for (int n = 0; n < 3; ++n) {
     const std::string number = std::to_string(n + 1);
     slot[n] = parts.Object("slot" + number);
@@ -58,6 +59,7 @@ void PlusScreenScript::BindLayout(engine::GameObject& root) {
   txtDevStat = parts.Get<engine::Label>("txtDevStat");
 
   parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
+  parts.Bind("BtnQuitClicked", [this] { BtnQuitClicked(); });
   for (int n = 0; n < 3; ++n) {
     const std::string slotName = "Slot" + std::to_string(n + 1);
     parts.Bind(slotName + "Link1Clicked", [this, n] { SlotLink1Clicked(n); });
@@ -69,8 +71,11 @@ void PlusScreenScript::OnEnable() {
   uiEventManager = UIEventManager::GetUIEventManager();
   tweens = GetScene().Find<engine::Tweens>();
   slotOccupancy = 0;
-  // A forced update leaves no way back to a game that must not be played.
-  Show(btnBackObj, kAppVersionCode >= C::forceUpdateAppVersionCode);
+  // A forced update leaves no way back to a game that must not be played, but always
+  // the way out of it.
+  const bool forced = kAppVersionCode < C::forceUpdateAppVersionCode;
+  Show(btnBackObj, !forced);
+  Show(btnQuitObj, forced);
   for (engine::Label* description : txtDescriptionSlot) Show(description, false);
   Show(objFps, false);
   Show(objDevStat, false);
@@ -197,8 +202,10 @@ void PlusScreenScript::ViewedContentReport() {
 
 void PlusScreenScript::EntryAnimation() {
   engine::Transform* back = TransformOf(btnBackObj);
+  engine::Transform* quit = TransformOf(btnQuitObj);
   for (engine::GameObject* s : slot) SetScale(TransformOf(s), 0);
   SetScale(back, 0);
+  SetScale(quit, 0);
   entry.Kill();
   if (!tweens) return;
   engine::Tweens& t = *tweens;
@@ -207,6 +214,7 @@ void PlusScreenScript::EntryAnimation() {
   if (engine::Transform* s2 = TransformOf(slot[1])) entry.Insert(0, GrowIn(t, *s2, 0.7f));
   if (engine::Transform* s3 = TransformOf(slot[2])) entry.Insert(0, GrowIn(t, *s3, 1.0f));
   if (back) entry.Insert(1.0f, GrowIn(t, *back, 0.8f));
+  if (quit) entry.Insert(1.0f, GrowIn(t, *quit, 0.8f));
   entry.OnComplete([this] { ShowFps(); });
 }
 
@@ -240,10 +248,26 @@ void PlusScreenScript::BtnBackClicked() {
         ShowNewScreen{.newScreenID = Constants::ScreenIDs::HOME, .currentScreenID = screenID});
 }
 
+void PlusScreenScript::BtnQuitClicked() {
+  if (uiEventManager)
+    uiEventManager->FireEvent(ShowNewScreen{.newScreenID = -1, .currentScreenID = screenID});
+}
+
 void PlusScreenScript::SlotLink1Clicked(int n) {
-  if (links[n].empty()) return;
+  const bool update = slotTypes[n] == kForcedUpdate || slotTypes[n] == kNewVersion;
+  // The update button shows even without a link; a press must not pass in silence.
+  if (links[n].empty()) {
+    if (update) Say("The update link could not be opened");
+    return;
+  }
   SendLogToFireBase(slotTypes[n], true);
-  if (engine::UrlOpener* opener = GetScene().Find<engine::UrlOpener>()) opener->Open(links[n]);
+  engine::UrlOpener* opener = GetScene().Find<engine::UrlOpener>();
+  if (!opener || !opener->Open(links[n]))
+    Say(update ? "The update link could not be opened" : "The link could not be opened");
+}
+
+void PlusScreenScript::Say(std::string message) {
+  if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = std::move(message)});
 }
 
 void PlusScreenScript::SlotLink2Clicked(int n) {

@@ -2,7 +2,8 @@
 // The Plus screen (screen PLUS): the game's notice board, filled from the remote
 // configuration at every visit. Three slots, each a description and up to two buttons
 // (open the slot's link; share it), hold in order an update request (optional, or
-// forced: then there is no way back), an announcement or a promotion, an "other"
+// forced: then there is no way back, only the way out of the game), an announcement
+// or a promotion, an "other"
 // notice and a rating request, as many as fit. Below them a line of configuration and
 // device details, and after the entry a small frame-rate panel. Three seconds after
 // opening it reports whether the configuration was new to the player and remembers it
@@ -14,6 +15,7 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -30,6 +32,9 @@ class UIEventManager;
 
 class PlusScreenScript final : public engine::Component {
  public:
+  // Escape: back home (a forced update hides the way back).
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   // What a slot holds.
   enum SlotType : int {
     kNone = 0,
@@ -45,6 +50,9 @@ class PlusScreenScript final : public engine::Component {
   engine::GameObject* txtNothing = nullptr;
   engine::Label* txtConfigDetails = nullptr;
   engine::GameObject* btnBackObj = nullptr;
+  // Shown in the back button's place while an update is forced: the player who cannot
+  // go on must still be able to leave the game.
+  engine::GameObject* btnQuitObj = nullptr;
   std::array<engine::GameObject*, 3> slot{};
   std::array<engine::Label*, 3> txtDescriptionSlot{};
   std::array<engine::Label*, 3> txtLink1Slot{};
@@ -75,7 +83,11 @@ class PlusScreenScript final : public engine::Component {
   void Update() override;
 
   void BtnBackClicked();
-  // Slot n (0..2): the first button opens its link, the second shares it.
+  // Ends the game (ShowNewScreen to -1).
+  void BtnQuitClicked();
+  // Slot n (0..2): the first button opens its link, the second shares it. A link that
+  // cannot be opened (no https address, or the system refused it) is said in the red
+  // banner, and so is an update button without a link.
   void SlotLink1Clicked(int n);
   void SlotLink2Clicked(int n);
   // The report of a press: name "plus", the key for the type and button.
@@ -96,6 +108,7 @@ class PlusScreenScript final : public engine::Component {
   void EntryAnimation();
   void ShowFps();
   void ViewedContentReport();
+  void Say(std::string message);
 
   UIEventManager* uiEventManager = nullptr;
   engine::Tweens* tweens = nullptr;

@@ -220,6 +220,27 @@ TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
 
 namespace {
 
+// A forced update whose link is not https: the press says so on screen, and the quit
+// button in the back button's place ends the game.
+TEST(RemoteConfig, AForcedUpdateWithARefusedLinkSaysSoAndLetsThePlayerQuit) {
+  Game game;
+  WriteCache(game, kJuneFirst, {{"force_update", "6,Please update,http://store.example/fernhollow"}});
+  const scenario::Run run = game.Play(
+      "3.0 press Slot1Link1Clicked\n"
+      "3.5 read txtAlertMessage\n"
+      "4.0 press BtnQuitClicked\n"
+      "4.1 state\n",
+      {"--seconds", "30", "--check-invariants"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Count(run, "Opening URL: "), 0);
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"The update link could not be opened"});
+  EXPECT_EQ(run.LogLinesAfter("read txtAlertMessage: "),
+            std::vector<std::string>{"The update link could not be opened"});
+  EXPECT_TRUE(run.HasLog("Quit requested"));
+  EXPECT_TRUE(run.LogLinesAfter("state: ").empty()) << "the game ended with the press";
+  EXPECT_EQ(Count(run, "Invariant broken"), 0);
+}
+
 TEST(RemoteConfig, ServedLinksOpenOnlyAsHttps) {
   Game game;
   WriteCache(game, kJuneFirst,

@@ -37,11 +37,11 @@ struct ScreensScene {
   }
 
   // Shows only this screen, with a clickable button on it unless told otherwise.
-  void Show(int id, bool withButton = true) {
+  void Show(int id, bool withButton = true, const char* handler = "BtnBackClicked") {
     for (engine::GameObject* s : shell.allScreens) s->SetActive(false);
     engine::GameObject& screen = *shell.allScreens[static_cast<std::size_t>(id)];
     if (withButton && !screen.GetComponentInChildren<engine::Button>(true))
-      scene.CreateObject("btnBack", &screen).AddComponent<engine::Button>().handler = "BtnBackClicked";
+      scene.CreateObject("button", &screen).AddComponent<engine::Button>().handler = handler;
     screen.SetActive(true);
   }
   void Run(float seconds) {
@@ -80,20 +80,25 @@ TEST(ScreenRulesChecker, ALoadingDialogMayNotOutstayItsWayOutAndNeedsNoButton) {
                 "Invariant broken: the loading dialog on show for over 3.0 s, past its way out"});
 }
 
-TEST(ScreenRulesChecker, AScreenWithoutAClickableButtonIsStuckUnlessAForcedUpdateAsksForIt) {
+// A forced update takes the way back away, but the way out of the game must stay: its
+// update button alone keeps the player on the screen.
+TEST(ScreenRulesChecker, AScreenWithoutAClickableButtonIsStuckAndAForcedUpdateNeedsItsQuitButton) {
   struct Case {
     int screen;
-    bool withButton;
+    const char* button;  // null: none
     bool forcedUpdate;
     bool broken;
   };
-  for (const Case c : {Case{Screens::ABOUT, false, false, true}, Case{Screens::ABOUT, true, false, false},
-                       Case{Screens::PLUS, false, true, false}, Case{Screens::PLUS, false, false, true}}) {
+  for (const Case c :
+       {Case{Screens::ABOUT, nullptr, false, true}, Case{Screens::ABOUT, "BtnBackClicked", false, false},
+        Case{Screens::PLUS, nullptr, false, true}, Case{Screens::PLUS, nullptr, true, true},
+        Case{Screens::PLUS, "Slot1Link1Clicked", true, true},
+        Case{Screens::PLUS, "BtnQuitClicked", true, false}}) {
     test_support::LogCapture log;
     game::ConfigStates::forceUpdateAppVersionCode =
         c.forcedUpdate ? game::Constants::APP_VERSION_DETAILS::APP_VERSION_CODE + 1 : 0;
     ScreensScene s;
-    s.Show(c.screen, c.withButton);
+    s.Show(c.screen, c.button != nullptr, c.button ? c.button : "");
     s.Run(app::ScreenRulesChecker::kNoWayOutGrace - 1);
     EXPECT_TRUE(log.Lines("error").empty()) << "the entry's grace";
     s.Run(10);

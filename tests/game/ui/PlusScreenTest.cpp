@@ -160,10 +160,11 @@ TEST(PlusScreen, FillOrderAndSlotRules) {
     }
     EXPECT_EQ(s.Shown(s.plus->txtNothing), c.types.empty()) << c.what;
     EXPECT_EQ(s.Shown(s.plus->btnBackObj), !c.forced) << c.what;
+    EXPECT_EQ(s.Shown(s.plus->btnQuitObj), c.forced) << c.what;
   }
 }
 
-TEST(PlusScreen, ForcedUpdateLeavesNoWayBack) {
+TEST(PlusScreen, ForcedUpdateLeavesNoWayBackButTheWayOut) {
   PlusScene s;
   C::forceUpdateAppVersionCode = 6;  // the app is version 5
   C::forceUpdateContent = "Please update";
@@ -175,8 +176,44 @@ TEST(PlusScreen, ForcedUpdateLeavesNoWayBack) {
   EXPECT_TRUE(s.Shown(s.plus->btnLink1Slot[0])) << "shown even without a link";
   EXPECT_FALSE(s.Shown(s.plus->btnLink2Slot[0]));
   EXPECT_TRUE(s.Press("Slot1Link1Clicked"));
-  EXPECT_TRUE(s.opened.empty()) << "no link: the press does nothing";
+  EXPECT_TRUE(s.opened.empty()) << "no link: nothing opens";
+  EXPECT_EQ(s.banners, std::vector<std::string>{"red: The update link could not be opened"});
   EXPECT_TRUE(s.analytics.events.empty() || std::get<1>(s.analytics.events.back()) == "plus_page_clicked");
+  EXPECT_TRUE(s.Press("BtnQuitClicked"));
+  EXPECT_EQ(s.screens, std::vector<int>{-1}) << "the order that ends the game";
+}
+
+// A link the opener refuses (not https) or the system cannot open is said on screen.
+TEST(PlusScreen, ALinkThatCannotBeOpenedIsSaid) {
+  struct Case {
+    const char* what;
+    bool forced;
+    const char* link;
+    bool systemOpens;
+    const char* said;  // null: nothing
+  };
+  const Case cases[] = {
+      {"forced, http", true, "http://store.example/app", true, "red: The update link could not be opened"},
+      {"forced, refused by the system", true, "https://store.example/app", false,
+       "red: The update link could not be opened"},
+      {"forced, opened", true, "https://store.example/app", true, nullptr},
+      {"announcement, custom scheme", false, "market://details", true, "red: The link could not be opened"},
+  };
+  for (const Case& c : cases) {
+    engine::UrlOpener opener([&c](const std::string&) { return c.systemOpens; }, {});
+    PlusScene s;
+    s.scene.Provide(opener);
+    if (c.forced) {
+      C::forceUpdateAppVersionCode = 6;
+      C::forceUpdateDataExtra = c.link;
+    } else {
+      Announce("News", c.link);
+    }
+    s.Open();
+    s.Run(2);
+    EXPECT_TRUE(s.Press("Slot1Link1Clicked")) << c.what;
+    EXPECT_EQ(s.banners, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{}) << c.what;
+  }
 }
 
 TEST(PlusScreen, DescriptionsBreakLinesAndAreBounded) {
