@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -123,8 +124,9 @@ void GameManager::CalculateScore1(const CollectableCollected& record) {
       UpdateScore{.score = TotalScore(),
                   .normalScore = done ? 0 : currentScore,
                   .bonusScore = bonusScore,
-                  .fillAmount = RoundTo2(static_cast<float>(f + 1) / static_cast<float>(t))});
+                  .fillAmount = RoundTo2(static_cast<float>(SaturatingAdd(f, 1)) / static_cast<float>(t))});
   eventManager->FireEvent(DeactivateCollectedNormalCollectable{.obj = record.obj});
+  PublishScoreFill();
 }
 
 void GameManager::CalculateScore2(const Collectable2Collected& record) {
@@ -172,8 +174,8 @@ void GameManager::RecordComboScore(engine::Vec3 position) {
 
 engine::Routine GameManager::ComboTimer() {
   co_await engine::WaitForSeconds{comboPeriod};
-  // A game over does not stop this: a chain running then pays into the reset run
-  // (a return home does stop it).
+  // The end of a run (game over, going home) stops this: a chain still counting then
+  // belongs to the run that ended and must not pay into the next one.
   comboTimer = {};
   bonusScore = SaturatingAdd(bonusScore, comboScore);
   if (comboScore > 0) {
@@ -185,6 +187,9 @@ engine::Routine GameManager::ComboTimer() {
 
 bool GameManager::IsTargetScoreAchieved() {
   if (currentScore < nextTargetScore) return false;
+  // A target stopped at the top of the int range is reached by a score pinned there
+  // at every carrot; there the area's own count of points decides.
+  if (nextTargetScore == std::numeric_limits<int>::max() && fillScore < scoreAddedToNextTarget) return false;
   IsGridBeaten();
   nextTargetScore = GetNextTargetScore();
   return true;
@@ -196,7 +201,7 @@ void GameManager::IsGridBeaten() {
   if (rule != std::end(kUnlockRules)) {
     EnsureWorld(worldID);
     int& count = targetScoreReachedPerGrid[worldID][rule->countsToward];
-    count += 1;
+    count = SaturatingAdd(count, 1);
     // Exactly: a counter that starts past the mark (width 8's) never unlocks.
     if (count == rule->completionsNeeded) {
       auto& widths = unlockedWorldsAndGridX[worldID];
@@ -220,6 +225,7 @@ void GameManager::PlayerHitByEnemy(const EnemyHit&) {
   UiUpdatedStaticValues::attempts += 1;
   if (health <= 0) {
     isRunEnded = true;
+    DropCombo();
     eventManager->FireEvent(UpdateHealth{.health = 0, .fillAmount = 0});
     SaveScore();
     ResetValues(true);
@@ -277,8 +283,17 @@ void GameManager::InitializeData() {
   UiUpdatedStaticValues::currentHealth = initialhealth;
 }
 
+void GameManager::PublishScoreFill() {
+  // What the score bar fills to when it slides in with the game screen.
+  UiUpdatedStaticValues::scoreFill =
+      scoreAddedToNextTarget > 0
+          ? RoundTo2(static_cast<float>(fillScore) / static_cast<float>(scoreAddedToNextTarget))
+          : 0;
+}
+
 void GameManager::UpdateWidgetsWithNewValues() {
   UiUpdatedStaticValues::currentHealth = health;
+  PublishScoreFill();
   eventManager->FireEvent(UpdateHealth{
       .health = health, .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
   eventManager->FireEvent(UpdateLevel{.level = currentLevel});
@@ -412,12 +427,17 @@ void GameManager::ResetValues(bool isGameOver) {
   }
 }
 
+void GameManager::DropCombo() {
+  // A chain still counting belongs to the run that ends: paid later, it would land in
+  // the next run (the saved one on show, or a fresh one).
+  if (comboTimer) StopCoroutine(comboTimer);
+  comboTimer = {};
+  comboScore = 0;
+}
+
 void GameManager::GoingHome() {
   isRunEnded = true;
-  // A chain still counting belongs to the run being left: paid later, it would land
-  // in the run on show (the saved one, or a fresh one).
-  if (comboTimer) StopCoroutine(comboTimer);
-  comboScore = 0;
+  DropCombo();
   isLoadGame = playLaterData.has_value();
   ResetValues(false);
 }

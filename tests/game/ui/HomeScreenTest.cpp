@@ -209,13 +209,17 @@ TEST(HomeScreen, PowerQuitsOnASecondTapWithinThreeSeconds) {
     EXPECT_TRUE(h.screens.empty());
   }
   {
-    // Leaving home within the 3 s keeps the button armed: the next tap quits at once.
+    // Leaving home within the 3 s disarms it: a tap on a later visit only arms it again.
     HomeScene h;
     h.Open();
     h.home->BtnPowerClicked();
     h.root->SetActive(false);
     h.Run(4.0f);
     h.Open();
+    EXPECT_FALSE(h.home->IsExitCommand());
+    h.home->BtnPowerClicked();
+    EXPECT_TRUE(h.screens.empty());
+    h.Run(0.5f);
     h.home->BtnPowerClicked();
     EXPECT_EQ(h.screens, (Screens{{S::HOME, -1}}));
   }
@@ -360,6 +364,40 @@ TEST(HomeScreen, TheLayoutFileHoldsEveryPartAndItsButtonsWork) {
   engine::FindClickableButton(h.scene, "BtnPowerClicked")->Click();
   engine::FindClickableButton(h.scene, "BtnPowerClicked")->Click();
   EXPECT_EQ(h.screens.back(), (std::pair<int, int>{S::HOME, -1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons say they are held exactly while their handlers ignore them: the six menu
+// entries for the first 2 s of a visit, the round buttons never.
+TEST(HomeScreen, TheMenuButtonsAreHeldWhileFrozenAndTheRoundOnesNever) {
+  HomeScene h(false);
+  engine::GameObject& canvas = h.scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  h.root->SetParent(&canvas);
+  const engine::LayoutResult layout = engine::LoadLayout(h.scene, FH_SOURCE_DIR "/data/ui/home.toml", h.root);
+  ASSERT_NE(layout.root, nullptr) << layout.error;
+  h.home->BindLayout(*layout.root);
+  const std::pair<const char*, bool> buttons[] = {
+      {"BtnStartGameClicked", true},    {"BtnLoadGameClicked", true}, {"BtnWorldsClicked", true},
+      {"BtnAchievementsClicked", true}, {"BtnQualityClicked", true},  {"BtnAboutClicked", true},
+      {"BtnPowerClicked", false},       {"BtnMuteClicked", false},    {"BtnPlusClicked", false}};
+  for (int visit = 0; visit < 2; ++visit) {
+    h.Open();
+    h.Run(1.9f);  // every button has grown in by now, and the menu is still frozen
+    for (const auto& [handler, frozen] : buttons) {
+      engine::Button* button = engine::FindClickableButton(h.scene, handler);
+      ASSERT_NE(button, nullptr) << handler;
+      EXPECT_EQ(button->IsHeld(), frozen) << handler << ", visit " << visit;
+      EXPECT_EQ(button->IsHeld(), frozen && h.home->IsFreezeUI()) << handler;
+    }
+    h.Run(0.3f);
+    for (const auto& [handler, frozen] : buttons)
+      EXPECT_FALSE(engine::FindClickableButton(h.scene, handler)->IsHeld()) << handler << " after the freeze";
+    h.root->SetActive(false);
+  }
 }
 
 }  // namespace
