@@ -26,14 +26,16 @@ std::optional<std::string_view> BearerToken(const ApiRequest& request) {
 Service::Service(Store& store, ServiceOptions options)
     : store_(store),
       options_(std::move(options)),
-      boards_(store, options_.syncInterval),
+      boards_(store, options_.syncInterval.count() == 0),
       players_(store, options_.nameCacheTtl),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
       registrations_(options_.registrationsPerAddress, options_.registrationBurst),
       anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst) {
   boards_.Load();
-  if (store_.LoadConfig().empty()) store_.SaveConfig(CompleteConfig(options_.initialConfig));
+  store_.SaveConfigIfNone(CompleteConfig(options_.initialConfig));
+  if (options_.syncInterval.count() > 0)
+    follower_ = std::make_unique<Follower>(options_.syncInterval, [this] { boards_.CatchUp(); });
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {

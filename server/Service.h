@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "server/Follower.h"
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
 #include "server/PlayerCache.h"
@@ -86,6 +88,8 @@ class Service {
   RateLimiter perAddress_;
   RateLimiter registrations_;
   RateLimiter anonymousEvents_;
+  // Last: stopped before the parts it catches up.
+  std::unique_ptr<Follower> follower_;
 };
 
 }  // namespace server
