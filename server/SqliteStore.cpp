@@ -31,11 +31,19 @@ class Connection {
       throw StoreUnavailable(error.what());
     }
     sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA foreign_keys=ON");
-    // Pages around random players touch random pages of the players table: keep them in memory.
-    Exec("PRAGMA cache_size=-32768");
+    // A failure here (a full disk refuses the journal) leaves no destructor to close the
+    // connection: it is closed before the error goes on.
+    try {
+      Exec("PRAGMA journal_mode=WAL");
+      Exec("PRAGMA synchronous=NORMAL");
+      Exec("PRAGMA foreign_keys=ON");
+      // Pages around random players touch random pages of the players table: keep them in memory.
+      Exec("PRAGMA cache_size=-32768");
+    } catch (...) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw;
+    }
   }
   ~Connection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
