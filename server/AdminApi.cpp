@@ -69,7 +69,7 @@ ApiResponse AdminCountEvents(ServiceParts& parts, const Call& call) {
 
 ApiResponse OperatorPage(ServiceParts&, const Call&) {
   // The page holds no data: its script asks the admin interface with the token the operator types.
-  return ApiResponse{200, std::string(AdminPageHtml()), "text/html; charset=utf-8"};
+  return ApiResponse{200, std::string(AdminPageHtml()), "text/html; charset=utf-8", AdminPageHeaders()};
 }
 
 ApiResponse Health(ServiceParts& parts, const Call&) {

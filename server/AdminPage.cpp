@@ -1,32 +1,26 @@
 #include "server/AdminPage.h"
 
+#include <openssl/evp.h>
+
+#include <string>
+
 namespace server {
 
-std::string_view AdminPageHtml() {
-  static constexpr std::string_view kPage = R"html(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>Fernhollow operator</title>
-<style>
+namespace {
+
+// The page's style and script are inline, each allowed by its hash in the page's
+// content security policy: nothing else may run or style it, not even a name an
+// operator's search shows that the page failed to escape.
+constexpr std::string_view kStyle = R"css(
 body{font-family:sans-serif;margin:1.5em;color:#222;background:#f6f4ef}
 h1{font-size:1.4em}h2{font-size:1.1em;margin-top:1.5em;border-bottom:1px solid #bbb}
 table{border-collapse:collapse;font-size:.9em}td,th{border:1px solid #ccc;padding:2px 8px;text-align:left}
 th{background:#e4e0d6}input[type=text]{width:28em}textarea{width:40em}.cols{display:flex;gap:2em;flex-wrap:wrap}
 #status{margin:.5em 0;font-weight:bold}#status.bad{color:#a00}#status.good{color:#060}
 label{display:inline-block;width:22em;font-family:monospace}
-</style></head><body>
-<h1>Fernhollow operator</h1>
-<div><input id="token" type="password" placeholder="admin token"> <button id="connect">Connect</button></div>
-<div id="status">Not connected.</div>
-<h2>Remote configuration</h2>
-<form id="config"></form><button id="saveConfig">Save configuration</button>
-<h2>Boards (top 100)</h2>
-<div class="cols"><div><h3>best_score</h3><table id="board-best_score"></table></div>
-<div><h3>max_area</h3><table id="board-max_area"></table></div></div>
-<h2>Find a player</h2>
-<input id="query" type="text" placeholder="name or player id"> <button id="find">Find</button>
-<table id="players"></table>
-<h2>Events per name and day (last 14 days)</h2>
-<table id="events"></table>
-<script>
+)css";
+
+constexpr std::string_view kScript = R"js(
 "use strict";
 const $ = (id) => document.getElementById(id);
 let token = sessionStorage.getItem("fernhollowAdmin") || "";
@@ -91,9 +85,64 @@ $("saveConfig").onclick = async () => {
   catch (e) { status(e.message, false); }
 };
 if (token) connect();
-</script></body></html>
+)js";
+
+constexpr std::string_view kHead = R"html(<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>Fernhollow operator</title>
 )html";
-  return kPage;
+
+constexpr std::string_view kBody = R"html(</head><body>
+<h1>Fernhollow operator</h1>
+<div><input id="token" type="password" placeholder="admin token"> <button id="connect">Connect</button></div>
+<div id="status">Not connected.</div>
+<h2>Remote configuration</h2>
+<form id="config"></form><button id="saveConfig">Save configuration</button>
+<h2>Boards (top 100)</h2>
+<div class="cols"><div><h3>best_score</h3><table id="board-best_score"></table></div>
+<div><h3>max_area</h3><table id="board-max_area"></table></div></div>
+<h2>Find a player</h2>
+<input id="query" type="text" placeholder="name or player id"> <button id="find">Find</button>
+<table id="players"></table>
+<h2>Events per name and day (last 14 days)</h2>
+<table id="events"></table>
+)html";
+
+constexpr std::string_view kEnd = R"html(</body></html>
+)html";
+
+// 'sha256-...' of a text, as a content security policy names an inline block.
+std::string Sha256Source(std::string_view text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+  std::string encoded(4 * ((length + 2) / 3) + 1, '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest, static_cast<int>(length));
+  encoded.resize(static_cast<std::size_t>(written));
+  return "'sha256-" + encoded + "'";
+}
+
+}  // namespace
+
+std::string_view AdminPageHtml() {
+  static const std::string page = std::string(kHead) + "<style>" + std::string(kStyle) + "</style>" +
+                                  std::string(kBody) + "<script>" + std::string(kScript) + "</script>" +
+                                  std::string(kEnd);
+  return page;
+}
+
+std::vector<std::pair<std::string, std::string>> AdminPageHeaders() {
+  // The script asks only this server; the page may not be framed, sent elsewhere by a
+  // form, given another base, or name itself in a request's Referer.
+  static const std::string policy = "default-src 'none'; script-src " + Sha256Source(kScript) +
+                                    "; style-src " + Sha256Source(kStyle) +
+                                    "; connect-src 'self'; base-uri 'none'; form-action 'none'; "
+                                    "frame-ancestors 'none'";
+  return {{"Content-Security-Policy", policy},
+          {"X-Frame-Options", "DENY"},
+          {"X-Content-Type-Options", "nosniff"},
+          {"Referrer-Policy", "no-referrer"},
+          {"Cache-Control", "no-store"}};
 }
 
 }  // namespace server

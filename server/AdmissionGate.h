@@ -1,11 +1,11 @@
 #pragma once
 // Lets at most a fixed number of callers in at once and the others in the order they
-// came. The HTTP listener serves each connection on a thread of its own, so a thousand
-// kept-alive connections are a thousand threads; without a gate they all run the
-// handlers together, the scheduler preempts them in the middle (often while they hold a
-// lock the others need) and a few requests wait for a whole round of the others. Behind
-// the gate the waiting threads sleep, the few inside run their request to its end, and
-// each waits its turn, first come first served.
+// came. The handler pool has more threads than cores (a handler may wait on the
+// database); without a gate they all run the handlers together, the scheduler preempts
+// them in the middle (often while they hold a lock the others need) and a few requests
+// wait for a whole round of the others. Behind the gate the waiting threads sleep, the
+// few inside run their request to its end, and each waits its turn, first come first
+// served.
 
 #include <cstddef>
 #include <deque>

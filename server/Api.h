@@ -29,6 +29,7 @@ struct ServiceParts {
   PlayerCache& players;
   Metrics& metrics;
   RateLimiter& registrations;
+  RateLimiter& anonymousEvents;  // batches of events without a token, per address
 };
 
 // The player a bearer token named.

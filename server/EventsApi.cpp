@@ -1,6 +1,7 @@
-// Analytics: the game's batches of events.
+// Analytics: the game's batches of events, with a player's token or without one.
 
 #include "server/Api.h"
+#include "server/RateLimiter.h"
 #include "server/Store.h"
 
 namespace server {
@@ -10,13 +11,72 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxEventsPerBatch = 500;
 constexpr std::size_t kMaxEventText = 256;
+constexpr std::size_t kEventIdLength = 32;
 // Events dated from 2000 to 2999: anything else is a clock or a client gone wrong.
 constexpr std::int64_t kEarliestEvent = 946684800;
 constexpr std::int64_t kLatestEvent = 32503680000;
 
+bool IsEventId(const std::string& id) {
+  if (id.size() != kEventIdLength) return false;
+  for (const char c : id) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// The event as stored, or the reason it is refused.
+std::optional<EventRecord> ReadEvent(const json& e, std::string& reason) {
+  if (!e.is_object()) {
+    reason = "each event must be an object with t, name, key and value";
+    return std::nullopt;
+  }
+  EventRecord record;
+  const auto t = e.find("t");
+  if (t == e.end() || !t->is_number_integer()) {
+    reason = "each event needs t, whole seconds since 1970";
+    return std::nullopt;
+  }
+  const bool tooLate =
+      t->is_number_unsigned() && t->get<std::uint64_t>() > static_cast<std::uint64_t>(kLatestEvent);
+  record.t = tooLate ? kLatestEvent + 1 : t->get<std::int64_t>();
+  if (record.t < kEarliestEvent || record.t > kLatestEvent) {
+    reason = "an event's t is not a time from 2000 to 2999";
+    return std::nullopt;
+  }
+  for (auto [field, target] :
+       {std::pair{"name", &record.name}, {"key", &record.key}, {"value", &record.value}}) {
+    const auto text = e.find(field);
+    if (text == e.end() || !text->is_string()) {
+      reason = std::string("each event needs ") + field + " (a text)";
+      return std::nullopt;
+    }
+    *target = text->get<std::string>();
+    if (target->size() > kMaxEventText) {
+      reason = std::string("an event's ") + field + " is longer than 256 bytes";
+      return std::nullopt;
+    }
+  }
+  if (record.name.empty()) {
+    reason = "an event's name must not be empty";
+    return std::nullopt;
+  }
+  if (const auto id = e.find("id"); id != e.end()) {
+    if (!id->is_string() || !IsEventId(id->get_ref<const std::string&>())) {
+      reason = "an event's id must be 32 lowercase hex digits";
+      return std::nullopt;
+    }
+    record.id = id->get<std::string>();
+  }
+  return record;
+}
+
 }  // namespace
 
 ApiResponse AddEvents(ServiceParts& parts, const Call& call) {
+  if (!call.caller) {
+    if (const int wait = parts.anonymousEvents.Take(call.request.remoteAddress))
+      return TooManyRequests("too many events without a token from this address", wait);
+  }
   ApiResponse error;
   const auto body = ParseObject(call.request, error);
   if (!body) return error;
@@ -25,32 +85,17 @@ ApiResponse AddEvents(ServiceParts& parts, const Call& call) {
   if (events->size() > kMaxEventsPerBatch) return Error(422, "at most 500 events in one batch");
   std::vector<EventRecord> records;
   records.reserve(events->size());
+  std::string reason;
   for (const auto& e : *events) {
-    if (!e.is_object()) return Error(400, "each event must be an object with t, name, key and value");
-    EventRecord record;
-    const auto t = e.find("t");
-    if (t == e.end() || !t->is_number_integer())
-      return Error(400, "each event needs t, whole seconds since 1970");
-    record.t = t->get<std::int64_t>();
-    if (t->is_number_unsigned() && t->get<std::uint64_t>() > static_cast<std::uint64_t>(kLatestEvent)) {
-      record.t = kLatestEvent + 1;
-    }
-    if (record.t < kEarliestEvent || record.t > kLatestEvent)
-      return Error(422, "an event's t is not a time from 2000 to 2999");
-    for (auto [field, target] :
-         {std::pair{"name", &record.name}, {"key", &record.key}, {"value", &record.value}}) {
-      const auto text = e.find(field);
-      if (text == e.end() || !text->is_string())
-        return Error(400, std::string("each event needs ") + field + " (a text)");
-      *target = text->get<std::string>();
-      if (target->size() > kMaxEventText)
-        return Error(422, std::string("an event's ") + field + " is longer than 256 bytes");
-    }
-    if (record.name.empty()) return Error(422, "an event's name must not be empty");
-    records.push_back(std::move(record));
+    auto record = ReadEvent(e, reason);
+    // One bad event refuses the batch, so that the game's outbox never keeps half of one.
+    if (!record) return Json(400, json{{"error", reason}, {"index", records.size()}});
+    records.push_back(std::move(*record));
   }
-  if (!records.empty()) parts.store.AddEvents(call.caller->playerId, records);
-  return Json(202, json{{"accepted", records.size()}});
+  // Per-player quotas belong here: after the batch is known good, before it is stored.
+  const std::size_t stored =
+      records.empty() ? 0 : parts.store.AddEvents(call.caller ? call.caller->playerId : "", records);
+  return Json(202, json{{"accepted", stored}, {"duplicates", records.size() - stored}});
 }
 
 }  // namespace server

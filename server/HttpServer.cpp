@@ -1,13 +1,28 @@
 #include "server/HttpServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <openssl/ssl.h>
+#include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include "server/HandlerPool.h"
+#include "server/HttpConnection.h"
 
 namespace server {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
 
 namespace {
 
@@ -19,92 +34,179 @@ std::size_t HandlerSlots(int handlers) {
   return cores == 0 ? 8 : 2 * static_cast<std::size_t>(cores);
 }
 
+// Reading and writing is little work beside the handlers': a quarter of the cores, at
+// least one and at most four.
+int IoThreads(int asked) {
+  if (asked > 0) return asked;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores / 4, 1, 4);
+}
+
+// File descriptors kept back from the connections: the database's, the log's, a few
+// refused connections at a time.
+constexpr rlim_t kOtherFiles = 256;
+
+// Each connection is a file descriptor: a cap above the process's limit would only turn
+// into failed accepts.
+std::size_t CapByOpenFiles(std::size_t wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const rlim_t room = limit.rlim_cur > kOtherFiles ? limit.rlim_cur - kOtherFiles : 1;
+  if (wanted != 0 && wanted <= room) return wanted;
+  spdlog::warn(
+      "the open-file limit ({}) allows {} connections at once, not {}: raise it (ulimit -n) for more",
+      static_cast<unsigned long long>(limit.rlim_cur), static_cast<unsigned long long>(room),
+      wanted == 0 ? std::string("any number") : std::to_string(wanted));
+  return room;
+}
+
+// The address as the rate limits and the caps count it: an IPv4 client of a dual-stack
+// listener is its IPv4 address.
+std::string AddressText(const net::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+  return address.to_string();
+}
+
+constexpr std::string_view kTooManyConnections =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
+    "Connection: close\r\nContent-Length: 40\r\n\r\n{\"error\":\"too many connections at once\"}";
+static_assert(kTooManyConnections.size() - kTooManyConnections.find("\r\n\r\n") - 4 == 40);
+
 }  // namespace
+
+struct HttpServer::Loop {
+  Loop(Service& service, AdmissionGate& gate, const HttpOptions& options)
+      : hub(CapByOpenFiles(options.maxConnections), options.maxConnectionsPerAddress),
+        pool(static_cast<std::size_t>(std::max(1, options.threads))),
+        context{service, gate, pool, hub, options} {}
+  ~Loop() { pool.Stop(); }
+
+  void Accept() {
+    acceptor.async_accept(net::make_strand(io), [this](boost::system::error_code ec, tcp::socket socket) {
+      if (context.stopping || ec == net::error::operation_aborted) return;
+      if (ec) {
+        // Out of file descriptors (or memory): accepting again at once would spin.
+        if (ec == boost::system::errc::too_many_files_open ||
+            ec == boost::system::errc::too_many_files_open_in_system || ec == net::error::no_buffer_space ||
+            ec == net::error::no_memory) {
+          if (Clock::now() > lastWarning + std::chrono::seconds(10)) {
+            lastWarning = Clock::now();
+            spdlog::warn("cannot accept connections: {}", ec.message());
+          }
+          retry.expires_after(std::chrono::milliseconds(50));
+          retry.async_wait([this](boost::system::error_code waited) {
+            if (!waited) Accept();
+          });
+          return;
+        }
+        return Accept();
+      }
+      Accepted(std::move(socket));
+      Accept();
+    });
+  }
+
+  void Accepted(tcp::socket socket) {
+    boost::system::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already
+    std::string address = AddressText(peer.address());
+    if (!hub.Admit(address)) {
+      // Told so, briefly, without reading anything: a new socket's send buffer is empty.
+      socket.non_blocking(true, ec);
+      socket.write_some(net::buffer(kTooManyConnections.data(), kTooManyConnections.size()), ec);
+      socket.shutdown(tcp::socket::shutdown_both, ec);
+      return;
+    }
+    // Answers are small and written whole: no waiting for the client's acknowledgement.
+    socket.set_option(tcp::no_delay(true), ec);
+    ServeConnection(context, std::move(socket), std::move(address), tls ? &*tls : nullptr);
+  }
+
+  void BeginStop() {
+    if (context.stopping.exchange(true)) return;
+    boost::system::error_code ec;
+    acceptor.close(ec);
+    retry.cancel();
+    // A handler stuck on the database must not hold the program forever.
+    stopDeadline.expires_after(std::chrono::seconds(30));
+    stopDeadline.async_wait([this](boost::system::error_code waited) {
+      if (waited) return;
+      spdlog::warn("requests still unanswered 30 s after the stop: leaving them");
+      io.stop();
+    });
+    hub.ShutdownAll([this] { net::post(io, [this] { stopDeadline.cancel(); }); });
+  }
+
+  using Clock = std::chrono::steady_clock;
+  std::optional<net::ssl::context> tls;
+  ConnectionHub hub;
+  HandlerPool pool;
+  HttpContext context;
+  // Last: destroyed first, with the handlers still queued in it, while what they refer to is there.
+  net::io_context io;
+  tcp::acceptor acceptor{io};
+  net::steady_timer retry{io};
+  net::steady_timer stopDeadline{io};
+  Clock::time_point lastWarning{};
+};
 
 HttpServer::HttpServer(Service& service, HttpOptions options)
     : service_(service), options_(std::move(options)), gate_(HandlerSlots(options_.handlers)) {
+  loop_ = std::make_unique<Loop>(service_, gate_, options_);
   if (!options_.tlsCert.empty() || !options_.tlsKey.empty()) {
-    auto tls = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
-    if (!tls->is_valid()) {
+    auto& tls = loop_->tls.emplace(net::ssl::context::tls_server);
+    tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                    net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                    net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+    boost::system::error_code certError, keyError;
+    tls.use_certificate_chain_file(options_.tlsCert, certError);
+    tls.use_private_key_file(options_.tlsKey, net::ssl::context::pem, keyError);
+    if (certError || keyError || SSL_CTX_check_private_key(tls.native_handle()) != 1) {
       throw std::runtime_error("cannot use --tls-cert " + options_.tlsCert + " with --tls-key " +
                                options_.tlsKey + ": both must be readable PEM files that belong together");
     }
-    http_ = std::move(tls);
-  } else {
-    http_ = std::make_unique<httplib::Server>();
+    // A connection waiting for its next request keeps no TLS buffers.
+    SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
   }
-  const int threads = options_.threads < 1 ? 1 : options_.threads;
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  http_->set_payload_max_length(kMaxBodyBytes);
-  http_->set_read_timeout(10, 0);
-  http_->set_write_timeout(10, 0);
-  http_->set_keep_alive_max_count(100000);
-  http_->set_keep_alive_timeout(5);
-  // Answers are small and written in pieces: without this, Nagle and delayed ACKs add 40 ms.
-  http_->set_tcp_nodelay(true);
-  http_->set_socket_options([this](int sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listenSocket_ = sock;
-  });
-
-  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-    ApiRequest request;
-    request.arrived = std::chrono::steady_clock::now();
-    request.method = req.method;
-    request.path = req.path;
-    for (const auto& [key, value] : req.params) request.query.emplace(key, value);
-    request.authorization = req.get_header_value("Authorization");
-    request.ifNoneMatch = req.get_header_value("If-None-Match");
-    request.body = req.body;
-    request.remoteAddress = req.remote_addr;
-    ApiResponse response;
-    {
-      AdmissionGate::Pass pass(gate_);
-      response = service_.Handle(request);
-    }
-    res.status = response.status;
-    for (const auto& [name, value] : response.headers) res.set_header(name, value);
-    if (response.status != 304) res.set_content(response.body, response.contentType);
-  };
-  http_->Get(".*", handle);
-  http_->Post(".*", handle);
-  http_->Put(".*", handle);
-  http_->Patch(".*", handle);
-  http_->Delete(".*", handle);
-  // Answers the library makes itself (413 for a large body, 400 for a malformed request)
-  // get the interface's error body too.
-  http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    const char* message = res.status == 413   ? "the body is larger than 64 KiB"
-                          : res.status == 404 ? "no such resource"
-                          : res.status == 405 ? "method not allowed here"
-                                              : "malformed request";
-    res.set_content(std::string("{\"error\":\"") + message + "\"}", "application/json");
-  });
 }
 
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind() {
-  int port = options_.port;
-  if (port == 0) {
-    port = http_->bind_to_any_port(options_.host);
-    if (port < 0) throw std::runtime_error("cannot listen on " + options_.host);
-  } else if (!http_->bind_to_port(options_.host, port)) {
-    throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port) +
-                             " (in use, or not an address of this machine)");
+  auto& acceptor = loop_->acceptor;
+  const std::string where = options_.host + (options_.port == 0 ? "" : ":" + std::to_string(options_.port));
+  boost::system::error_code ec;
+  tcp::resolver resolver(loop_->io);
+  const auto found = resolver.resolve(options_.host, std::to_string(options_.port),
+                                      tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+  if (ec || found.empty()) throw std::runtime_error("cannot listen on " + where + ": no such address");
+  const tcp::endpoint endpoint = found.begin()->endpoint();
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  // A thousand clients connecting at once must not see their attempts dropped.
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    throw std::runtime_error("cannot listen on " + where + " (in use, or not an address of this machine)");
   }
-  // The library listens with a queue of 5 connections: a thousand clients connecting at
-  // once would see their attempts dropped and retried seconds later. Listening again on
-  // the bound socket lengthens the queue (to the system's limit).
-  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
-  return port;
+  return acceptor.local_endpoint().port();
 }
 
-void HttpServer::Serve() { http_->listen_after_bind(); }
+void HttpServer::Serve() {
+  loop_->Accept();
+  const int ioThreads = IoThreads(options_.ioThreads);
+  std::vector<std::thread> others;
+  for (int i = 1; i < ioThreads; ++i) others.emplace_back([this] { loop_->io.run(); });
+  loop_->io.run();
+  for (auto& thread : others) thread.join();
+  loop_->pool.Stop();
+}
 
-void HttpServer::Stop() { http_->stop(); }
+void HttpServer::Stop() {
+  net::post(loop_->io, [loop = loop_.get()] { loop->BeginStop(); });
+}
 
 bool ParseListen(const std::string& text, std::string& host, int& port) {
   const auto colon = text.rfind(':');

@@ -23,6 +23,14 @@ const char* const kMigrations[] = {
     "CREATE TABLE events (day TEXT NOT NULL, name TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
     " t BIGINT NOT NULL, player_id TEXT NOT NULL);"
     "CREATE INDEX events_by_day ON events (day, name);",
+    // 2: events carry the game's id, each stored once. The boards' sequence numbers come
+    // from a counter row taken in the writing transaction, so they become visible in the
+    // order they were given (a sequence hands them out before commit, in any order).
+    "ALTER TABLE events ADD COLUMN event_id TEXT;"
+    "CREATE UNIQUE INDEX events_by_id ON events (event_id) WHERE event_id IS NOT NULL;"
+    "CREATE TABLE counters (name TEXT PRIMARY KEY, value BIGINT NOT NULL);"
+    "INSERT INTO counters SELECT 'score_seq', CASE WHEN is_called THEN last_value ELSE 0 END FROM score_seq;"
+    "DROP SEQUENCE score_seq;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -37,22 +45,26 @@ const std::pair<const char*, const char*> kStatements[] = {
      "SELECT id, display_name FROM players WHERE id = $1 OR strpos(display_name, $1) > 0 "
      "ORDER BY id = $1 DESC, display_name LIMIT $2"},
     {"score_for_update", "SELECT value, seq FROM scores WHERE board = $1 AND player_id = $2 FOR UPDATE"},
+    // Takes $1 sequence numbers and returns the last: the row stays locked until the
+    // transaction ends, so numbers are given in the order the writes commit.
+    {"take_seq", "UPDATE counters SET value = value + $1 WHERE name = 'score_seq' RETURNING value"},
     {"upsert_score",
-     "INSERT INTO scores (board, player_id, value, seq) VALUES ($1, $2, $3, nextval('score_seq')) "
+     "INSERT INTO scores (board, player_id, value, seq) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq "
      "WHERE scores.value < excluded.value RETURNING value, seq"},
     {"scores_changed",
      "(SELECT board, player_id, value, seq FROM scores WHERE seq > $1 UNION ALL "
      "SELECT board, player_id, value, seq FROM scores WHERE seq = ANY($2::bigint[]) AND seq <= $1) ORDER BY "
      "seq LIMIT $3"},
-    {"remove_scores",
-     "UPDATE scores SET value = -1, seq = nextval('score_seq') WHERE player_id = $1 AND value >= 0 "
-     "RETURNING board, seq"},
+    {"scores_to_remove",
+     "SELECT board FROM scores WHERE player_id = $1 AND value >= 0 ORDER BY board FOR UPDATE"},
+    {"remove_score", "UPDATE scores SET value = -1, seq = $3 WHERE board = $1 AND player_id = $2"},
     {"load_config", "SELECT key, value FROM config"},
     {"clear_config", "DELETE FROM config"},
     {"insert_config", "INSERT INTO config VALUES ($1, $2)"},
     {"insert_event",
-     "INSERT INTO events (day, name, key, value, t, player_id) VALUES ($1, $2, $3, $4, $5, $6)"},
+     "INSERT INTO events (day, name, key, value, t, player_id, event_id) VALUES ($1, $2, $3, $4, $5, $6, "
+     "NULLIF($7, '')) ON CONFLICT DO NOTHING"},
     {"count_events",
      "SELECT day, name, count(*) FROM events WHERE day >= $1 GROUP BY day, name ORDER BY day DESC, name"},
     {"ping", "SELECT 1"},
@@ -195,7 +207,8 @@ SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::str
     if (!stored.empty() && stored[0][0].as<std::int64_t>() >= value) {
       return SubmitResult{stored[0][0].as<std::int64_t>(), stored[0][1].as<std::int64_t>(), false};
     }
-    const auto written = tx.exec_prepared("upsert_score", board, playerId, value);
+    const auto seq = tx.exec_prepared1("take_seq", 1)[0].as<std::int64_t>();
+    const auto written = tx.exec_prepared("upsert_score", board, playerId, value, seq);
     if (!written.empty())
       return SubmitResult{written[0][0].as<std::int64_t>(), written[0][1].as<std::int64_t>(), true};
     const auto other = tx.exec_prepared("score_for_update", board, playerId);
@@ -218,8 +231,14 @@ std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq,
 std::vector<ScoreRow> PostgresStore::RemoveScores(const std::string& playerId) {
   return impl_->With([&](pqxx::work& tx) {
     std::vector<ScoreRow> rows;
-    for (const auto& row : tx.exec_prepared("remove_scores", playerId)) {
-      rows.push_back({row[0].as<std::string>(), playerId, -1, row[1].as<std::int64_t>()});
+    for (const auto& row : tx.exec_prepared("scores_to_remove", playerId))
+      rows.push_back({row[0].as<std::string>(), playerId, -1, 0});
+    if (rows.empty()) return rows;
+    auto seq = tx.exec_prepared1("take_seq", static_cast<std::int64_t>(rows.size()))[0].as<std::int64_t>() -
+               static_cast<std::int64_t>(rows.size());
+    for (auto& row : rows) {
+      row.seq = ++seq;
+      tx.exec_prepared0("remove_score", row.board, playerId, row.seq);
     }
     return rows;
   });
@@ -242,11 +261,15 @@ void PostgresStore::SaveConfig(const std::map<std::string, std::string>& config)
   });
 }
 
-void PostgresStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
-  impl_->With([&](pqxx::work& tx) {
-    for (const auto& e : events)
-      tx.exec_prepared0("insert_event", DayOf(e.t), e.name, e.key, e.value, e.t, playerId);
-    return 0;
+std::size_t PostgresStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::size_t stored = 0;
+    for (const auto& e : events) {
+      stored += static_cast<std::size_t>(
+          tx.exec_prepared("insert_event", DayOf(e.t), e.name, e.key, e.value, e.t, playerId, e.id)
+              .affected_rows());
+    }
+    return stored;
   });
 }
 
@@ -284,14 +307,13 @@ void PostgresStore::BulkLoad(const std::vector<PlayerRecord>& players,
       playerRows << std::make_tuple(players[i].id, players[i].displayName, tokenHashes[i], std::int64_t{0});
     }
     playerRows.complete();
-    const auto first = tx.exec("SELECT nextval('score_seq')")[0][0].as<std::int64_t>();
+    const auto count = static_cast<std::int64_t>(players.size());
+    const auto first = tx.exec_prepared1("take_seq", count)[0].as<std::int64_t>() - count + 1;
     pqxx::stream_to scoreRows(tx, "scores", std::vector<std::string>{"board", "player_id", "value", "seq"});
     for (std::size_t i = 0; i < players.size(); ++i) {
       scoreRows << std::make_tuple(board, players[i].id, values[i], first + static_cast<std::int64_t>(i));
     }
     scoreRows.complete();
-    tx.exec("SELECT setval('score_seq', " +
-            std::to_string(first + static_cast<std::int64_t>(players.size())) + ")");
     return 0;
   });
 }

@@ -28,7 +28,7 @@ class PostgresStore final : public Store {
   std::vector<ScoreRow> RemoveScores(const std::string& playerId) override;
   std::map<std::string, std::string> LoadConfig() override;
   void SaveConfig(const std::map<std::string, std::string>& config) override;
-  void AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) override;
+  std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) override;
   std::vector<EventCount> CountEvents(const std::string& fromDay) override;
   void Ping() override;
   int SchemaVersion() override;

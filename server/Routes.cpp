@@ -17,7 +17,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/v1/boards/{board}/top", Access::kAnyone, TopPage},
     {"GET", "/v1/boards/{board}/around-me", Access::kPlayer, AroundMePage},
     {"GET", "/v1/config", Access::kAnyone, GetConfig},
-    {"POST", "/v1/events", Access::kPlayer, AddEvents},
+    {"POST", "/v1/events", Access::kPlayerOrNobody, AddEvents},
     {"GET", "/v1/admin/config", Access::kAdmin, AdminGetConfig},
     {"PUT", "/v1/admin/config", Access::kAdmin, AdminPutConfig},
     {"GET", "/v1/admin/players", Access::kAdmin, AdminFindPlayers},

@@ -14,7 +14,9 @@ namespace server {
 enum class Access {
   kAnyone,  // no token
   kPlayer,  // a player's bearer token (401 without a known one)
-  kAdmin,   // the operator's token (403 when it is wrong or the interface is closed)
+  // a player's bearer token or none at all (a token given must be known, else 401)
+  kPlayerOrNobody,
+  kAdmin,  // the operator's token (403 when it is wrong or the interface is closed)
 };
 
 struct Route {

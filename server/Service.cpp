@@ -30,7 +30,8 @@ Service::Service(Store& store, ServiceOptions options)
       players_(store, options_.nameCacheTtl),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
-      registrations_(options_.registrationsPerAddress, options_.registrationBurst) {
+      registrations_(options_.registrationsPerAddress, options_.registrationBurst),
+      anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst) {
   boards_.Load();
   if (store_.LoadConfig().empty()) store_.SaveConfig(CompleteConfig(options_.initialConfig));
 }
@@ -71,12 +72,15 @@ ApiResponse Service::Dispatch(const ApiRequest& request, std::string_view& route
   route = match.pattern;
   if (match.status == 405) return Error(405, "method not allowed here");
 
-  ServiceParts parts{store_, options_, boards_, players_, metrics_, registrations_};
+  ServiceParts parts{store_, options_, boards_, players_, metrics_, registrations_, anonymousEvents_};
   Caller caller;
   Call call{request, nullptr, match.param};
   switch (match.route->access) {
     case Access::kAnyone:
       break;
+    case Access::kPlayerOrNobody:
+      if (request.authorization.empty()) break;
+      [[fallthrough]];
     case Access::kPlayer: {
       const auto token = BearerToken(request);
       if (!token) return Error(401, "a bearer token is required (Authorization: Bearer TOKEN)");

@@ -53,6 +53,9 @@ struct ServiceOptions {
   // is what a flood would use.
   double registrationsPerAddress = 1;
   double registrationBurst = 20;
+  // Batches of analytics events sent without a token, per address.
+  double anonymousEventsPerAddress = 1;
+  double anonymousEventBurst = 20;
   // How long a display name read for a board page is reused before it is read again: a
   // rename on another instance shows on this one's pages within this time.
   std::chrono::milliseconds nameCacheTtl{10000};
@@ -82,6 +85,7 @@ class Service {
   RateLimiter perToken_;
   RateLimiter perAddress_;
   RateLimiter registrations_;
+  RateLimiter anonymousEvents_;
 };
 
 }  // namespace server

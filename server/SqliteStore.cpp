@@ -92,6 +92,14 @@ class Query {
     sqlite3_bind_text(stmt_, ++index_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  // NULL for an empty text.
+  Query& BindOrNull(const std::string& text) {
+    if (text.empty()) {
+      sqlite3_bind_null(stmt_, ++index_);
+      return *this;
+    }
+    return Bind(text);
+  }
   Query& Bind(std::int64_t number) {
     sqlite3_bind_int64(stmt_, ++index_, number);
     return *this;
@@ -164,6 +172,9 @@ const char* const kMigrations[] = {
     "CREATE TABLE events (day TEXT NOT NULL, name TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
     " t INTEGER NOT NULL, player_id TEXT NOT NULL);"
     "CREATE INDEX events_by_day ON events (day, name);",
+    // 2: events carry the game's id, each stored once.
+    "ALTER TABLE events ADD COLUMN event_id TEXT;"
+    "CREATE UNIQUE INDEX events_by_id ON events (event_id) WHERE event_id IS NOT NULL;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -357,21 +368,26 @@ void SqliteStore::SaveConfig(const std::map<std::string, std::string>& config) {
   });
 }
 
-void SqliteStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
-  impl_->With([&](Connection& c) {
+std::size_t SqliteStore::AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) {
+  return impl_->With([&](Connection& c) {
     Transaction tx(c, true);
+    std::size_t stored = 0;
     for (const auto& e : events) {
-      Query(c, "INSERT INTO events (day, name, key, value, t, player_id) VALUES (?, ?, ?, ?, ?, ?)")
+      Query(c,
+            "INSERT INTO events (day, name, key, value, t, player_id, event_id) VALUES (?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING")
           .Bind(DayOf(e.t))
           .Bind(e.name)
           .Bind(e.key)
           .Bind(e.value)
           .Bind(e.t)
           .Bind(playerId)
+          .BindOrNull(e.id)
           .Run();
+      stored += static_cast<std::size_t>(sqlite3_changes(c.Db()));
     }
     tx.Commit();
-    return 0;
+    return stored;
   });
 }
 

@@ -48,6 +48,9 @@ struct EventRecord {
   std::string name;
   std::string key;
   std::string value;
+  // The game's own id of the event (32 lowercase hex digits), or empty: an event whose id
+  // was stored before is a repeat (the game sending again a batch whose answer it lost).
+  std::string id;
 };
 
 struct EventCount {
@@ -85,7 +88,9 @@ class Store {
   [[nodiscard]] virtual std::map<std::string, std::string> LoadConfig() = 0;
   virtual void SaveConfig(const std::map<std::string, std::string>& config) = 0;
 
-  virtual void AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) = 0;
+  // Stores the events but those whose id is stored already (or comes earlier in events);
+  // playerId is empty for events sent without a token. Returns how many were stored.
+  virtual std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) = 0;
   // Events per day and name from fromDay (YYYY-MM-DD) on, newest day first.
   [[nodiscard]] virtual std::vector<EventCount> CountEvents(const std::string& fromDay) = 0;
 
@@ -105,7 +110,7 @@ class Store {
 std::unique_ptr<Store> OpenStore(const std::string& db, int connections);
 
 // The current schema version; both stores migrate to it.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 // For the stores, as they open: throws when the database's schema is newer than kSchemaVersion.
 void RefuseNewerSchema(std::int64_t version);
 

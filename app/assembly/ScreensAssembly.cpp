@@ -32,11 +32,14 @@
 #include "game/services/ScreenShotRecorder.h"
 #include "game/services/ServiceClients.h"
 #include "game/ui/AboutScreenSript.h"
+#include "game/ui/AchievementScreenScript.h"
 #include "game/ui/DialogScreenSript.h"
 #include "game/ui/GameOverScreenSript.h"
 #include "game/ui/GameResolutionInitializer.h"
 #include "game/ui/GameScreenScript.h"
 #include "game/ui/HomeScreenScript.h"
+#include "game/ui/KeyboardNavigation.h"
+#include "game/ui/LeaderboardScreenScript.h"
 #include "game/ui/PlusScreenScript.h"
 #include "game/ui/QualitySettingScreenScript.h"
 #include "game/ui/UIManager.h"
@@ -48,6 +51,22 @@ namespace app {
 namespace {
 
 using S = game::Constants::ScreenIDs;
+
+// Each screen's keys, by screen id, as the screens declare them.
+std::vector<game::ScreenKeys> ScreenKeysById() {
+  std::vector<game::ScreenKeys> keys(10);
+  keys[S::HOME] = game::HomeScreenScript::kKeys;
+  keys[S::GAME] = game::GameScreenScript::kKeys;
+  keys[S::ACHIEVEMENTS] = game::AchievementScreenScript::kKeys;
+  keys[S::WORLDS] = game::WorldsScreenSript::kKeys;
+  keys[S::QUALITY] = game::QualitySettingScreenScript::kKeys;
+  keys[S::ABOUT] = game::AboutScreenSript::kKeys;
+  keys[S::PLUS] = game::PlusScreenScript::kKeys;
+  keys[S::GAMEOVER] = game::GameOverScreenSript::kKeys;
+  keys[S::LEADERBOARD] = game::LeaderboardScreenScript::kKeys;
+  keys[S::DIALOG] = game::DialogScreenSript::kKeys;
+  return keys;
+}
 
 }  // namespace
 
@@ -334,6 +353,13 @@ std::optional<std::string> GameScene::AddShell(const Tunables& t, ScreenParts& p
   manager.healthBarUpPositionY = t.Int("UIManager.healthBarUpPositionY", -16384, 16384);
   manager.healthBarDownPositionY = t.Int("UIManager.healthBarDownPositionY", -16384, 16384);
   manager.BindLayout(*shell);
+  // Keys press the shown screen's buttons as a finger would; the screenshot bar, shown
+  // over the screens, joins the focus after their own buttons.
+  auto& keys = shell->AddComponent<game::KeyboardNavigation>();
+  keys.screens = &manager;
+  keys.screenKeys = ScreenKeysById();
+  if (manager.trnfScreenShotAvailContainer)
+    keys.sharedParts.push_back(&manager.trnfScreenShotAvailContainer->GetGameObject());
   for (engine::GameObject* object : onTop) object->SetParent(parts.canvas, false);
   uiManager = &manager;
   shell->SetActive(true);

@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/platform/Input.h"
 #include "engine/runtime/ParseNumber.h"
 
 namespace app {
+
+std::optional<std::vector<engine::Key>> ParseKeyChord(std::string_view text) {
+  std::vector<engine::Key> keys;
+  while (true) {
+    const std::size_t plus = text.find('+');
+    const std::optional<engine::Key> key = engine::ParseKey(text.substr(0, plus));
+    if (!key) return std::nullopt;
+    keys.push_back(*key);
+    if (plus == std::string_view::npos) return keys;
+    text.remove_prefix(plus + 1);
+  }
+}
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -54,8 +65,8 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
     return {};
   };
   if (action == "key") {
-    if (args.size() != 1) return "expected key UP|DOWN|LEFT|RIGHT|SPACE";
-    return engine::ParseKey(args[0]) ? "" : "unknown key '" + args[0] + "'";
+    if (args.size() != 1) return "expected key NAME (UP, ESCAPE, ENTER, TAB, SHIFT+TAB, ...)";
+    return ParseKeyChord(args[0]) ? "" : "unknown key '" + args[0] + "'";
   }
   if (action == "swipe") return numbers(4, "swipe X0 Y0 X1 Y1");
   if (action == "tap") return numbers(2, "tap X Y");
@@ -67,7 +78,8 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
   if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
   if (action == "service") {
     const std::string usage =
-        "expected service signin [silent] | report BOARD VALUE | scores BOARD top|around ROWS | name TEXT";
+        "expected service signin [silent] | report BOARD VALUE | scores BOARD top|around ROWS | name TEXT | "
+        "wait [SECONDS]";
     if (args.empty()) return usage;
     const std::string& what = args[0];
     if (what == "signin") return args.size() == 1 || (args.size() == 2 && args[1] == "silent") ? "" : usage;
@@ -75,6 +87,7 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
     if (what == "scores")
       return args.size() == 4 && (args[2] == "top" || args[2] == "around") && IsNumber(args[3]) ? "" : usage;
     if (what == "name") return args.size() == 2 ? "" : usage;
+    if (what == "wait") return args.size() == 1 || (args.size() == 2 && IsNumber(args[1])) ? "" : usage;
     return usage;
   }
   if (action == "fire") {

@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/assembly/GameScene.h"
 #include "app/headless/RecordText.h"
 #include "engine/runtime/GameObject.h"
@@ -60,6 +63,9 @@ std::optional<std::string> FireFromScript(GameScene& game, const ScriptAction& a
 
 void PressFromScript(engine::Scene& scene, const std::string& handler) {
   if (engine::Button* button = engine::FindClickableButton(scene, handler)) {
+    // The click still goes to the handler, which is what ignores it.
+    if (button->IsHeld())
+      spdlog::info("press {}: ignored, the screen's entry still holds its buttons", handler);
     button->Click();
   } else {
     spdlog::info("press {}: no clickable button with that handler on screen", handler);
@@ -120,6 +126,17 @@ void ServiceFromScript(GameScene& game, const std::vector<std::string>& args) {
   game::GamesServiceClient* games = game.Services().games;
   if (!games || args.empty()) return;
   const std::string& what = args[0];
+  if (what == "wait") {
+    // What the game itself sent: a flow's answers land at the next frame.
+    double seconds = 15;
+    if (args.size() == 2 && !engine::ParseNumber(args[1], seconds)) return;
+    const auto limit = std::chrono::milliseconds(static_cast<long>(std::clamp(seconds, 0.0, 60.0) * 1000));
+    if (game.ServiceHost().WaitUntilAnswered(limit))
+      spdlog::info("service wait: answered");
+    else
+      spdlog::info("service wait: still unanswered after {} s", seconds);
+    return;
+  }
   auto outcome = [what](bool ok) { spdlog::info("service {}: {}", what, ok ? "ok" : "failed"); };
   if (what == "signin") {
     games->SignIn(args.size() == 1, [games, outcome](bool ok) {

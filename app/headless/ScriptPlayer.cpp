@@ -50,13 +50,15 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
   } else if (a.action == "service") {
     if (service) service(a.args);
   } else if (a.action == "key") {
-    const std::optional<engine::Key> key = engine::ParseKey(a.args[0]);
-    if (!key) {
+    const std::optional<std::vector<engine::Key>> keys = ParseKeyChord(a.args[0]);
+    if (!keys) {
       if (!error) error = where + "unknown key '" + a.args[0] + "'";
       return;
     }
-    input.KeyDown(*key);
-    followUps.push_back([this, k = *key] { input.KeyUp(k); });
+    for (const engine::Key key : *keys) {
+      input.KeyDown(key);
+      followUps.push_back([this, key] { input.KeyUp(key); });
+    }
   } else if (a.action == "swipe" || a.action == "tap") {
     const bool swipe = a.action == "swipe";
     const engine::Vec2 from{Number(a.args[0]), Number(a.args[1])};

@@ -16,6 +16,7 @@ server::ServiceOptions LocalOptions() {
   options.ratePerToken = 0;
   options.ratePerAddress = 0;
   options.registrationsPerAddress = 0;
+  options.anonymousEventsPerAddress = 0;
   return options;
 }
 

@@ -85,7 +85,8 @@ HttpTransport::HttpTransport(std::string baseUrl, game::HandOverQueue& queue, Li
     : base(std::move(baseUrl)), queue(queue), limits(limits) {
   while (!base.empty() && base.back() == '/') base.pop_back();
   InitCurlOnce();
-  worker = std::thread([this] { Work(); });
+  const int count = std::clamp(limits.parallelRequests, 1, 16);
+  for (int i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
 }
 
 HttpTransport::~HttpTransport() {
@@ -96,7 +97,7 @@ HttpTransport::~HttpTransport() {
   }
   abort = true;
   wake.notify_all();
-  worker.join();
+  for (std::thread& worker : workers) worker.join();
 }
 
 void HttpTransport::Send(ServiceRequest request, Answered answered) {
@@ -129,8 +130,13 @@ void HttpTransport::Work() {
       job = std::move(jobs.front());
       jobs.pop_front();
     }
-    ServiceAnswer answer =
-        curl ? Perform(curl, job.request) : ServiceAnswer{.failure = "libcurl cannot start"};
+    ServiceAnswer answer;
+    if (!curl)
+      answer.failure = "libcurl cannot start";
+    else if (job.request.deadline <= std::chrono::steady_clock::now())
+      answer.failure = "not sent: its time ran out while it waited";
+    else
+      answer = Perform(curl, job.request);
     if (abort) break;
     queue.Post([answered = std::move(job.answered), answer = std::move(answer)]() mutable {
       answered(std::move(answer));
@@ -165,8 +171,17 @@ ServiceAnswer HttpTransport::Perform(void* handle, const ServiceRequest& request
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.whole.count()));
+  // The request's own deadline may come before the transport's limits.
+  using std::chrono::milliseconds;
+  const auto now = std::chrono::steady_clock::now();
+  const milliseconds left =
+      request.deadline == std::chrono::steady_clock::time_point::max()
+          ? limits.whole
+          : std::max(milliseconds(1), std::chrono::duration_cast<milliseconds>(request.deadline - now));
+  const bool cutByDeadline = left < limits.whole;
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::min(limits.connect, left).count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(limits.whole, left).count()));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.answerBytes));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -194,8 +209,17 @@ ServiceAnswer HttpTransport::Perform(void* handle, const ServiceRequest& request
     answer.failure = received.tooLarge || code == CURLE_FILESIZE_EXCEEDED
                          ? "the answer is larger than " + std::to_string(limits.answerBytes) + " bytes"
                          : std::string(error[0] ? error : curl_easy_strerror(code));
+    // Nobody there (rather than someone answering badly). A wait cut short by the
+    // request's own deadline says nothing either way.
+    const bool nobody = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
+                        code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_GOT_NOTHING ||
+                        code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
+                        code == CURLE_OPERATION_TIMEDOUT;
+    if (nobody && !(code == CURLE_OPERATION_TIMEDOUT && cutByDeadline)) unreachable = true;
+    if (code == CURLE_OPERATION_TIMEDOUT && cutByDeadline) answer.failure = "no answer within its time";
     return answer;
   }
+  unreachable = false;
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   // A redirect is not followed: the service never sends one, so it is not the service.

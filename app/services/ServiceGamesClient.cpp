@@ -101,22 +101,25 @@ void ServiceGamesClient::SignIn(bool interactive, Done done) {
   if (!stored && !mayRegister) return Later([done] { done(false); });
   signingIn = true;
   Done finish = [this, done = std::move(done)](bool ok) { SignInEnded(ok, done); };
-  if (!stored) return Register(std::move(finish));
-  transport.Send({.method = "GET", .path = "/v1/players/me", .token = *stored},
-                 [this, mayRegister, candidate = *stored, finish = std::move(finish)](ServiceAnswer answer) {
-                   if (answer.status == 200 && TakePlayer(answer.body)) {
-                     token = candidate;
-                     return finish(true);
-                   }
-                   LogFailure("sign-in", answer);
-                   // The service no longer knows the token (its players were reset): the
-                   // stored one is worthless, and a new player may take its place.
-                   if (answer.status == 401) {
-                     tokens.Forget(serviceKey);
-                     if (mayRegister) return Register(finish);
-                   }
-                   finish(false);
-                 });
+  // A registration after a refused token is part of the same sign-in, within its time.
+  const Clock::time_point limit = deadline;
+  if (!stored) return Register(std::move(finish), limit);
+  transport.Send(
+      {.method = "GET", .path = "/v1/players/me", .token = *stored, .deadline = limit},
+      [this, mayRegister, limit, candidate = *stored, finish = std::move(finish)](ServiceAnswer answer) {
+        if (answer.status == 200 && TakePlayer(answer.body)) {
+          token = candidate;
+          return finish(true);
+        }
+        LogFailure("sign-in", answer);
+        // The service no longer knows the token (its players were reset): the
+        // stored one is worthless, and a new player may take its place.
+        if (answer.status == 401) {
+          tokens.Forget(serviceKey);
+          if (mayRegister) return Register(finish, limit);
+        }
+        finish(false);
+      });
 }
 
 void ServiceGamesClient::SignInEnded(bool ok, const Done& done) {
@@ -127,12 +130,13 @@ void ServiceGamesClient::SignInEnded(bool ok, const Done& done) {
   for (auto& [interactive, callback] : waiting) SignIn(interactive, std::move(callback));
 }
 
-void ServiceGamesClient::Register(Done done) {
+void ServiceGamesClient::Register(Done done, Clock::time_point limit) {
   const std::string name = naming.forNewPlayer ? naming.forNewPlayer() : std::string("Player");
   transport.Send(
       {.method = "POST",
        .path = "/v1/players",
-       .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace)},
+       .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace),
+       .deadline = limit},
       [this, done = std::move(done)](ServiceAnswer answer) {
         const json object = ParseObject(answer.body);
         const std::string newToken = TextOf(object, "token");
@@ -165,7 +169,8 @@ void ServiceGamesClient::SetDisplayName(std::string name, Done done) {
   transport.Send({.method = "PATCH",
                   .path = "/v1/players/me",
                   .body = json{{"display_name", name}}.dump(-1, ' ', false, json::error_handler_t::replace),
-                  .token = token},
+                  .token = token,
+                  .deadline = deadline},
                  [this, done = std::move(done)](ServiceAnswer answer) {
                    if (answer.status != 200 || !TakePlayer(answer.body)) {
                      LogFailure("changing the display name", answer);
@@ -182,7 +187,8 @@ void ServiceGamesClient::ReportScore(std::int64_t value, std::string_view boardI
   transport.Send({.method = "POST",
                   .path = "/v1/boards/" + std::string(boardId) + "/scores",
                   .body = json{{"value", value}}.dump(),
-                  .token = token},
+                  .token = token,
+                  .deadline = deadline},
                  [done = std::move(done)](ServiceAnswer answer) {
                    if (answer.status != 200) LogFailure("a score upload", answer);
                    done(answer.status == 200);
@@ -198,7 +204,8 @@ void ServiceGamesClient::LoadScores(std::string_view boardId, game::LeaderboardS
   transport.Send({.method = "GET",
                   .path = "/v1/boards/" + std::string(boardId) + (around ? "/around-me" : "/top"),
                   .query = "limit=" + std::to_string(limit),
-                  .token = around ? token : std::string()},
+                  .token = around ? token : std::string(),
+                  .deadline = deadline},
                  [done = std::move(done)](ServiceAnswer answer) {
                    game::LeaderboardScores page;
                    if (answer.status == 200) page = ParsePage(answer.body);
@@ -214,7 +221,8 @@ void ServiceGamesClient::LoadProfiles(std::vector<std::string> ids,
   transport.Send({.method = "POST",
                   .path = "/v1/profiles",
                   .body = json{{"player_ids", ids}}.dump(-1, ' ', false, json::error_handler_t::replace),
-                  .token = token},
+                  .token = token,
+                  .deadline = deadline},
                  [ids, done = std::move(done)](ServiceAnswer answer) {
                    const json object = ParseObject(answer.body);
                    const auto list = object.find("profiles");

@@ -47,6 +47,8 @@ class ServiceGamesClient final : public game::GamesServiceClient {
                   std::function<void(game::LeaderboardScores)> done) override;
   void LoadProfiles(std::vector<std::string> ids,
                     std::function<void(std::vector<game::PlayerProfile>)> done) override;
+  void SetDeadline(Clock::time_point limit) override { deadline = limit; }
+  [[nodiscard]] bool Unreachable() const override { return transport.Unreachable(); }
 
   [[nodiscard]] const std::string& PlayerId() const noexcept { return playerId; }
   // The signed-in player's bearer token (empty when signed out), for the other clients
@@ -54,7 +56,7 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   [[nodiscard]] const std::string& BearerToken() const noexcept { return token; }
 
  private:
-  void Register(Done done);
+  void Register(Done done, Clock::time_point limit);
   // The sign-in on its way has ended: every caller that came meanwhile tries again (and
   // finds itself signed in, or asks anew).
   void SignInEnded(bool ok, const Done& done);
@@ -68,7 +70,8 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   std::string serviceKey;
   bool registerWhenSilent;
   PlayerNaming naming;
-  std::string token;  // empty: signed out
+  Clock::time_point deadline = Clock::time_point::max();  // for the requests sent now
+  std::string token;                                      // empty: signed out
   bool signingIn = false;
   std::vector<std::pair<bool, Done>> waitingSignIns;  // interactive?, callback
   std::string playerId;

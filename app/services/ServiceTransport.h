@@ -18,6 +18,8 @@ struct ServiceRequest {
   std::string body;    // JSON, empty for none
   std::string token;   // the player's bearer token, empty for none
   std::string ifNoneMatch;
+  // Unanswered by then, the request is given up (status 0); max(): the transport's limits.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 struct ServiceAnswer {
@@ -39,6 +41,8 @@ class ServiceTransport {
   virtual bool WaitUntilAnswered(std::chrono::milliseconds limit) = 0;
   // A short name for the log: "embedded" or the server's address.
   [[nodiscard]] virtual std::string Describe() const = 0;
+  // The request finished last found nobody there: no connection, or no answer in time.
+  [[nodiscard]] virtual bool Unreachable() const { return false; }
 };
 
 }  // namespace app

@@ -7,11 +7,11 @@ namespace {
 
 // Canonical names, in the order of Key.
 constexpr std::string_view kKeyNames[] = {
-    "UP", "DOWN", "LEFT", "RIGHT", "SPACE", "ESCAPE", "BACK", "ENTER", "TAB", "BACKSPACE", "A",  "B",
-    "C",  "D",    "E",    "F",     "G",     "H",      "I",    "J",     "K",   "L",         "M",  "N",
-    "O",  "P",    "Q",    "R",     "S",     "T",      "U",    "V",     "W",   "X",         "Y",  "Z",
-    "0",  "1",    "2",    "3",     "4",     "5",      "6",    "7",     "8",   "9",         "F1", "F2",
-    "F3", "F4",   "F5",   "F6",    "F7",    "F8",     "F9",   "F10",   "F11", "F12"};
+    "UP", "DOWN", "LEFT", "RIGHT", "SPACE", "ESCAPE", "BACK", "ENTER", "TAB", "BACKSPACE", "A",    "B",
+    "C",  "D",    "E",    "F",     "G",     "H",      "I",    "J",     "K",   "L",         "M",    "N",
+    "O",  "P",    "Q",    "R",     "S",     "T",      "U",    "V",     "W",   "X",         "Y",    "Z",
+    "0",  "1",    "2",    "3",     "4",     "5",      "6",    "7",     "8",   "9",         "F1",   "F2",
+    "F3", "F4",   "F5",   "F6",    "F7",    "F8",     "F9",   "F10",   "F11", "F12",       "SHIFT"};
 static_assert(std::size(kKeyNames) == kKeyCount, "every key needs a name");
 
 struct KeyAlias {

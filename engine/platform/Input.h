@@ -33,19 +33,22 @@ struct Touch {
 };
 
 // Back is the phone's back button; desktop backends may send it for a mouse back button.
+// Shift is either shift key (held with Tab it turns the focus backwards). New keys go at
+// the end, so that a key keeps its number.
 // clang-format off
 enum class Key : std::uint8_t {
   Up, Down, Left, Right, Space, Escape, Back, Enter, Tab, Backspace,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Shift,
   Count  // not a key: the number of keys
 };
 // clang-format on
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 
 // A key by the name scripts and key bindings use: "UP", "SPACE", "ESCAPE" (or "ESC"),
-// "ENTER" (or "RETURN"), "A", "7", "F11"... Case does not matter; nullopt if unknown.
+// "ENTER" (or "RETURN"), "TAB", "SHIFT", "A", "7", "F11"... Case does not matter; nullopt if unknown.
 [[nodiscard]] std::optional<Key> ParseKey(std::string_view name) noexcept;
 // The canonical upper-case name, as ParseKey reads it.
 [[nodiscard]] std::string_view KeyName(Key key) noexcept;

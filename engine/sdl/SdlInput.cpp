@@ -36,26 +36,40 @@ std::optional<Key> KeyFromSdl(std::int32_t keycode) noexcept {
       return Key::Tab;
     case SDLK_BACKSPACE:
       return Key::Backspace;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return Key::Shift;
     default:
       return std::nullopt;
   }
 }
 
 namespace {
-std::optional<Key> KeyFromControllerButton(std::uint8_t button) noexcept {
+// A controller button as the key it plays, and whether it holds shift with it.
+struct PadKey {
+  Key key;
+  bool shifted = false;
+};
+
+std::optional<PadKey> KeyFromControllerButton(std::uint8_t button) noexcept {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Key::Up;
+      return PadKey{Key::Up};
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Key::Down;
+      return PadKey{Key::Down};
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Key::Left;
+      return PadKey{Key::Left};
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Key::Right;
+      return PadKey{Key::Right};
     case SDL_CONTROLLER_BUTTON_A:
-      return Key::Space;
+      return PadKey{Key::Space};
     case SDL_CONTROLLER_BUTTON_B:
-      return Key::Back;
+      return PadKey{Key::Back};
+    // The shoulders move the menus' focus, as Tab and Shift+Tab do.
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadKey{Key::Tab};
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadKey{Key::Tab, true};
     default:
       return std::nullopt;
   }
@@ -242,11 +256,14 @@ void SdlInput::Handle(const SDL_Event& event, Input& input, WindowEvents& events
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (const std::optional<Key> key = KeyFromControllerButton(event.cbutton.button)) {
-        if (event.type == SDL_CONTROLLERBUTTONDOWN)
-          Press(*key, input);
-        else
-          Release(*key, input);
+      if (const std::optional<PadKey> pad = KeyFromControllerButton(event.cbutton.button)) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+          if (pad->shifted) Press(Key::Shift, input);  // down first, so the key sees it held
+          Press(pad->key, input);
+        } else {
+          Release(pad->key, input);
+          if (pad->shifted) Release(Key::Shift, input);
+        }
       }
       break;
     default:

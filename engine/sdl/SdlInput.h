@@ -6,8 +6,9 @@
 //
 // Fingers become touches numbered from 1 in the order they went down (the mouse is
 // Input::kMouseFingerId); positions are drawable pixels from the bottom-left corner.
-// Keys go by their meaning on the keyboard layout. A game controller's d-pad plays the
-// arrows, A plays space and B the back button. Losing focus releases every held key and
+// Keys go by their meaning on the keyboard layout; either shift key is Key::Shift. A game
+// controller's d-pad plays the arrows, A plays space, B the back button, and the right and
+// left shoulders Tab and Shift+Tab. Losing focus releases every held key and
 // cancels every touch, so nothing stays stuck down while the player is away.
 
 #include <array>

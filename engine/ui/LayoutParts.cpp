@@ -23,6 +23,11 @@ void LayoutParts::Bind(std::string_view handler, std::function<void()> onClick) 
     spdlog::error("{}: no button calls '{}' in {}", who, handler, file);
 }
 
+void LayoutParts::Hold(std::string_view handler, std::function<bool()> held) const {
+  if (HoldButton(root, handler, std::move(held)) == 0)
+    spdlog::error("{}: no button calls '{}' in {}", who, handler, file);
+}
+
 void LayoutParts::MissingComponent(std::string_view name) const {
   spdlog::error("{}: '{}' in {} lacks the part it should show (an image, a label or a rectangle)", who, name,
                 file);

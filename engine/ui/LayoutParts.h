@@ -38,6 +38,9 @@ struct LayoutParts {
   // Sets onClick of every button under root whose handler is `handler` (BindButton);
   // none is a log line.
   void Bind(std::string_view handler, std::function<void()> onClick) const;
+  // Sets `held` of those buttons (HoldButton): while it says true, their handler ignores
+  // clicks. None is a log line.
+  void Hold(std::string_view handler, std::function<bool()> held) const;
 
  private:
   void MissingComponent(std::string_view name) const;

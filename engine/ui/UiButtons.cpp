@@ -12,15 +12,33 @@ namespace engine {
 
 namespace {
 
-void BindUnder(GameObject& object, std::string_view handler, const std::function<void()>& onClick,
-               int& count) {
+// Calls `visit` for every button under object (object included, inactive ones too) whose
+// handler is `handler`; returns how many.
+template <class Visit>
+int ForEachButtonNamed(GameObject& object, std::string_view handler, const Visit& visit) {
+  int count = 0;
   for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
     if (auto* button = dynamic_cast<Button*>(&object.ComponentAt(i)); button && button->handler == handler) {
-      button->onClick = onClick;
+      visit(*button);
       ++count;
     }
   }
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) BindUnder(object.Child(i), handler, onClick, count);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i)
+    count += ForEachButtonNamed(object.Child(i), handler, visit);
+  return count;
+}
+
+// Walks the active objects under object (object included) in scene order; `visit` returns
+// true to stop.
+template <class Visit>
+bool WalkActiveButtons(const GameObject& object, const Visit& visit) {
+  if (!object.ActiveInHierarchy()) return false;
+  for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<Button*>(&object.ComponentAt(i)); button && button->IsClickable())
+      if (visit(*button)) return true;
+  for (std::size_t i = 0; i < object.ChildCount(); ++i)
+    if (WalkActiveButtons(object.Child(i), visit)) return true;
+  return false;
 }
 
 // Whether a touch stops at this object: a button (with or without a picture of its
@@ -34,9 +52,29 @@ bool CatchesTouches(const GameObject& object) {
 }  // namespace
 
 int BindButton(GameObject& root, std::string_view handler, std::function<void()> onClick) {
-  int count = 0;
-  BindUnder(root, handler, onClick, count);
-  return count;
+  return ForEachButtonNamed(root, handler, [&](Button& button) { button.onClick = onClick; });
+}
+
+int HoldButton(GameObject& root, std::string_view handler, std::function<bool()> held) {
+  return ForEachButtonNamed(root, handler, [&](Button& button) { button.held = held; });
+}
+
+Button* FindClickableButton(const GameObject& root, std::string_view handler) {
+  Button* found = nullptr;
+  WalkActiveButtons(root, [&](Button& button) {
+    if (button.handler != handler) return false;
+    found = &button;
+    return true;
+  });
+  return found;
+}
+
+void CollectClickableButtons(const GameObject& root, std::vector<Button*>& out) {
+  out.clear();
+  WalkActiveButtons(root, [&](Button& button) {
+    out.push_back(&button);
+    return false;
+  });
 }
 
 Button* FindClickableButton(const Scene& scene, std::string_view handler) {

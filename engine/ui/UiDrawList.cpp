@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/runtime/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiPictures.h"
@@ -211,6 +212,35 @@ void UiDrawList::AddLabel(const Label& label, const UiPlacement& placement, floa
   batches.back().count += static_cast<int>(vertices.size() - before);
 }
 
+void UiDrawList::AddFocusRing(const GameObject& object, const UiPlacement& placement, float pixelsPerUnit) {
+  if (placement.rect.width <= 0 || placement.rect.height <= 0) return;
+  // Canvas units of the button: a gap, so the ring never touches the button's own
+  // edge, and a rim thick enough to find at a glance on a phone-sized screen.
+  constexpr float kGap = 8, kWidth = 10;
+  constexpr std::uint8_t kColor[4] = {255, 214, 74, 255};  // warm gold: reads on dark glass and on grass
+  Quad q;
+  q.toPixels = UiAffine{pixelsPerUnit, 0, 0, pixelsPerUnit, 0, 0} * placement.toCanvas;
+  const float grow = kGap + kWidth;
+  q.rect = {placement.rect.x - grow, placement.rect.y - grow, placement.rect.width + 2 * grow,
+            placement.rect.height + 2 * grow};
+  const Image* image = object.GetComponent<Image>();
+  const float inner = image ? std::max(image->cornerRadius, 0.0f) : 0.0f;
+  // The ring follows the button's corners at its distance from them.
+  q.radius = std::min({inner + grow, q.rect.width * 0.5f, q.rect.height * 0.5f});
+  q.kind = 3;
+  q.u0 = q.u1 = kWidth;
+  q.v0 = q.v1 = 0;
+  std::copy(std::begin(kColor), std::end(kColor), q.color);
+  Use(0);
+  Emit(q, 0, 0);
+  Emit(q, 1, 0);
+  Emit(q, 1, 1);
+  Emit(q, 0, 0);
+  Emit(q, 1, 1);
+  Emit(q, 0, 1);
+  batches.back().count += 6;
+}
+
 void UiDrawList::Build(const Scene& scene) {
   vertices.clear();
   batches.clear();
@@ -226,6 +256,8 @@ void UiDrawList::Build(const Scene& scene) {
           AddImage(*image, placement, pixelsPerUnit);
         } else if (const auto* label = dynamic_cast<const Label*>(&c)) {
           AddLabel(*label, placement, pixelsPerUnit);
+        } else if (const auto* button = dynamic_cast<const Button*>(&c); button && button->focused) {
+          AddFocusRing(object, placement, pixelsPerUnit);
         }
       }
     });

@@ -29,7 +29,7 @@ class Scene;
 // One corner of a triangle. `kind` says how the fragment is coloured: 0 a plain
 // rectangle with rounded corners (localX/Y, halfWidth/Height and radius shape it), 1 an
 // atlas cell (a picture, or a glyph whose edge `radius` lowers for an outline), 2 the
-// batch's picture texture.
+// batch's picture texture, 3 the rim of a rounded rectangle, `u` wide (the focus ring).
 struct UiVertex {
   float x, y;  // window pixels
   float u, v;
@@ -73,6 +73,8 @@ class UiDrawList {
 
   void AddImage(const Image& image, const UiPlacement& placement, float pixelsPerUnit);
   void AddLabel(const Label& label, const UiPlacement& placement, float pixelsPerUnit);
+  // The ring round the button that has the keyboard's focus, just outside its rectangle.
+  void AddFocusRing(const GameObject& object, const UiPlacement& placement, float pixelsPerUnit);
   void Use(std::uint32_t texture);
   void Emit(const Quad& q, float fx, float fy);
   void EmitFilled(const Quad& q, const Image& image);

@@ -41,8 +41,9 @@ void main() {
 
 // Kinds: 0 a plain rectangle (rounded when it has a radius), 1 a signed-distance cell
 // of the atlas (text, pictures; the radius slot lowers the edge, which grows the shape
-// into a text's outline), 2 a colour picture (a render target). Derivatives are taken
-// outside the branches, where every pixel of a quad computes them.
+// into a text's outline), 2 a colour picture (a render target), 3 the rim of a rounded
+// rectangle, as wide as the u coordinate (the focus ring). Derivatives are taken outside
+// the branches, where every pixel of a quad computes them.
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 in vec2 vUv;
@@ -65,6 +66,10 @@ void main() {
   if (vShape.w < 0.5) {
     float coverage = radius > 0.0 ? clamp(0.5 - corner / cornerWidth, 0.0, 1.0) : 1.0;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
+  } else if (vShape.w > 2.5) {
+    float outside = clamp(0.5 - corner / cornerWidth, 0.0, 1.0);
+    float inside = clamp(0.5 - (corner + vUv.x) / cornerWidth, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * outside * (1.0 - inside));
   } else if (vShape.w < 1.5) {
     float edge = 0.5 - radius;
     float coverage = smoothstep(edge - distanceWidth, edge + distanceWidth, distance);

@@ -9,6 +9,7 @@
 // fails in any way (no network, time-out, refusal, a malformed answer) reports failure;
 // nothing is retried.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,6 +57,14 @@ class GamesServiceClient {
                           std::function<void(LeaderboardScores)> done) = 0;
   virtual void LoadProfiles(std::vector<std::string> ids,
                             std::function<void(std::vector<PlayerProfile>)> done) = 0;
+
+  using Clock = std::chrono::steady_clock;
+  // Requests sent from now on (until the next call) are given up, as failures, when they
+  // are still unanswered at deadline: a flow that a screen waits for ends within that
+  // screen's wait. Clock::time_point::max() (the start): only the client's own limits.
+  virtual void SetDeadline(Clock::time_point deadline) { (void)deadline; }
+  // The last request found no service at all (no connection, no answer in time).
+  [[nodiscard]] virtual bool Unreachable() const { return false; }
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@ namespace game {
 namespace {
 
 using Shared = UiUpdatedStaticValues;
+constexpr std::size_t kMostKnownNames = 1000;
 
 // Wraps an answer so that it is dropped once the component has gone.
 template <class Fn>
@@ -48,13 +49,38 @@ void GooglePlayGamesServices::Start() {
   client->SignIn(false, WhileAlive(Liveness(), [this](bool success) {
                    if (!success) return;
                    LoadScore(true);
-                   RequestTopScores(false);
+                   RequestTopScores(false, kNoDeadline);
                  }));
+}
+
+void GooglePlayGamesServices::Update() {
+  if (!client) return;
+  if (!client->Unreachable()) {
+    toldUnreachable = false;  // a later outage is told again
+    return;
+  }
+  if (toldUnreachable || Shared::currentScreenID != Constants::ScreenIDs::ACHIEVEMENTS || !uiEventManager)
+    return;
+  toldUnreachable = true;
+  uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = kUnreachableMessage});
+}
+
+template <class Send>
+void GooglePlayGamesServices::Within(Clock::time_point deadline, Send send) {
+  client->SetDeadline(deadline);
+  send();
+  client->SetDeadline(kNoDeadline);
+}
+
+GooglePlayGamesServices::Clock::time_point GooglePlayGamesServices::NewFlowDeadline() const {
+  return Clock::now() +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(flowSeconds));
 }
 
 bool GooglePlayGamesServices::SignedIn() const { return client && client->IsSignedIn(); }
 
 void GooglePlayGamesServices::Authentication(const DoAuthentication&) {
+  flowDeadline = NewFlowDeadline();
   if (SignedIn()) {
     if (uiEventManager) uiEventManager->FireEvent(UserAuthenticated{.isSuccess = true});
     return;
@@ -72,51 +98,78 @@ void GooglePlayGamesServices::Authentication(const DoAuthentication&) {
     answer(false);
     return;
   }
-  client->SignIn(true, WhileAlive(Liveness(), answer));
+  Within(flowDeadline, [&] { client->SignIn(true, WhileAlive(Liveness(), answer)); });
 }
 
 void GooglePlayGamesServices::UploadClicked(const ScoreUploadClicked&) {
+  flowDeadline = NewFlowDeadline();
   if (SignedIn()) {
-    UploadScore(Shared::bestScore, Shared::bestLevel);
+    Report(Shared::bestScore, Shared::bestLevel, flowDeadline);
     return;
   }
   if (!client) {
-    UploadAfterSignIn(false);
+    UploadAfterSignIn(false, flowDeadline);
     return;
   }
-  client->SignIn(true, WhileAlive(Liveness(), [this](bool success) { UploadAfterSignIn(success); }));
+  Within(flowDeadline, [&] {
+    client->SignIn(true, WhileAlive(Liveness(), [this, deadline = flowDeadline](bool success) {
+                     UploadAfterSignIn(success, deadline);
+                   }));
+  });
 }
 
-void GooglePlayGamesServices::UploadAfterSignIn(bool success) {
+void GooglePlayGamesServices::UploadAfterSignIn(bool success, Clock::time_point deadline) {
   if (!uiEventManager) return;
   if (success) {
     // The red banner, as the upload flow has always shown it.
     uiEventManager->FireEvent(ShowGameMessage{
         .messageToDisplay = "Signed in as " + PlainLabelText(client->DisplayName(), kMaxNameLength)});
-    UploadScore(Shared::bestScore, Shared::bestLevel);
+    Report(Shared::bestScore, Shared::bestLevel, deadline);
     return;
   }
   uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Sign in failed"});
   uiEventManager->FireEvent(UserAuthenticated{.isSuccess = false});
 }
 
-void GooglePlayGamesServices::UploadScore(int score, int maxLevel) {
+void GooglePlayGamesServices::UploadScore(int score, int maxLevel) { Report(score, maxLevel, kNoDeadline); }
+
+void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point deadline) {
   if (!SignedIn()) {
     if (!uiEventManager) return;
     uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = false});
     uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "User Not authenticated"});
     return;
   }
+  // The two reports do not depend on each other: both go out at once, and the upload is
+  // a success only when the service took both.
+  struct Outcome {
+    int unanswered = 2;
+    bool score = false;
+    bool area = false;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const auto answered = [this, outcome] {
+    if (--outcome->unanswered > 0) return;
+    LoadScore(false);
+    if (!outcome->score || !outcome->area)
+      spdlog::warn("Games service: the upload was not taken whole (best score {}, best area {})",
+                   outcome->score ? "taken" : "refused", outcome->area ? "taken" : "refused");
+    if (uiEventManager)
+      uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = outcome->score && outcome->area,
+                                                         .scoreAccepted = outcome->score,
+                                                         .areaAccepted = outcome->area});
+  };
   const engine::LivenessPtr& life = Liveness();
-  // The best score's outcome is not used: only the second report decides the answer.
-  client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [this, life, maxLevel](bool) {
-                        client->ReportScore(
-                            maxLevel, maxAreaBoardId, WhileAlive(life, [this](bool success) {
-                              LoadScore(false);
-                              if (uiEventManager)
-                                uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = success});
-                            }));
-                      }));
+  Within(deadline, [&] {
+    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [outcome, answered](bool success) {
+                          outcome->score = success;
+                          answered();
+                        }));
+    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, [outcome, answered](bool success) {
+                          outcome->area = success;
+                          answered();
+                        }));
+  });
 }
 
 std::string GooglePlayGamesServices::RankMessage(int rank, std::int64_t value) {
@@ -162,58 +215,88 @@ void GooglePlayGamesServices::LoadLevel() {
                      }));
 }
 
-void GooglePlayGamesServices::LoadTopScores(const game::LoadTopScores&) { RequestTopScores(true); }
+void GooglePlayGamesServices::LoadTopScores(const game::LoadTopScores&) {
+  // Part of the flow that a sign-in on request began, or a flow of its own.
+  if (flowDeadline <= Clock::now()) flowDeadline = NewFlowDeadline();
+  RequestTopScores(true, flowDeadline);
+}
 
-void GooglePlayGamesServices::RequestTopScores(bool askedByScreen) {
+void GooglePlayGamesServices::RequestTopScores(bool askedByScreen, Clock::time_point deadline) {
   if (!client) return;
+  // The top scores and the top area do not depend on each other: both go out at once.
+  struct Answers {
+    int unanswered = 2;
+    LeaderboardScores top;
+    LeaderboardScores area;
+  };
+  auto answers = std::make_shared<Answers>();
+  const auto answered = [this, answers, askedByScreen, deadline] {
+    if (--answers->unanswered > 0) return;
+    Shared::topPlayerScoreList.clear();
+    Shared::topPlayerScoreListFailed = !answers->top.valid;
+    std::vector<std::string> ids;
+    for (const LeaderboardScore& entry : answers->top.entries) {
+      // A name loaded before stands in until this list's names come; an id is outside
+      // input as much as a name: shown as plain text.
+      const auto known = knownNames.find(entry.userId);
+      Shared::topPlayerScoreList.push_back(MyLeaderBoardData{
+          .playerName =
+              known != knownNames.end() ? known->second : PlainLabelText(entry.userId, kMaxNameLength),
+          .score = entry.value});
+      ids.push_back(entry.userId);
+    }
+    if (!answers->area.entries.empty())
+      Shared::leaderBoardBestLevel = answers->area.valid ? answers->area.entries.front().value : 0;
+    if (Shared::topPlayerScoreList.empty()) {
+      if (askedByScreen && uiEventManager)
+        uiEventManager->FireEvent(TopScoresUnavailable{.loadFailed = !answers->top.valid});
+      return;
+    }
+    Shared::leaderBoardBestScore = Shared::topPlayerScoreList.front().score;
+    NameTopPlayers(std::move(ids), deadline);
+  };
   const engine::LivenessPtr& life = Liveness();
-  client->LoadScores(
-      bestScoreBoardId, LeaderboardStart::TopScores, ConfigStates::leaderboardFetchLimit,
-      WhileAlive(life, [this, life, askedByScreen](LeaderboardScores top) {
-        Shared::topPlayerScoreList.clear();
-        std::vector<std::string> ids;
-        for (const LeaderboardScore& entry : top.entries) {
-          // An id is outside input as much as a name: shown as plain text.
-          Shared::topPlayerScoreList.push_back(MyLeaderBoardData{
-              .playerName = PlainLabelText(entry.userId, kMaxNameLength), .score = entry.value});
-          ids.push_back(entry.userId);
-        }
-        client->LoadScores(
-            maxAreaBoardId, LeaderboardStart::TopScores, 1,
-            WhileAlive(life, [this, askedByScreen, ids = std::move(ids)](LeaderboardScores area) mutable {
-              if (!area.entries.empty())
-                Shared::leaderBoardBestLevel = area.valid ? area.entries.front().value : 0;
-              if (Shared::topPlayerScoreList.empty()) {
-                if (askedByScreen && uiEventManager &&
-                    Shared::currentScreenID == Constants::ScreenIDs::DIALOG)
-                  uiEventManager->FireEvent(ShowNewScreen{.newScreenID = Constants::ScreenIDs::LEADERBOARD,
-                                                          .currentScreenID = Constants::ScreenIDs::DIALOG});
-                return;
-              }
-              Shared::leaderBoardBestScore = Shared::topPlayerScoreList.front().score;
-              LoadUserNames(std::move(ids));
-            }));
-      }));
+  Within(deadline, [&] {
+    client->LoadScores(bestScoreBoardId, LeaderboardStart::TopScores, ConfigStates::leaderboardFetchLimit,
+                       WhileAlive(life, [answers, answered](LeaderboardScores top) {
+                         answers->top = std::move(top);
+                         answered();
+                       }));
+    client->LoadScores(maxAreaBoardId, LeaderboardStart::TopScores, 1,
+                       WhileAlive(life, [answers, answered](LeaderboardScores area) {
+                         answers->area = std::move(area);
+                         answered();
+                       }));
+  });
 }
 
 void GooglePlayGamesServices::LoadUserNames(std::vector<std::string> ids) {
+  NameTopPlayers(std::move(ids), kNoDeadline);
+}
+
+void GooglePlayGamesServices::NameTopPlayers(std::vector<std::string> ids, Clock::time_point deadline) {
   if (!client) return;
   std::vector<std::string> asked = ids;
-  client->LoadProfiles(
-      std::move(asked),
-      WhileAlive(Liveness(), [this, ids = std::move(ids)](std::vector<PlayerProfile> profiles) {
-        for (const PlayerProfile& profile : profiles) {
-          if (!profile.displayName) continue;
-          const std::string name = PlainLabelText(*profile.displayName, kMaxNameLength);
-          if (name.empty()) continue;  // nothing to show: the id stays
-          const auto found = std::ranges::find(ids, profile.id);
-          if (found == ids.end()) continue;
-          const auto at = static_cast<std::size_t>(found - ids.begin());
-          // A second answer may have replaced the list meanwhile.
-          if (at < Shared::topPlayerScoreList.size()) Shared::topPlayerScoreList[at].playerName = name;
-        }
-        if (uiEventManager) uiEventManager->FireEvent(LeaderboardDataLoded{});
-      }));
+  Within(deadline, [&] {
+    client->LoadProfiles(
+        std::move(asked),
+        WhileAlive(Liveness(), [this, ids = std::move(ids)](std::vector<PlayerProfile> profiles) {
+          // Names of players long gone from the top are not kept for ever.
+          if (knownNames.size() > kMostKnownNames) knownNames.clear();
+          for (const PlayerProfile& profile : profiles) {
+            if (!profile.displayName) continue;
+            const std::string name = PlainLabelText(*profile.displayName, kMaxNameLength);
+            if (name.empty()) continue;  // nothing to show: the id stays
+            const auto found = std::ranges::find(ids, profile.id);
+            if (found == ids.end()) continue;
+            knownNames[profile.id] = name;
+            const auto at = static_cast<std::size_t>(found - ids.begin());
+            // A second answer may have replaced the list meanwhile.
+            if (at < Shared::topPlayerScoreList.size()) Shared::topPlayerScoreList[at].playerName = name;
+          }
+          if (uiEventManager) uiEventManager->FireEvent(LeaderboardDataLoded{});
+        }));
+  });
 }
 
 }  // namespace game

@@ -10,9 +10,17 @@
 // the player counts as signed out and every sign-in fails. Answers arrive on the main
 // thread from the hand-over queue; an answer for a component that has gone is dropped.
 // No request is retried and this component keeps no signed-in flag of its own.
+//
+// Requests that do not depend on each other go out together (the two reports of an
+// upload, the two top-score downloads). A flow the loading dialog waits for (sign-in on
+// request, an upload, the top players a screen asked for) is given up as a failure once
+// flowSeconds have passed since it began, so its answer never comes after the dialog's
+// own way out.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/runtime/Component.h"
@@ -32,21 +40,26 @@ class GooglePlayGamesServices final : public engine::Component {
   // Editor-set (data/tunables.toml): the service's names of the two boards.
   std::string bestScoreBoardId = "best_score";
   std::string maxAreaBoardId = "max_area";
+  // As long as the loading dialog waits (DialogScreenSript.loadingWayOutSeconds), in real
+  // seconds: the network keeps the clock's time, not the game's.
+  float flowSeconds = 10;
 
   // Registers the three request handlers (once per component life).
   void OnEnable() override;
   // The silent sign-in; on success the player's standing (without a rank message), the
   // merge and the top players follow.
   void Start() override;
+  // Says once, on the Achievements screen, that the online service cannot be reached.
+  void Update() override;
 
   // Handlers.
   void Authentication(const DoAuthentication& record);
   void UploadClicked(const ScoreUploadClicked& record);
   void LoadTopScores(const LoadTopScores& record);
 
-  // Reports score to the best-score board, then maxLevel to the max-area board (whatever
-  // the first outcome), then the player's standing is loaded again and the second
-  // outcome is announced.
+  // Reports score to the best-score board and maxLevel to the max-area board together;
+  // once both have answered, the player's standing is loaded again and the outcome of
+  // each is announced (a success only when both were taken).
   void UploadScore(int score, int maxLevel);
   // The player's rank and value on the best-score board; initialFetch keeps the rank
   // message back. Goes on to LoadLevel when the player has a rank.
@@ -59,21 +72,37 @@ class GooglePlayGamesServices final : public engine::Component {
 
   // Texts shown to the player; the rank message is public for its tests.
   [[nodiscard]] static std::string RankMessage(int rank, std::int64_t value);
+  static constexpr const char* kUnreachableMessage = "The online service cannot be reached";
   // At most this many characters of a display name are kept (a name is outside input);
   // the screens cut it further for their columns.
   static constexpr std::size_t kMaxNameLength = 64;
 
  private:
-  void UploadAfterSignIn(bool success);
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
+
+  void UploadAfterSignIn(bool success, Clock::time_point deadline);
+  void Report(int score, int maxLevel, Clock::time_point deadline);
   // The top players and their names. Asked for by a screen (the loading dialog), a board
-  // with nobody on it moves the dialog on to the Leaderboard screen at once ("No scores
-  // found"): no names will ever be loaded, and the player should not sit out the dialog's
-  // time-out for an empty answer.
-  void RequestTopScores(bool askedByScreen);
+  // with nobody on it, or one that could not be loaded, is announced at once
+  // (TopScoresUnavailable): no names will ever come, and the player should not sit out
+  // the dialog's wait for an empty answer.
+  void RequestTopScores(bool askedByScreen, Clock::time_point deadline);
+  void NameTopPlayers(std::vector<std::string> ids, Clock::time_point deadline);
+  // Makes the requests that send() sends give up at deadline.
+  template <class Send>
+  void Within(Clock::time_point deadline, Send send);
+  [[nodiscard]] Clock::time_point NewFlowDeadline() const;
   [[nodiscard]] bool SignedIn() const;
 
   UIEventManager* uiEventManager = nullptr;
   bool isAlreadyRegistered = false;
+  // The flow the dialog now waits for ends by then.
+  Clock::time_point flowDeadline = Clock::time_point::min();
+  // Display names already loaded, by player id: a list downloaded again shows them at
+  // once, before (or without) its own profiles answer.
+  std::unordered_map<std::string, std::string> knownNames;
+  bool toldUnreachable = false;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -24,6 +25,9 @@ class UIEventManager;
 
 class AboutScreenSript final : public engine::Component {
  public:
+  // Escape: back home.
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   int screenID = 5;  // Constants::ScreenIDs::ABOUT
   // Editor-set (data/ui/about.toml).
   engine::Transform* txtHeading = nullptr;

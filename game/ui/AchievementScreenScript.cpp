@@ -66,7 +66,10 @@ void AchievementScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnShareClicked", &AchievementScreenScript::BtnShareClicked},
       {"BtnBackClicked", &AchievementScreenScript::BtnBackClicked},
   };
-  for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
+  for (const auto& [handler, method] : buttons) {
+    parts.Bind(handler, [this, m = method] { (this->*m)(); });
+    parts.Hold(handler, [this] { return !isAnimationCompleted; });  // every button waits for the entry
+  }
 }
 
 void AchievementScreenScript::OnEnable() {
@@ -236,11 +239,18 @@ void AchievementScreenScript::RankAnimation(const UpdateRank&) {
 }
 
 void AchievementScreenScript::LeaderBoardResult(const LeaderboardUploadResult& record) {
-  if (!record.isSuccess) return;
-  const LeaderBoardData uploaded{Shared::bestScore, Shared::bestLevel};
+  const bool scoreTaken = record.isSuccess || record.scoreAccepted;
+  const bool areaTaken = record.isSuccess || record.areaAccepted;
+  if (!scoreTaken && !areaTaken) return;
+  // The record keeps only what the service took: a value it refused keeps its badge and
+  // goes up again with the next upload.
+  LeaderBoardData uploaded = DataManager::LoadLBDataFromDisk().value_or(
+      LeaderBoardData{uploadedScore, uploadedMaxArea == 0 ? 1 : uploadedMaxArea});
+  if (scoreTaken) uploaded.uploadedBestScore = Shared::bestScore;
+  if (areaTaken) uploaded.UploadedMaxLevel = Shared::bestLevel;
   DataManager::SaveLeaderBoardDataToDisk(&uploaded);
-  uploadedScore = Shared::bestScore;
-  uploadedMaxArea = Shared::bestLevel;
+  uploadedScore = uploaded.uploadedBestScore;
+  uploadedMaxArea = uploaded.UploadedMaxLevel;
 }
 
 void AchievementScreenScript::OpenLoadingDialog() {

@@ -16,6 +16,7 @@
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class Camera;
@@ -35,6 +36,9 @@ class UpdateRank;
 
 class AchievementScreenScript final : public engine::Component {
  public:
+  // Escape: back home.
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   // Editor-set (data/ui/achievements.toml); the camera and renderer by assembly.
   int screenID = 3;  // ACHIEVEMENTS
   engine::Label* scoreText = nullptr;

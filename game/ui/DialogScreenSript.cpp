@@ -72,6 +72,7 @@ void DialogScreenSript::OnEnable() {
     uiEventManager->RegisterListener<&DialogScreenSript::GotoLeaderboardScreen>(this);
     uiEventManager->RegisterListener<&DialogScreenSript::LeaderBoardDataAvailable>(this);
     uiEventManager->RegisterListener<&DialogScreenSript::UploadStarted>(this);
+    uiEventManager->RegisterListener<&DialogScreenSript::NoTopScores>(this);
   }
   if (imgLoadingInner) imgLoadingInner->fillAmount = 0;
 }
@@ -81,17 +82,23 @@ void DialogScreenSript::OnDisable() {
   ringFill.Kill();
   loadingAnimation = {};
   wayOut = {};
+  awaiting = Awaiting::Nothing;  // what comes now comes late
 }
 
 bool DialogScreenSript::Showing() const {
   return GetGameObject().ActiveInHierarchy() && Shared::currentScreenID == screenID;
 }
 
+bool DialogScreenSript::AwaitingLeaderboard() const {
+  return (awaiting == Awaiting::SignIn || awaiting == Awaiting::TopScores) && Showing();
+}
+
 void DialogScreenSript::SetDescription(const PrepareDialogScreen& record) {
   typeOfAction = record.dialogData.typeOfAction;
   isFromGameOver = record.isFromGameOver;
+  awaiting = Awaiting::Nothing;
   if (typeOfAction == Action::LEADERBOARD_LOADING) {
-    isUploading = false;
+    awaiting = Awaiting::SignIn;  // the leaderboard's; an upload says so next
     preview.reset();
     if (txtTitle) txtTitle->SetText("Connecting to service..");
     if (txtDescription) txtDescription->SetText(kLeaderboardDescription);
@@ -165,12 +172,16 @@ engine::Routine DialogScreenSript::LoadingAnimation() {
 
 engine::Routine DialogScreenSript::LoadingWayOut() {
   co_await engine::WaitForSeconds{loadingWayOutSeconds};
-  if (typeOfAction != Action::LEADERBOARD_LOADING || !Showing()) co_return;
+  if (typeOfAction != Action::LEADERBOARD_LOADING || awaiting == Awaiting::Nothing || !Showing()) co_return;
   spdlog::warn("Dialog: no answer from the games service after {} s; moving on", loadingWayOutSeconds);
-  if (isUploading) {
+  const bool upload = awaiting == Awaiting::Upload;
+  awaiting = Awaiting::Nothing;  // the answer, if it comes, comes late
+  if (upload) {
     if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Upload failed"});
     MoveOn(S::ACHIEVEMENTS);
   } else {
+    // With nothing loaded, the board is not known to be empty: it could not be loaded.
+    if (Shared::topPlayerScoreList.empty()) Shared::topPlayerScoreListFailed = true;
     MoveOn(S::LEADERBOARD);
   }
 }
@@ -180,29 +191,60 @@ void DialogScreenSript::MoveOn(int toScreen) {
     uiEventManager->FireEvent(ShowNewScreen{.newScreenID = toScreen, .currentScreenID = screenID});
 }
 
-void DialogScreenSript::UploadStarted(const ScoreUploadClicked&) { isUploading = true; }
+void DialogScreenSript::UploadStarted(const ScoreUploadClicked&) {
+  if (typeOfAction == Action::LEADERBOARD_LOADING && awaiting != Awaiting::Nothing && Showing())
+    awaiting = Awaiting::Upload;
+}
 
 void DialogScreenSript::GotoLeaderboardScreen(const UserAuthenticated& record) {
   if (record.isSuccess) {
-    if (typeOfAction == Action::LEADERBOARD_LOADING && uiEventManager)
-      uiEventManager->FireEvent(LoadTopScores{});
+    // A sign-in that answers after the dialog gave up starts nothing.
+    if (awaiting != Awaiting::SignIn || !Showing()) return;
+    awaiting = Awaiting::TopScores;
+    if (uiEventManager) uiEventManager->FireEvent(LoadTopScores{});
     return;
   }
-  if (Showing()) MoveOn(S::ACHIEVEMENTS);
+  // A refused sign-in ends the leaderboard's flow and an upload's (which signs in first).
+  if (awaiting == Awaiting::Nothing || !Showing()) return;
+  awaiting = Awaiting::Nothing;
+  MoveOn(S::ACHIEVEMENTS);
 }
 
 void DialogScreenSript::LeaderBoardDataAvailable(const LeaderboardDataLoded&) {
-  if (typeOfAction != Action::LEADERBOARD_LOADING) return;
-  // A late answer refreshes a leaderboard on show; it opens none elsewhere.
-  if (Showing() || Shared::currentScreenID == S::LEADERBOARD) MoveOn(S::LEADERBOARD);
+  // The list may also come from the silent sign-in at start while the sign-in on
+  // request is still out: the leaderboard can show it all the same. A list that comes
+  // while the Leaderboard screen shows refreshes it there, in place.
+  if (typeOfAction != Action::LEADERBOARD_LOADING || !AwaitingLeaderboard()) return;
+  awaiting = Awaiting::Nothing;
+  MoveOn(S::LEADERBOARD);
+}
+
+void DialogScreenSript::NoTopScores(const TopScoresUnavailable&) {
+  // No names will come: the Leaderboard screen says why at once.
+  if (typeOfAction != Action::LEADERBOARD_LOADING || !AwaitingLeaderboard()) return;
+  awaiting = Awaiting::Nothing;
+  MoveOn(S::LEADERBOARD);
+}
+
+const char* DialogScreenSript::UploadMessage(const LeaderboardUploadSuccess& record) {
+  if (record.isSuccess) return "Leaderboard updated Successfully";
+  if (record.scoreAccepted) return "Best score uploaded, but the best area upload failed";
+  if (record.areaAccepted) return "Best area uploaded, but the best score upload failed";
+  return "Upload failed";
 }
 
 void DialogScreenSript::LeaderboardUploadStatus(const LeaderboardUploadSuccess& record) {
   if (!uiEventManager) return;
-  uiEventManager->FireEvent(ShowGameMessage{
-      .messageToDisplay = record.isSuccess ? "Leaderboard updated Successfully" : "Upload failed"});
-  uiEventManager->FireEvent(LeaderboardUploadResult{.isSuccess = record.isSuccess});
-  if (Showing()) MoveOn(S::ACHIEVEMENTS);
+  // Only the upload this dialog waits for speaks and moves on; one that answers after the
+  // dialog gave up (it said "Upload failed") is recorded without a word.
+  const bool waited = awaiting == Awaiting::Upload && Showing();
+  if (waited) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = UploadMessage(record)});
+  uiEventManager->FireEvent(LeaderboardUploadResult{.isSuccess = record.isSuccess,
+                                                    .scoreAccepted = record.scoreAccepted,
+                                                    .areaAccepted = record.areaAccepted});
+  if (!waited) return;
+  awaiting = Awaiting::Nothing;
+  MoveOn(S::ACHIEVEMENTS);
 }
 
 std::string DialogScreenSript::AnalyticsValue() const {

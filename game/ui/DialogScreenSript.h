@@ -9,6 +9,12 @@
 // the dialog. A loading dialog that hears nothing for loadingWayOutSeconds moves on by
 // itself (to the Leaderboard screen, or back to Achievements for an upload), so the
 // player is never stuck on a screen without buttons.
+//
+// Each opening of the loading state waits for one answer: the sign-in and then the top
+// players, or an upload. Only that answer, while the dialog shows, moves the screens on;
+// an answer that comes after the dialog has gone (its way out, or another opening for
+// something else) changes no screen and says nothing (the upload's record is still
+// kept, through LeaderboardUploadResult).
 
 #include <memory>
 #include <string>
@@ -18,6 +24,7 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -32,11 +39,15 @@ class LeaderboardDataLoded;
 class LeaderboardUploadSuccess;
 class PrepareDialogScreen;
 class ScoreUploadClicked;
+class TopScoresUnavailable;
 class UIEventManager;
 class UserAuthenticated;
 
 class DialogScreenSript final : public engine::Component {
  public:
+  // Escape: back (only while the back button shows); Enter, Space: yes.
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}, .main = "BtnYesClicked"};
+
   // Editor-set (data/ui/dialog.toml, data/tunables.toml).
   int screenID = 7;  // DIALOG
   engine::Label* txtTitle = nullptr;
@@ -65,6 +76,7 @@ class DialogScreenSript final : public engine::Component {
   void GotoLeaderboardScreen(const UserAuthenticated& record);
   void LeaderBoardDataAvailable(const LeaderboardDataLoded& record);
   void UploadStarted(const ScoreUploadClicked& record);
+  void NoTopScores(const TopScoresUnavailable& record);
 
   // Buttons.
   void BtnYesClicked();
@@ -85,12 +97,18 @@ class DialogScreenSript final : public engine::Component {
   // Whether an answer may still move the screens on: only while the dialog shows, so a
   // late answer never pulls the player out of whatever they went on to.
   [[nodiscard]] bool Showing() const;
+  // Whether the dialog shows and waits for the top players (or the sign-in before them).
+  [[nodiscard]] bool AwaitingLeaderboard() const;
+  // The upload's message for the player.
+  [[nodiscard]] static const char* UploadMessage(const LeaderboardUploadSuccess& record);
 
   UIEventManager* uiEventManager = nullptr;
   bool isFromGameOver = false;
   int typeOfAction = 1;  // LEADERBOARD_LOADING
   bool isAlreadyRegistered = false;
-  bool isUploading = false;  // the loading dialog covers an upload, not the leaderboard
+  // What this opening of the loading state waits for.
+  enum class Awaiting { Nothing, SignIn, TopScores, Upload };
+  Awaiting awaiting = Awaiting::Nothing;
   std::shared_ptr<const engine::Bitmap> preview;
   engine::Vec2 previewFrameBox;  // the frame's size in the layout: the most a preview takes
   engine::RoutineHandle loadingAnimation;

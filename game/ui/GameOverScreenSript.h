@@ -11,6 +11,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Routine.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -25,6 +26,9 @@ class UIEventManager;
 
 class GameOverScreenSript final : public engine::Component {
  public:
+  // Escape: home; Enter, Space: a new game.
+  static constexpr ScreenKeys kKeys{.back = {"btnHomeClicked"}, .main = "btnNewGameClicked"};
+
   // Editor-set (data/ui/gameover.toml).
   engine::Label* scoreText = nullptr;
   engine::Label* areaText = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Routine.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -32,6 +33,9 @@ class UIEventManager;
 
 class GameScreenScript final : public engine::Component {
  public:
+  // Escape: pause, or resume; no main button (Space steers: stop).
+  static constexpr ScreenKeys kKeys{.back = {"BtnPauseClicked", "BtnResumeClicked"}};
+
   // Editor-set (data/ui/game.toml; numbers in data/tunables.toml [GameScreenScript]).
   int screenID = 1;                              // GAME; not read here
   std::string fullSoundSprite = "soundOn";       // the toggle while sound is on

@@ -73,6 +73,10 @@ void HomeScreenScript::BindLayout(engine::GameObject& root) {
       {"BtnMuteClicked", &HomeScreenScript::BtnMuteClicked},
   };
   for (const auto& [handler, method] : buttons) parts.Bind(handler, [this, m = method] { (this->*m)(); });
+  // The menu waits for the title; plus, power and mute never do.
+  for (const char* frozen : {"BtnStartGameClicked", "BtnLoadGameClicked", "BtnWorldsClicked",
+                             "BtnAchievementsClicked", "BtnQualityClicked", "BtnAboutClicked"})
+    parts.Hold(frozen, [this] { return isFreezeUI; });
 }
 
 void HomeScreenScript::OnEnable() {

@@ -13,6 +13,7 @@
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class Camera;
@@ -32,6 +33,9 @@ class UpdateScoreAndLevelDataComingFromServer;
 
 class HomeScreenScript final : public engine::Component {
  public:
+  // Escape: the power button (twice quits); Enter, Space: start.
+  static constexpr ScreenKeys kKeys{.back = {"BtnPowerClicked"}, .main = "BtnStartGameClicked"};
+
   // Editor-set (data/ui/home.toml).
   engine::Label* txtBest = nullptr;
   engine::Image* imgBestFill = nullptr;

@@ -19,6 +19,7 @@
 #include "game/actors/SwipeInputDetector.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsLeaderboards.h"
 #include "game/core/records/UIEventsPodium.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
@@ -33,6 +34,7 @@ using S = Constants::ScreenIDs;
 using Directions = Constants::TouchDirections;
 using Shared = UiUpdatedStaticValues;
 constexpr const char* kLayoutFile = "data/ui/leaderboard.toml";
+constexpr const char* kNotLoaded = "The leaderboard could not be loaded";
 
 // text followed by blanks up to width characters, when it is at most limit long.
 std::string PadTo(std::string text, std::size_t width, std::size_t limit) {
@@ -83,10 +85,18 @@ void LeaderboardScreenScript::OnEnable() {
   tweens = GetScene().Find<engine::Tweens>();
   input = GetScene().Find<engine::Input>();
   settings = GetScene().Find<engine::Settings>();
+  if (!isAlreadyRegistered && uiEventManager) {
+    isAlreadyRegistered = true;
+    uiEventManager->RegisterListener<&LeaderboardScreenScript::ListArrived>(this);
+  }
   Shared::isMovablePlatform = false;
   currentArrayIndex = 0;
   canSwipe = true;
   isCameraAnimationPlaying = false;
+  ShowList();
+}
+
+void LeaderboardScreenScript::ShowList() {
   const bool empty = Shared::topPlayerScoreList.empty();
   Show(txtHeading, true);
   Show(btnHome, true);
@@ -96,7 +106,11 @@ void LeaderboardScreenScript::OnEnable() {
   if (empty) {
     SetScale(txtHeading, 1);
     SetScale(btnHome, 1);
-    if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "No scores found"});
+    // An empty board and one that could not be loaded are not the same news.
+    const char* message = Shared::topPlayerScoreListFailed ? kNotLoaded : "No scores found";
+    if (txtNoDataFound)
+      if (auto* label = txtNoDataFound->GetComponent<engine::Label>()) label->SetText(message);
+    if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = message});
     return;
   }
   StringAppendLogic(true);
@@ -132,6 +146,24 @@ void LeaderboardScreenScript::StringAppendLogic(bool isForward) {
     currentArrayIndex = before - 1;
     if (before != 2) ShakeCamera();
   }
+  ShowPage(true);
+}
+
+void LeaderboardScreenScript::ListArrived(const LeaderboardDataLoded&) {
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  if (currentArrayIndex == 0) {
+    // The screen had nothing to show: now it has, as if just opened.
+    if (!Shared::topPlayerScoreList.empty()) ShowList();
+    return;
+  }
+  // The page on show is kept (the last one, should the list have shrunk below it).
+  const int count = static_cast<int>(Shared::topPlayerScoreList.size());
+  const int pages = std::max(1, (count + kPageSize - 1) / kPageSize);
+  currentArrayIndex = std::min(currentArrayIndex, pages);
+  ShowPage(false);
+}
+
+void LeaderboardScreenScript::ShowPage(bool grow) {
   const auto& list = Shared::topPlayerScoreList;
   const int count = static_cast<int>(list.size());
   const int last = std::min(currentArrayIndex * kPageSize, count);
@@ -145,13 +177,16 @@ void LeaderboardScreenScript::StringAppendLogic(bool isForward) {
   if (txtUserScores) txtUserScores->SetText(lines);
   const int firstRank = last - static_cast<int>(names.size()) + 1;
   if (txtCount) txtCount->SetText(PageCounter(firstRank, last, count));
+  // A refresh that names the same players leaves the podium standing.
+  if (!grow && names == pageNames) return;
+  pageNames = names;
   if (uiEventManager)
     uiEventManager->FireEvent(BuildStaticWorld{.screenId = screenID,
                                                .isBuild = true,
                                                .objectsToSpawn = static_cast<int>(names.size()),
                                                .rankStartFrom = firstRank,
                                                .nameList = std::move(names)});
-  GrowContent();
+  if (grow) GrowContent();
 }
 
 void LeaderboardScreenScript::GrowContent() {

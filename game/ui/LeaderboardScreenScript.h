@@ -4,7 +4,8 @@
 // naming the page's players. Vertical swipes and the arrow keys turn the pages, each
 // request locking the paging for 1.5 s; every turn after the first shakes the camera.
 // Opened by the Dialog screen once the top players are loaded; its home button goes
-// back to Achievements.
+// back to Achievements. A list (or its names) that arrives while the screen shows
+// refreshes the page on show in place: the player stays on their page.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class Camera;
@@ -29,11 +31,15 @@ class Tweens;
 
 namespace game {
 
+class LeaderboardDataLoded;
 class UIEventManager;
 struct MyLeaderBoardData;
 
 class LeaderboardScreenScript final : public engine::Component {
  public:
+  // Escape: back (the arrow keys turn the pages).
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   static constexpr int kPageSize = 10;
 
   // Editor-set (data/ui/leaderboard.toml, data/tunables.toml); the camera by assembly.
@@ -64,6 +70,8 @@ class LeaderboardScreenScript final : public engine::Component {
   void Update() override;
 
   void BtnBackClicked();
+  // On LeaderboardDataLoded, while the screen shows.
+  void ListArrived(const LeaderboardDataLoded& record);
   // A paging request in a touch direction (UP, DOWN, LEFT, RIGHT).
   void ShowMore(int direction);
 
@@ -77,6 +85,10 @@ class LeaderboardScreenScript final : public engine::Component {
 
  private:
   void StringAppendLogic(bool isForward);
+  // The list, or what to say without one (activation, and a list arriving on an empty screen).
+  void ShowList();
+  // Fills the table, the counter and the podium for currentArrayIndex.
+  void ShowPage(bool grow);
   void ShakeCamera();
   void EntryAnimation();
   void GrowContent();
@@ -96,6 +108,8 @@ class LeaderboardScreenScript final : public engine::Component {
   bool isCameraAnimationPlaying = false;
   int currentArrayIndex = 0;
   int controlInstructionShowAt = 0;
+  std::vector<std::string> pageNames;  // the podium's names for the page on show
+  bool isAlreadyRegistered = false;
   bool canSwipe = true;
   engine::RoutineHandle unlock;
 };

@@ -15,6 +15,7 @@
 
 #include "engine/runtime/Component.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class GameObject;
@@ -31,6 +32,9 @@ class UIEventManager;
 
 class PlusScreenScript final : public engine::Component {
  public:
+  // Escape: back home (a forced update hides the way back).
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   // What a slot holds.
   enum SlotType : int {
     kNone = 0,

@@ -11,6 +11,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/tween/TweenSequence.h"
 #include "game/ui/GameResolutionInitializer.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class Camera;
@@ -26,6 +27,9 @@ class UIEventManager;
 
 class QualitySettingScreenScript final : public engine::Component {
  public:
+  // Escape: back home; Enter, Space: apply.
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}, .main = "ApplyAndRestartClicked"};
+
   // Editor-set (data/ui/quality.toml; the pictures in data/tunables.toml).
   int screenID = 4;
   std::string enabledSprite = "check";

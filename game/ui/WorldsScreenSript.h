@@ -16,6 +16,7 @@
 #include "engine/runtime/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
+#include "game/ui/ScreenKeys.h"
 
 namespace engine {
 class Camera;
@@ -33,6 +34,9 @@ class UIEventManager;
 
 class WorldsScreenSript final : public engine::Component {
  public:
+  // Escape: back home (the arrow keys browse).
+  static constexpr ScreenKeys kKeys{.back = {"BtnBackClicked"}};
+
   // Editor-set (data/ui/worlds.toml; the ids and numbers in data/tunables.toml).
   int screenID = 2;
   // World ids in browsing order; entry i is shown with catalogue entry i, so at most

@@ -2,6 +2,7 @@
 // configuration, analytics). See README.md and docs/server.md.
 
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -49,6 +50,15 @@ std::map<std::string, std::string> ReadConfigFile(const std::string& path) {
   return config;
 }
 
+// Every connection is a file descriptor: the soft limit (often 1024) goes up to the hard
+// one, which the operator may set (LimitNOFILE, ulimit -Hn).
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) spdlog::warn("cannot raise the open-file limit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +66,10 @@ int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:8080";
   std::string db = DefaultDb();
   std::string adminTokenFile, tlsCert, tlsKey, configFile;
-  int threads = 64, handlers = 0, connections = 16, syncMs = 20;
+  int connections = 16, syncMs = 20;
+  server::HttpOptions http;
+  int requestTimeout = static_cast<int>(http.requestTimeout.count());
+  int keepAlive = static_cast<int>(http.keepAlive.count());
   server::ServiceOptions options;
   cli.add_option("--listen", listen, "HOST:PORT to listen on")->capture_default_str();
   cli.add_option("--db", db, "sqlite:PATH or postgresql://...")->capture_default_str();
@@ -65,13 +78,41 @@ int main(int argc, char** argv) {
   cli.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert");
   cli.add_option("--config-file", configFile,
                  "JSON object: the remote configuration stored when there is none");
-  cli.add_option("--threads", threads, "worker threads (each serves one connection at a time)")
+  cli.add_option("--io-threads", http.ioThreads,
+                 "threads reading and writing the connections (0: a quarter of the cores, 1 to 4)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 256));
+  cli.add_option("--threads", http.threads,
+                 "threads running the handlers (a handler may wait on the database on one)")
       ->capture_default_str()
       ->check(CLI::Range(1, 4096));
-  cli.add_option("--handlers", handlers,
+  cli.add_option("--handlers", http.handlers,
                  "requests handled at once, the others waiting their turn (0: twice the cores)")
       ->capture_default_str()
       ->check(CLI::Range(0, 4096));
+  cli.add_option("--max-header-bytes", http.maxHeaderBytes,
+                 "largest request line and header fields (larger: 431)")
+      ->capture_default_str()
+      ->check(CLI::Range(1024, 1024 * 1024));
+  cli.add_option("--request-timeout-s", requestTimeout,
+                 "seconds a request's header may take from its first byte (and an answer to be written)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
+  cli.add_option("--min-body-rate", http.minBodyRate,
+                 "bytes a second a request's body must arrive at, beyond the request timeout")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1 << 30));
+  cli.add_option("--keep-alive-s", keepAlive, "seconds an idle connection is kept open")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
+  cli.add_option("--max-connections", http.maxConnections,
+                 "connections open at once (0: as many as the open-file limit allows)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 10000000));
+  cli.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
+                 "connections open at once from one address (0: no cap; a load run from one machine)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 10000000));
   cli.add_option("--connections", connections, "database connections")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024));
@@ -91,10 +132,17 @@ int main(int argc, char** argv) {
                  "new players per second per address, bursts of 20 (0: no limit)")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1e9));
+  cli.add_option(
+         "--anonymous-events-per-address", options.anonymousEventsPerAddress,
+         "batches of analytics events without a token per second per address, bursts of 20 (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e9));
   CLI11_PARSE(cli, argc, argv);
   options.burstPerToken = options.ratePerToken * 2;
   options.burstPerAddress = options.ratePerAddress * 2;
   options.syncInterval = std::chrono::milliseconds(syncMs);
+  http.requestTimeout = std::chrono::seconds(requestTimeout);
+  http.keepAlive = std::chrono::seconds(keepAlive);
 
   // Signals go to one thread that waits for them; the workers never see them.
   sigset_t stopSignals;
@@ -103,14 +151,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  RaiseOpenFileLimit();
 
   try {
-    server::HttpOptions http;
     if (!server::ParseListen(listen, http.host, http.port)) {
       throw std::runtime_error("--listen must be HOST:PORT, e.g. 127.0.0.1:8080; got \"" + listen + "\"");
     }
-    http.threads = threads;
-    http.handlers = handlers;
     http.tlsCert = tlsCert;
     http.tlsKey = tlsKey;
     if (tlsCert.empty() != tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -254,6 +257,8 @@ TEST(Leaderboards, ARefusedSignInReturnsToAchievementsAndNoScreenIsLeftStuck) {
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3, 7, 3}));
   const std::vector<std::string> messages = run.Messages();
   EXPECT_TRUE(Has(messages, "Sign in failed"));
+  // Achievements shows no rank and no record: said once, over both visits.
+  EXPECT_EQ(std::ranges::count(messages, std::string("The online service cannot be reached")), 1);
   const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 2U);
   for (const std::string& state : states) EXPECT_NE(state.find("shown=3"), std::string::npos) << state;
@@ -342,7 +347,9 @@ TEST(Leaderboards, AServerThatFailsMidFlowLeavesNoScreenStuck) {
   fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
-  EXPECT_TRUE(Has(run.Messages(), "No scores found"));
+  // Nothing came: the board is not known to be empty.
+  EXPECT_TRUE(Has(run.Messages(), "The leaderboard could not be loaded"));
+  EXPECT_FALSE(Has(run.Messages(), "No scores found"));
   const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 1U);
   EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
@@ -365,6 +372,136 @@ TEST(Leaderboards, AnEmptyBoardOpensTheLeaderboardWithoutWaitingOutTheDialog) {
   const std::vector<std::string> states = run.LogLinesAfter("state: ");
   ASSERT_EQ(states.size(), 1U);
   EXPECT_NE(states[0].find("shown=6"), std::string::npos) << states[0];
+}
+
+// A server that refuses the best score (500) but takes the area: the game says which
+// failed, records only the area, keeps the score's badge, and the next press uploads again.
+TEST(Leaderboards, AnUploadHalfTakenSaysWhichFailedAndKeepsOnlyWhatTheServerTook) {
+  SignInServer fake;
+  fake.server.Post("/v1/boards/best_score/scores",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  fake.server.Post("/v1/boards/max_area/scores", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"value":4})", "application/json");
+  });
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"entries":[],"total":0})", "application/json");
+  });
+  const std::string url = fake.Start();
+  Game game;
+  WriteBest(game, 300, 4);
+  // Each wait lets one step of the flow (sign-in, the reports, the reload) answer.
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnUploadClicked
+7.1 service wait
+7.2 service wait
+7.3 service wait
+7.4 service wait
+12.5 press BtnUploadClicked
+12.6 service wait
+12.7 service wait
+14 state
+)";
+  std::vector<std::string> args = {"--seconds", "15", "--services", url};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(script, args);
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const std::vector<std::string> messages = run.Messages();
+  EXPECT_TRUE(Has(messages, "Best area uploaded, but the best score upload failed"));
+  EXPECT_FALSE(Has(messages, "Leaderboard updated Successfully"));
+  EXPECT_FALSE(Has(messages, "Database is Up-to-date !")) << "the score is still new";
+  EXPECT_EQ(ReadSave(game, "syslbs.fox"), (json{{"uploadedBestScore", 0}, {"UploadedMaxLevel", 4}}));
+  // The second press uploads the score again.
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3, 7, 3}));
+  EXPECT_EQ(run.Events("ScoreUploadClicked").size(), 2U);
+}
+
+// The upload's dialog gives up (its way out says "Upload failed"); the player opens the
+// leaderboard, and only then does the server take the upload. The late answer keeps its
+// record without a word, and the leaderboard's dialog goes on to the leaderboard, not back
+// to Achievements. The server answers the reports only once it is asked for the top
+// players, so the top players' request must not wait behind the reports.
+TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  int reportsAnswered = 0;
+  SignInServer fake;
+  fake.server.Post(R"(/v1/boards/.*/scores)", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    res.set_content(R"({"value":1})", "application/json");
+    ++reportsAnswered;
+    changed.notify_all();
+  });
+  fake.server.Get(R"(/v1/boards/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.ends_with("/top")) {
+      std::unique_lock lock(mutex);
+      released = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return reportsAnswered == 2; });
+      lock.unlock();
+      // The reports' answers reach the game before this one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    res.set_content(R"({"entries":[],"total":0})", "application/json");
+  });
+  const std::string url = fake.Start();
+  Game game;
+  WriteBest(game, 300, 4);
+  // The way out (20 game seconds) comes long before the reports' deadline (20 real
+  // seconds): a headless run at 20 frames a second runs far faster than the clock.
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnUploadClicked
+7.1 service wait
+31.5 press BtnLeaderBoardClicked
+31.6 service wait 30
+33 state
+)";
+  const scenario::Run run = game.Play(script, {"--seconds", "34", "--frame-dt", "0.05", "--services", url,
+                                               "--set", "DialogScreenSript.loadingWayOutSeconds=20"});
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3, 7, 6}));
+  const std::vector<std::string> messages = run.Messages();
+  EXPECT_EQ(std::ranges::count(messages, std::string("Upload failed")), 1);
+  EXPECT_FALSE(Has(messages, "Leaderboard updated Successfully"));
+  const auto results = run.Events("LeaderboardUploadResult");
+  ASSERT_EQ(results.size(), 1U);
+  EXPECT_EQ(results[0]["fields"]["isSuccess"], true);
+  EXPECT_EQ(ReadSave(game, "syslbs.fox"), (json{{"uploadedBestScore", 300}, {"UploadedMaxLevel", 4}}));
+}
+
+// A board that answers with a server error, in time for the dialog: the leaderboard says
+// it could not be loaded, not that nobody is on it.
+TEST(Leaderboards, ABoardThatFailsToLoadSaysSoRatherThanNoScoresFound) {
+  SignInServer fake;
+  fake.server.Get(R"(/v1/boards/.*)",
+                  [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  const std::string url = fake.Start();
+  Game game;
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnLeaderBoardClicked
+7.1 service wait
+7.2 service wait
+8 state
+)";
+  std::vector<std::string> args = {"--seconds", "9", "--services", url};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(script, args);
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
+  EXPECT_TRUE(Has(run.Messages(), "The leaderboard could not be loaded"));
+  EXPECT_FALSE(Has(run.Messages(), "No scores found"));
 }
 
 }  // namespace

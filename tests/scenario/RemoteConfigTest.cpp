@@ -201,6 +201,7 @@ TEST(RemoteConfig, ForcedUpdateKeepsThePlayerOnThePlusScreen) {
       "3.0 state\n"
       "3.0 read txtDescriptionSlot1\n"
       "3.0 press BtnBackClicked\n"
+      "3.2 key ESCAPE\n"  // the keyboard's way back is the hidden button's, so none either
       "3.5 press Slot1Link1Clicked\n"
       "4.0 state\n",
       {"--seconds", "5", "--check-invariants"});

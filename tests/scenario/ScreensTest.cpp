@@ -89,6 +89,12 @@ TEST(Screens, StartIsFrozenForTwoSecondsAndContinueNeedsASave) {
   EXPECT_TRUE(run.Events("StartGameOrLoadGame").empty());
   EXPECT_EQ(run.Messages(), std::vector<std::string>{"No Progress saved. Nothing to Load"});
   EXPECT_EQ(Shown(run), std::vector<std::string>{"0"});
+  // The frozen presses say why nothing happened; the one after the freeze does not.
+  EXPECT_EQ(run.LogLinesAfter("press "),
+            (std::vector<std::string>{
+                "BtnStartGameClicked: ignored, the screen's entry still holds its buttons",
+                "BtnLoadGameClicked: ignored, the screen's entry still holds its buttons",
+            }));
 }
 
 TEST(Screens, PowerTwiceWithinThreeSecondsQuits) {

@@ -69,6 +69,37 @@ TEST(Window, AClickOnStartStartsARunFromTheHomeScreen) {
   }
 }
 
+// Pixels of the focus ring's gold in the picture.
+int GoldPixels(const std::filesystem::path& file) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 3);
+  if (!pixels) return -1;
+  int gold = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const unsigned char* c = pixels + i * 3;
+    gold += c[0] > 235 && c[1] > 190 && c[1] < 235 && c[2] > 40 && c[2] < 110;
+  }
+  stbi_image_free(pixels);
+  return gold;
+}
+
+TEST(Window, TabPutsAGoldRingRoundTheFocusedButton) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run the tests under xvfb-run (scripts/test does)";
+  scenario::Game game;
+  const auto before = game.DataFolder() / "before.png";
+  const auto focused = game.DataFolder() / "focused.png";
+  const auto run =
+      game.PlayWindowed("2.4 shot " + before.string() + "\n2.5 key TAB\n2.8 shot " + focused.string() + "\n",
+                        {"--seconds", "3", "--size", "270x480", "--world", "x1", "--width", "6"});
+  if (run.exitCode == 3 && run.stderrText.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL 3.3 on this display: " << run.stderrText;
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const int without = GoldPixels(before), with = GoldPixels(focused);
+  ASSERT_GE(without, 0);
+  // The ring round Start (280 x 80 units, a 135 x 40 pixel button here) is over 300 pixels long.
+  EXPECT_GT(with - without, 200) << "gold pixels without the focus " << without << ", with it " << with;
+}
+
 // The window stays hidden until its first frame is drawn, so that frame is the first
 // picture a player sees: it must hold the home screen's world and its menu, not the
 // bare sky colour of a scene whose world is not built yet.

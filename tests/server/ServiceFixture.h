@@ -35,6 +35,7 @@ class ServiceOnStore : public ::testing::TestWithParam<std::string> {
     options.ratePerToken = 0;
     options.ratePerAddress = 0;
     options.registrationsPerAddress = 0;
+    options.anonymousEventsPerAddress = 0;
     options.syncInterval = std::chrono::milliseconds(0);
     Open();
   }

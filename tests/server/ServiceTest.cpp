@@ -185,7 +185,10 @@ TEST_P(ServiceOnStore, EveryPlayerRequestNeedsAKnownToken) {
                                                         {"GET", "/v1/boards/best_score/around-me"},
                                                         {"POST", "/v1/profiles"},
                                                         {"POST", "/v1/events"}}) {
-    EXPECT_EQ(Call(method, path, "{}").status, 401) << path;
+    // Events may come without a token, but a token given must be known.
+    if (path != "/v1/events") {
+      EXPECT_EQ(Call(method, path, "{}").status, 401) << path;
+    }
     EXPECT_EQ(Call(method, path, "{}", unknown).status, 401) << path;
     EXPECT_EQ(Call(method, path, "{}", "short").status, 401) << path;
   }
@@ -237,7 +240,7 @@ TEST_P(ServiceOnStore, CountsAnalyticsEventsPerNameAndDay) {
         {{"t", now}, {"name", "plus"}, {"key", "plus_page_clicked"}, {"value", "old_data"}},
         {{"t", now}, {"name", "about"}, {"key", "about_clicked"}, {"value", "Config : Default0.1"}},
         {{"t", now - 40 * 86400}, {"name", "old"}, {"key", "k"}, {"value", ""}}}}};
-  EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).body, (json{{"accepted", 4}}));
+  EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).body, (json{{"accepted", 4}, {"duplicates", 0}}));
   const auto counts = Call("GET", "/v1/admin/events?days=14", "", kAdminToken);
   ASSERT_EQ(counts.status, 200);
   ASSERT_EQ(counts.body["counts"].size(), 2u);  // the 40-day-old one is outside the window
@@ -245,20 +248,65 @@ TEST_P(ServiceOnStore, CountsAnalyticsEventsPerNameAndDay) {
   EXPECT_EQ(counts.body["counts"][1],
             (json{{"day", counts.body["counts"][0]["day"]}, {"name", "plus"}, {"count", 2}}));
 
+  EXPECT_EQ(Call("POST", "/v1/events", json{{"events", "plus"}}, a.token).status, 400);
+  // A bad event refuses its batch, and the answer says which one it is.
+  const json good = {{"t", now}, {"name", "x"}, {"key", "k"}, {"value", "v"}};
   const json bad[] = {
-      {{"events", "plus"}},
-      {{"events", {{{"t", "now"}, {"name", "x"}, {"key", "k"}, {"value", "v"}}}}},
-      {{"events", {{{"t", now}, {"name", 1}, {"key", "k"}, {"value", "v"}}}}},
-      {{"events", {{{"t", -5}, {"name", "x"}, {"key", "k"}, {"value", "v"}}}}},
-      {{"events", {{{"t", now}, {"name", "x"}, {"key", "k"}, {"value", std::string(300, 'v')}}}}},
-      {{"events", {{{"t", now}, {"name", ""}, {"key", "k"}, {"value", "v"}}}}},
+      {{"t", "now"}, {"name", "x"}, {"key", "k"}, {"value", "v"}},
+      {{"t", now}, {"name", 1}, {"key", "k"}, {"value", "v"}},
+      {{"t", -5}, {"name", "x"}, {"key", "k"}, {"value", "v"}},
+      {{"t", now}, {"name", "x"}, {"key", "k"}, {"value", std::string(300, 'v')}},
+      {{"t", now}, {"name", ""}, {"key", "k"}, {"value", "v"}},
+      {{"t", now}, {"name", "x"}, {"key", "k"}, {"value", "v"}, {"id", "ABCDEF0123456789abcdef0123456789"}},
+      {{"t", now}, {"name", "x"}, {"key", "k"}, {"value", "v"}, {"id", "0123"}},
+      {{"t", now}, {"name", "x"}, {"key", "k"}, {"value", "v"}, {"id", 7}},
+      "plus",
   };
-  for (const auto& body : bad) {
-    const int status = Call("POST", "/v1/events", body, a.token).status;
-    EXPECT_TRUE(status == 400 || status == 422) << body.dump() << " gave " << status;
+  for (const auto& event : bad) {
+    const auto answer = Call("POST", "/v1/events", json{{"events", {good, good, event, event}}}, a.token);
+    EXPECT_EQ(answer.status, 400) << event.dump();
+    EXPECT_EQ(answer.body.value("index", -1), 2) << event.dump();
+    EXPECT_TRUE(answer.body["error"].is_string()) << event.dump();
   }
   EXPECT_EQ(Call("GET", "/v1/admin/events?days=14", "", kAdminToken).body["counts"].size(),
             2u);  // nothing half-stored
+}
+
+// The game sends a batch again when it lost the answer: events it gave an id are
+// stored once, however often they come and whether a token came with them or not.
+TEST_P(ServiceOnStore, StoresEachIdentifiedEventOnceWithOrWithoutAToken) {
+  const auto a = Register("A");
+  const std::int64_t now = std::time(nullptr);
+  auto event = [&](const std::string& id) {
+    json e = {{"t", now}, {"name", "run"}, {"key", "k"}, {"value", "v"}};
+    if (!id.empty()) e["id"] = id;
+    return e;
+  };
+  const std::string first(32, 'a'), second = "0123456789abcdef0123456789abcdef", third(32, '7');
+  const json batch = {{"events", {event(first), event(second), event(""), event(first)}}};
+  EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).body, (json{{"accepted", 3}, {"duplicates", 1}}));
+  EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).body, (json{{"accepted", 1}, {"duplicates", 3}}));
+  const auto anonymous = Call("POST", "/v1/events", json{{"events", {event(second), event(third)}}});
+  EXPECT_EQ(anonymous.status, 202);
+  EXPECT_EQ(anonymous.body, (json{{"accepted", 1}, {"duplicates", 1}}));
+  const auto counts = Call("GET", "/v1/admin/events?days=1", "", kAdminToken).body["counts"];
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0]["count"], 5);  // first, second, third and the two without an id
+}
+
+TEST_P(ServiceOnStore, LimitsEventsWithoutATokenPerAddress) {
+  options.anonymousEventsPerAddress = 1;
+  options.anonymousEventBurst = 2;
+  Open();
+  const auto a = Register("A");
+  const json batch = {{"events", json::array()}};
+  EXPECT_EQ(Call("POST", "/v1/events", batch).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch).status, 202);
+  const auto limited = Call("POST", "/v1/events", batch);
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_FALSE(limited.raw.headers.empty());
+  EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).status,
+            202);  // a player's batches are not counted here
 }
 
 TEST_P(ServiceOnStore, OperatorRemovesACheatersEntries) {

@@ -21,9 +21,11 @@ class FakeGamesService final : public game::GamesServiceClient {
 
   bool signedIn = false;
   bool signInAccepted = true;
+  bool unreachable = false;  // what Unreachable() says
   std::string playerId = "me";
   std::string displayName = "Fox 17";
   std::map<std::string, bool> failingBoards;                          // reports to these fail
+  std::map<std::string, bool> failingLoads;                           // pages of these fail
   std::map<std::string, std::vector<game::LeaderboardScore>> boards;  // best first, ranks filled
   std::map<std::string, std::optional<std::string>> names;            // profiles that exist
   std::vector<std::string> requests;  // "SignIn interactive", "Report best 900", ...
@@ -37,6 +39,7 @@ class FakeGamesService final : public game::GamesServiceClient {
     });
   }
   [[nodiscard]] bool IsSignedIn() const override { return signedIn; }
+  [[nodiscard]] bool Unreachable() const override { return unreachable; }
   [[nodiscard]] std::string DisplayName() const override { return signedIn ? displayName : ""; }
   void SetDisplayName(std::string name, Done done) override {
     displayName = std::move(name);
@@ -64,6 +67,7 @@ class FakeGamesService final : public game::GamesServiceClient {
     const bool top = start == game::LeaderboardStart::TopScores;
     requests.push_back("Load " + board + (top ? " top " : " mine ") + std::to_string(rowCount));
     queue.Post([this, board, top, rowCount, done = std::move(done)] {
+      if (failingLoads[board]) return done(game::LeaderboardScores{});
       game::LeaderboardScores answer{.valid = true};
       const auto& rows = boards[board];
       answer.total = static_cast<std::int64_t>(rows.size());

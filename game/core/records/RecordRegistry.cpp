@@ -35,7 +35,7 @@ using UIRecords =
                GameOverUI, GameOverUIClosed, UpdateBestScoreAndLevel, UpdatePlayLaterStatus, ShowLevelName,
                NewAchievement, ShowPreviewWorld, PostProcessingEffectChange, DoAuthentication,
                UserAuthenticated, ScoreUploadClicked, LeaderboardUploadSuccess, LeaderboardUploadResult,
-               LoadTopScores, UpdateRank, LeaderboardDataLoded, SyncScore,
+               LoadTopScores, TopScoresUnavailable, UpdateRank, LeaderboardDataLoded, SyncScore,
                UpdateScoreAndLevelDataComingFromServer, BuildStaticWorld, SpawnNameAtPosList>;
 
 // Hands each field to the visitor overload of its type.

@@ -41,29 +41,38 @@ class ScoreUploadClicked final : public UIEventInfo {
   static void Fields(Self&, Visitor&&) {}
 };
 
-// The upload finished.
+// The upload finished. isSuccess: the service took both reports. Otherwise the two flags
+// say which of them it did take, if either (a half failure).
 class LeaderboardUploadSuccess final : public UIEventInfo {
  public:
   static constexpr std::string_view Name = "LeaderboardUploadSuccess";
 
   bool isSuccess = false;
+  bool scoreAccepted = false;
+  bool areaAccepted = false;
 
   template <class Self, class Visitor>
   static void Fields(Self& self, Visitor&& visit) {
     visit("isSuccess", self.isSuccess);
+    visit("scoreAccepted", self.scoreAccepted);
+    visit("areaAccepted", self.areaAccepted);
   }
 };
 
-// The dialog passes the upload's result on.
+// The dialog passes the upload's result on, with the same meaning of the fields.
 class LeaderboardUploadResult final : public UIEventInfo {
  public:
   static constexpr std::string_view Name = "LeaderboardUploadResult";
 
   bool isSuccess = false;
+  bool scoreAccepted = false;
+  bool areaAccepted = false;
 
   template <class Self, class Visitor>
   static void Fields(Self& self, Visitor&& visit) {
     visit("isSuccess", self.isSuccess);
+    visit("scoreAccepted", self.scoreAccepted);
+    visit("areaAccepted", self.areaAccepted);
   }
 };
 
@@ -74,6 +83,20 @@ class LoadTopScores final : public UIEventInfo {
 
   template <class Self, class Visitor>
   static void Fields(Self&, Visitor&&) {}
+};
+
+// A screen asked for the top players and there are none to show: the board is empty, or
+// (loadFailed) it could not be loaded. LeaderboardDataLoded does not follow.
+class TopScoresUnavailable final : public UIEventInfo {
+ public:
+  static constexpr std::string_view Name = "TopScoresUnavailable";
+
+  bool loadFailed = false;
+
+  template <class Self, class Visitor>
+  static void Fields(Self& self, Visitor&& visit) {
+    visit("loadFailed", self.loadFailed);
+  }
 };
 
 // The player's rank is known.

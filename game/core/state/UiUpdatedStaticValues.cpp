@@ -29,6 +29,7 @@ void UiUpdatedStaticValues::ResetToInitialValues() {
   leaderBoardUploadedScore = 0;
   leaderBoardUploadedLevel = 0;
   topPlayerScoreList.clear();
+  topPlayerScoreListFailed = false;
 }
 
 }  // namespace game

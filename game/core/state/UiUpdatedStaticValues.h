@@ -39,6 +39,7 @@ class UiUpdatedStaticValues {
   static inline std::int64_t leaderBoardUploadedScore = 0;  // the player's score as the service holds it
   static inline std::int64_t leaderBoardUploadedLevel = 0;  // the player's area as the service holds it
   static inline std::vector<MyLeaderBoardData> topPlayerScoreList;  // best first
+  static inline bool topPlayerScoreListFailed = false;              // the last download of the list failed
 
   // Every field back to its initial value (program start), for tests.
   static void ResetToInitialValues();

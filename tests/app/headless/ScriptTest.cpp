@@ -41,6 +41,22 @@ TEST(Script, AKeyNameNoKeyHasIsAnErrorNamingItsLine) {
   EXPECT_TRUE(std::holds_alternative<Script>(ParseScript("0 key space\n1 key LEFT\n")));
 }
 
+TEST(Script, KeysJoinedByPlusArePressedTogetherInTheirOrder) {
+  using engine::Key;
+  const std::pair<const char*, std::optional<std::vector<Key>>> cases[] = {
+      {"TAB", std::vector{Key::Tab}},
+      {"shift+tab", std::vector{Key::Shift, Key::Tab}},
+      {"SHIFT+ESC", std::vector{Key::Shift, Key::Escape}},
+      {"SHIFT+", std::nullopt},
+      {"+TAB", std::nullopt},
+      {"SHIFT++TAB", std::nullopt},
+      {"SHIFT+SIDEWAYS", std::nullopt},
+  };
+  for (const auto& [text, keys] : cases) EXPECT_EQ(ParseKeyChord(text), keys) << text;
+  EXPECT_EQ(std::get<std::string>(ParseScript("0 key SHIFT+TAB\n1 key SHIFT+\n")),
+            "line 2: unknown key 'SHIFT+'");
+}
+
 TEST(Script, ServiceLinesNeedTheirWords) {
   EXPECT_TRUE(std::holds_alternative<Script>(
       ParseScript("0 service signin\n0 service signin silent\n1 service report best_score 10\n"

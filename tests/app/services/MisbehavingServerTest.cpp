@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -209,6 +210,70 @@ TEST(AgainstABadServer, StoppingAbandonsARequestInFlight) {
   }
   EXPECT_FALSE(answered);
   EXPECT_EQ(slow.Holding(), 1);  // still held: the stop did not wait for it
+}
+
+// Requests that do not wait for each other go out side by side, at most four at once:
+// the server answers none of the first four before all four have arrived.
+TEST(AgainstABadServer, RequestsGoOutSideBySideUpToFourAtOnce) {
+  TempFolder folder;
+  std::mutex mutex;
+  std::condition_variable arrivals;
+  int arrived = 0;
+  int inFlight = 0;
+  int mostInFlight = 0;
+  BadServer server([&](auto&, httplib::Response& res, BadServer&) {
+    {
+      std::unique_lock lock(mutex);
+      ++arrived;
+      mostInFlight = std::max(mostInFlight, ++inFlight);
+      arrivals.notify_all();
+      arrivals.wait_for(lock, std::chrono::seconds(5), [&] { return arrived >= 4; });
+      --inFlight;
+    }
+    res.set_content(R"({"entries":[],"total":0})", "application/json");
+  });
+  Launch launch(folder.path, server.Url());
+  game::GamesServiceClient& games = *launch.services.Clients().games;
+  int answered = 0;
+  for (int i = 0; i < 6; ++i)
+    games.LoadScores("best_score", game::LeaderboardStart::TopScores, 10,
+                     [&](game::LeaderboardScores page) { answered += page.valid ? 1 : 0; });
+  ASSERT_TRUE(test_support::DrainUntil(launch.services, [&] { return answered == 6; }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(mostInFlight, 4);
+}
+
+// A request sent within a flow's time gives up when that time is over, however long the
+// transport itself would wait.
+TEST(AgainstABadServer, ARequestGivesUpAtItsDeadline) {
+  TempFolder folder;
+  BadServer slow([](auto&, auto& res, BadServer& s) { s.Hold(), res.set_content("{}", "application/json"); });
+  Launch launch(folder.path, slow.Url(), {.whole = std::chrono::milliseconds(60000)});
+  game::GamesServiceClient& games = *launch.services.Clients().games;
+  games.SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+  const auto page = Await<game::LeaderboardScores>(launch.services, [&](auto done) {
+    games.LoadScores("best_score", game::LeaderboardStart::TopScores, 10, done);
+  });
+  games.SetDeadline(std::chrono::steady_clock::time_point::max());
+  ASSERT_TRUE(page.has_value());
+  EXPECT_FALSE(page->valid);
+  EXPECT_FALSE(games.Unreachable()) << "someone is there, only slow";
+}
+
+TEST(AgainstABadServer, NobodyListeningMakesTheServiceUnreachableUntilItAnswers) {
+  TempFolder folder;
+  std::string url;
+  {
+    httplib::Server closed;
+    url = "http://127.0.0.1:" + std::to_string(closed.bind_to_any_port("127.0.0.1"));
+  }
+  Launch launch(folder.path, url, kShortLimits);
+  game::GamesServiceClient& games = *launch.services.Clients().games;
+  EXPECT_FALSE(games.Unreachable()) << "nothing asked yet";
+  Await<game::LeaderboardScores>(launch.services, [&](auto done) {
+    games.LoadScores("best_score", game::LeaderboardStart::TopScores, 1, done);
+  });
+  EXPECT_TRUE(games.Unreachable());
 }
 
 }  // namespace

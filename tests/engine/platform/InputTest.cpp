@@ -172,7 +172,7 @@ TEST(Input, KeyNamesParseWhateverTheCase) {
       {"space", Key::Space}, {"ESC", Key::Escape},    {"escape", Key::Escape}, {"Return", Key::Enter},
       {"back", Key::Back},   {"f11", Key::F11},       {"a", Key::A},           {"Z", Key::Z},
       {"7", Key::Num7},      {"", std::nullopt},      {"UPP", std::nullopt},   {" UP", std::nullopt},
-      {"F13", std::nullopt}, {"COUNT", std::nullopt},
+      {"F13", std::nullopt}, {"COUNT", std::nullopt}, {"tab", Key::Tab},       {"Shift", Key::Shift},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(ParseKey(name), key) << name;
   for (std::size_t i = 0; i < kKeyCount; ++i) {

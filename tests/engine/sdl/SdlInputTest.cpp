@@ -132,7 +132,8 @@ TEST_F(Backend, KeysByTheirMeaningWithoutRepeats) {
                         {SDLK_AC_BACK, Key::Back}, {SDLK_a, Key::A},
                         {SDLK_z, Key::Z},          {SDLK_0, Key::Num0},
                         {SDLK_9, Key::Num9},       {SDLK_F1, Key::F1},
-                        {SDLK_F12, Key::F12}};
+                        {SDLK_F12, Key::F12},      {SDLK_TAB, Key::Tab},
+                        {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift}};
   for (const Case& c : cases) EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
   EXPECT_EQ(KeyFromSdl(SDLK_CAPSLOCK), std::nullopt);
 
@@ -155,21 +156,28 @@ TEST_F(Backend, F11AsksForFullscreenAndStillReachesTheGame) {
   EXPECT_TRUE(input.GetKeyDown(Key::F11));
 }
 
-TEST_F(Backend, ControllerDpadAndButtonsPlayArrowsSpaceAndBack) {
+TEST_F(Backend, ControllerDpadAndButtonsPlayArrowsSpaceBackAndTab) {
   struct Case {
     Uint8 button;
     Key key;
+    bool shifted;
   };
   for (const Case c :
-       {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-        Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-        Case{SDL_CONTROLLER_BUTTON_A, Key::Space}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back}}) {
+       {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up, false},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down, false},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left, false},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right, false},
+        Case{SDL_CONTROLLER_BUTTON_A, Key::Space, false}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back, false},
+        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Tab, false},
+        Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::Tab, true}}) {
     Feed(ControllerButton(SDL_CONTROLLERBUTTONDOWN, c.button));
     input.BeginFrame();
     EXPECT_TRUE(input.GetKeyDown(c.key)) << KeyName(c.key);
+    EXPECT_EQ(input.GetKey(Key::Shift), c.shifted) << KeyName(c.key);
     Feed(ControllerButton(SDL_CONTROLLERBUTTONUP, c.button));
     input.BeginFrame();
     EXPECT_TRUE(input.GetKeyUp(c.key)) << KeyName(c.key);
+    EXPECT_FALSE(input.GetKey(Key::Shift)) << "the shoulder lets go of the shift it held";
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,13 @@ class ServiceScene {
     game::DataManager::SetPersistentDataPath(data.path);
     ui = &scene.CreateObject("UIEventManager").AddComponent<game::UIEventManager>();
     Listen<game::UserAuthenticated>([](const auto& r) { return "UserAuthenticated " + Flag(r.isSuccess); });
-    Listen<game::LeaderboardUploadSuccess>(
-        [](const auto& r) { return "LeaderboardUploadSuccess " + Flag(r.isSuccess); });
+    Listen<game::LeaderboardUploadSuccess>([](const auto& r) {
+      std::string text = "LeaderboardUploadSuccess " + Flag(r.isSuccess);
+      if (!r.isSuccess && r.scoreAccepted) text += " (score taken)";
+      if (!r.isSuccess && r.areaAccepted) text += " (area taken)";
+      return text;
+    });
+
     Listen<game::ShowGameMessage>([](const auto& r) { return "red: " + r.messageToDisplay; });
     Listen<game::ShowGameGreenMessage>([](const auto& r) { return "green: " + r.messageToDisplay; });
     Listen<game::SyncScore>(
@@ -111,25 +117,35 @@ TEST(GooglePlayGamesServices, RankMessageGreenUpToFiftyRedAfterAndNoneWithoutRan
             "You are a Top player Now. Rank : #3 score : 1520");
 }
 
-TEST(GooglePlayGamesServices, UploadReportsScoreThenAreaThenReloadsAndAnswersTheAreasOutcome) {
-  ServiceScene s;
-  s.client.signedIn = true;
-  Shared::bestScore = 900;
-  Shared::bestLevel = 9;
-  Shared::currentScreenID = game::Constants::ScreenIDs::ACHIEVEMENTS;
-  s.client.failingBoards["best_score"] = true;  // ignored: only the area's outcome counts
-  s.Fire(game::ScoreUploadClicked{});
-  EXPECT_EQ(s.client.requests, (std::vector<std::string>{"Report best_score 900", "Report max_area 9",
-                                                         "Load best_score mine 1"}));
-  EXPECT_EQ(s.heard, (std::vector<std::string>{"LeaderboardUploadSuccess true"}));  // not ranked: no message
-
-  ServiceScene failing;
-  failing.client.signedIn = true;
-  failing.client.failingBoards["max_area"] = true;
-  failing.Fire(game::ScoreUploadClicked{});
-  ASSERT_FALSE(failing.heard.empty());
-  EXPECT_EQ(failing.heard[0], "LeaderboardUploadSuccess false");
-  EXPECT_EQ(failing.client.requests[2], "Load best_score mine 1");  // reloaded all the same
+TEST(GooglePlayGamesServices, UploadReportsScoreAndAreaTogetherAndSucceedsOnlyWhenBothAreTaken) {
+  struct Case {
+    std::vector<std::string> failing;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, "LeaderboardUploadSuccess true"},
+      {{"best_score"}, "LeaderboardUploadSuccess false (area taken)"},
+      {{"max_area"}, "LeaderboardUploadSuccess false (score taken)"},
+      {{"best_score", "max_area"}, "LeaderboardUploadSuccess false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ServiceScene s;
+    s.client.signedIn = true;
+    Shared::bestScore = 900;
+    Shared::bestLevel = 9;
+    Shared::currentScreenID = game::Constants::ScreenIDs::ACHIEVEMENTS;
+    for (const std::string& board : c.failing) s.client.failingBoards[board] = true;
+    s.ui->FireEvent(game::ScoreUploadClicked{});
+    // Both reports are out before either answers.
+    EXPECT_EQ(s.client.requests, (std::vector<std::string>{"Report best_score 900", "Report max_area 9"}));
+    s.Settle();
+    // Reloaded whatever the outcome; not ranked when the score was refused: no message.
+    ASSERT_GE(s.client.requests.size(), 3U);
+    EXPECT_EQ(s.client.requests[2], "Load best_score mine 1");
+    ASSERT_FALSE(s.heard.empty());
+    EXPECT_EQ(s.heard[0], c.expected);
+  }
 }
 
 TEST(GooglePlayGamesServices, UploadSignsInFirstAndARefusalEndsTheFlow) {
@@ -195,6 +211,53 @@ TEST(GooglePlayGamesServices, AnEmptyBoardEndsTheTopPlayersWithoutAnnouncingThem
   EXPECT_EQ(Shared::topPlayerScoreList.size(), 1U);
 }
 
+// The dialog that asked is told at once when no names will come, and whether the board
+// is empty or could not be loaded; a list loaded again shows the names known already.
+TEST(GooglePlayGamesServices, TopPlayersThatCannotComeAreToldAndKnownNamesStayWhileNamesLoad) {
+  struct Case {
+    const char* name;
+    bool failing;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{"empty", false, {"TopScoresUnavailable false"}},
+                        {"failing", true, {"TopScoresUnavailable true"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServiceScene s;
+    s.client.signedIn = true;
+    if (c.failing) {
+      s.client.FillBoard("best_score", 3, 300, 10);
+      s.client.failingLoads["best_score"] = true;
+    }
+    std::vector<std::string> told;
+    s.ui->RegisterListener<game::TopScoresUnavailable>(&told, nullptr, [&told](const auto& r) {
+      told.push_back(std::string("TopScoresUnavailable ") + (r.loadFailed ? "true" : "false"));
+    });
+    s.Fire(game::LoadTopScores{});
+    EXPECT_EQ(told, c.expected);
+    EXPECT_EQ(Shared::topPlayerScoreListFailed, c.failing);
+    EXPECT_TRUE(s.heard.empty()) << "no LeaderboardDataLoded";
+  }
+
+  ServiceScene s;
+  s.client.signedIn = true;
+  game::ConfigStates::leaderboardFetchLimit = 3;
+  s.client.FillBoard("best_score", 3, 300, 10);
+  s.Fire(game::LoadTopScores{});
+  ASSERT_EQ(Shared::topPlayerScoreList.size(), 3U);
+  // Loaded again: until the profiles answer, the rows carry the names known, not ids.
+  s.client.names["p2"] = "Renamed";
+  s.ui->FireEvent(game::LoadTopScores{});
+  for (int frame = 0; frame < 20 && s.client.requests.back() != "Profiles 3"; ++frame) {
+    s.scene.RunFrame(0.02f);
+    s.queue.Drain();
+  }
+  ASSERT_EQ(s.client.requests.back(), "Profiles 3");
+  EXPECT_EQ(Shared::topPlayerScoreList[1].playerName, "Player 2");
+  s.Settle();
+  EXPECT_EQ(Shared::topPlayerScoreList[1].playerName, "Renamed");
+}
+
 TEST(GooglePlayGamesServices, SilentSignInOnTheFirstFrameLoadsStandingMergeAndTopPlayers) {
   ServiceScene s(true);
   Shared::bestScore = 50;
@@ -203,6 +266,29 @@ TEST(GooglePlayGamesServices, SilentSignInOnTheFirstFrameLoadsStandingMergeAndTo
   s.Settle();
   // No rank message on the first fetch, and no UpdateRank away from the Achievements screen.
   EXPECT_EQ(s.heard, (std::vector<std::string>{"SyncScore 50 0", "LeaderboardDataLoded"}));
+}
+
+TEST(GooglePlayGamesServices, AnUnreachableServiceIsToldOnceOnAchievementsAndAgainAfterItCameBack) {
+  using S = game::Constants::ScreenIDs;
+  ServiceScene s;
+  const std::string told = std::string("red: ") + game::GooglePlayGamesServices::kUnreachableMessage;
+  struct Step {
+    bool unreachable;
+    int screen;
+    std::size_t toldSoFar;
+  };
+  const Step steps[] = {
+      {true, S::HOME, 0},         {true, S::ACHIEVEMENTS, 1}, {true, S::ACHIEVEMENTS, 1},
+      {true, S::DIALOG, 1},       {true, S::ACHIEVEMENTS, 1}, {false, S::ACHIEVEMENTS, 1},
+      {true, S::ACHIEVEMENTS, 2},
+  };
+  for (const Step& step : steps) {
+    s.client.unreachable = step.unreachable;
+    Shared::currentScreenID = step.screen;
+    s.scene.RunFrame(0.02f);
+    EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(s.heard, told)), step.toldSoFar)
+        << "screen " << step.screen;
+  }
 }
 
 TEST(ScoreSync, ABetterServerScoreBecomesTheLocalBestWithTheLargerArea) {

@@ -97,6 +97,38 @@ TEST(AchievementScreenScript, CountersBarsAndBadgesShowTheBestAgainstTheWorldRec
   EXPECT_EQ(s.Scale("btnNewAreaObj"), 0.0f);
 }
 
+// The record keeps what the service took and nothing else: a refused value keeps its
+// badge, so the next press uploads it again instead of saying all is up to date.
+TEST(AchievementScreenScript, AHalfTakenUploadRecordsOnlyTheTakenValue) {
+  struct Case {
+    game::LeaderboardUploadResult result;
+    game::LeaderBoardData recorded;
+    float scoreBadge, areaBadge;
+  };
+  const Case cases[] = {
+      {{.isSuccess = false, .areaAccepted = true}, {500, 4}, 1, 0},
+      {{.isSuccess = false, .scoreAccepted = true}, {600, 3}, 0, 1},
+      {{.isSuccess = false}, {500, 3}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded.uploadedBestScore * 10 + c.recorded.UploadedMaxLevel);
+    AchievementsScene s;
+    Shared::bestScore = 600;
+    Shared::bestLevel = 4;
+    const game::LeaderBoardData before{500, 3};
+    game::DataManager::SaveLeaderBoardDataToDisk(&before);
+    s.Open();
+    s.Run(4.1f);
+    s.ui->FireEvent(c.result);
+    EXPECT_EQ(game::DataManager::LoadLBDataFromDisk(), c.recorded);
+    s.Close();
+    s.Open();
+    s.Run(2.6f);
+    EXPECT_EQ(s.Scale("btnNewScoreObj"), c.scoreBadge);
+    EXPECT_EQ(s.Scale("btnNewAreaObj"), c.areaBadge);
+  }
+}
+
 TEST(AchievementScreenScript, RankFillsAndRecordTexts) {
   const std::pair<int, float> fills[] = {{0, 0}, {1, 1}, {100, 0.01f}, {101, 0}};
   for (auto [rank, fill] : fills) EXPECT_NEAR(Screen::RankFill(rank), fill, 1e-6) << rank;

@@ -84,11 +84,31 @@ TEST(DialogScreenSript, LoadingShowsTheRingAloneAndMovesOnWithTheAnswers) {
        [](DialogScene& s) { s.ui->FireEvent(game::UserAuthenticated{.isSuccess = false}); },
        {"ShowNewScreen 7 -> 3"}},
       {"upload done",
-       [](DialogScene& s) { s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = true}); },
+       [](DialogScene& s) {
+         s.ui->FireEvent(game::ScoreUploadClicked{});
+         s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = true});
+       },
        {"red: Leaderboard updated Successfully", "LeaderboardUploadResult true", "ShowNewScreen 7 -> 3"}},
       {"upload failed",
-       [](DialogScene& s) { s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = false}); },
+       [](DialogScene& s) {
+         s.ui->FireEvent(game::ScoreUploadClicked{});
+         s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = false});
+       },
        {"red: Upload failed", "LeaderboardUploadResult false", "ShowNewScreen 7 -> 3"}},
+      {"best score refused, area taken",
+       [](DialogScene& s) {
+         s.ui->FireEvent(game::ScoreUploadClicked{});
+         s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = false, .areaAccepted = true});
+       },
+       {"red: Best area uploaded, but the best score upload failed", "LeaderboardUploadResult false",
+        "ShowNewScreen 7 -> 3"}},
+      {"area refused, best score taken",
+       [](DialogScene& s) {
+         s.ui->FireEvent(game::ScoreUploadClicked{});
+         s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = false, .scoreAccepted = true});
+       },
+       {"red: Best score uploaded, but the best area upload failed", "LeaderboardUploadResult false",
+        "ShowNewScreen 7 -> 3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,13 +156,44 @@ TEST(DialogScreenSript, ALateAnswerDoesNotPullThePlayerOffAnotherScreen) {
   s.ui->FireEvent(game::LeaderboardDataLoded{});
   s.ui->FireEvent(game::UserAuthenticated{.isSuccess = false});
   s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = true});
-  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Leaderboard updated Successfully",
-                                               "LeaderboardUploadResult true"}));
-  // On the leaderboard itself a late list refreshes it.
+  // Recorded without a word.
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"LeaderboardUploadResult true"}));
+  // On the leaderboard itself a late list is the leaderboard's own to show.
   s.heard.clear();
   Shared::currentScreenID = S::LEADERBOARD;
   s.ui->FireEvent(game::LeaderboardDataLoded{});
-  EXPECT_EQ(s.heard, (std::vector<std::string>{"ShowNewScreen 7 -> 6"}));
+  EXPECT_TRUE(s.heard.empty());
+}
+
+// An upload that the dialog gave up on answers while the player waits in the dialog
+// again, this time for the leaderboard: it neither speaks nor takes the player back to
+// Achievements, and the leaderboard's own answers still count.
+TEST(DialogScreenSript, AnUploadAnsweringAfterTheWayOutLeavesALaterLeaderboardDialogAlone) {
+  DialogScene s;
+  s.OpenFor(Action::LEADERBOARD_LOADING);
+  s.ui->FireEvent(game::ScoreUploadClicked{});
+  s.Run(10.1f);
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Upload failed", "ShowNewScreen 7 -> 3"}));
+  s.Close();
+  Shared::currentScreenID = S::ACHIEVEMENTS;
+
+  s.OpenFor(Action::LEADERBOARD_LOADING);  // the leaderboard button
+  s.ui->FireEvent(game::LeaderboardUploadSuccess{.isSuccess = true});
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"LeaderboardUploadResult true"}));
+  s.heard.clear();
+  s.ui->FireEvent(game::UserAuthenticated{.isSuccess = true});
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"LoadTopScores", "ShowNewScreen 7 -> 6"}));
+
+  // And the other way round: a list asked for by a dialog that gave up does not pull an
+  // upload's dialog to the leaderboard; nor does a board with nobody on it.
+  DialogScene upload;
+  upload.OpenFor(Action::LEADERBOARD_LOADING);
+  upload.ui->FireEvent(game::ScoreUploadClicked{});
+  upload.ui->FireEvent(game::LeaderboardDataLoded{});
+  upload.ui->FireEvent(game::TopScoresUnavailable{.loadFailed = true});
+  upload.ui->FireEvent(game::UserAuthenticated{.isSuccess = true});
+  EXPECT_TRUE(upload.heard.empty());
 }
 
 TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {

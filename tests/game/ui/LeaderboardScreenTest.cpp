@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsLeaderboards.h"
 #include "game/core/records/UIEventsPodium.h"
 #include "game/ui/LeaderboardScreenScript.h"
 
@@ -127,6 +128,52 @@ TEST(LeaderboardScreenScript, AnEmptyListSaysSoAndRaisesNoPodium) {
   EXPECT_FALSE(s.Shown("txtUserScores"));
   s.Run(4);
   EXPECT_EQ(s.heard.size(), 1U) << "no hint either";
+}
+
+// The names (or the list) that arrive while the screen shows refresh it where the
+// player is; only a change of names raises the podium again.
+TEST(LeaderboardScreenScript, AListArrivingWhileShownKeepsThePageAndRefreshesTheNames) {
+  LeaderboardScene s(23);
+  s.Open();
+  s.Run(3.1f);
+  s.Page(Directions::UP);
+  ASSERT_EQ(s.Counter(), "< <b>11 - 20</b> of <b>23</b> >");
+  s.heard.clear();
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  EXPECT_EQ(s.screen->CurrentPage(), 2);
+  EXPECT_TRUE(s.heard.empty()) << "the same names: the podium stays";
+  Shared::topPlayerScoreList[11].playerName = "Named 12";
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  EXPECT_EQ(s.screen->CurrentPage(), 2);
+  EXPECT_EQ(s.Counter(), "< <b>11 - 20</b> of <b>23</b> >");
+  EXPECT_NE(s.screen->txtUserScores->text.find("Named 12"), std::string::npos);
+  EXPECT_EQ(s.heard,
+            (std::vector<std::string>{"Build up 11 10 p11,Named 12,p13,p14,p15,p16,p17,p18,p19,p20,"}));
+  // A list that has shrunk below the page on show: its last page.
+  Shared::topPlayerScoreList.resize(8);
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  EXPECT_EQ(s.Counter(), "< <b>1 - 8</b> of <b>8</b> >");
+}
+
+TEST(LeaderboardScreenScript, AnEmptyScreenSaysWhetherTheBoardFailedAndShowsAListThatComesLater) {
+  LeaderboardScene s(0);
+  Shared::topPlayerScoreListFailed = true;
+  s.Open();
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: The leaderboard could not be loaded"}));
+  EXPECT_TRUE(s.Shown("txtNoDataFound"));
+  EXPECT_EQ(s.screen->txtNoDataFound->GetComponent<engine::Label>()->text,
+            "The leaderboard could not be loaded");
+  s.heard.clear();
+  Shared::topPlayerScoreListFailed = false;
+  Shared::topPlayerScoreList = {{.playerName = "Ann", .score = 90}, {.playerName = "Bo", .score = 80}};
+  s.ui->FireEvent(game::LeaderboardDataLoded{});
+  EXPECT_FALSE(s.Shown("txtNoDataFound"));
+  EXPECT_EQ(s.Counter(), "< <b>1 - 2</b> of <b>2</b> >");
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"Build up 1 2 Ann,Bo,"}));
+  s.Close();
+  Shared::topPlayerScoreList.clear();
+  s.Open();
+  EXPECT_EQ(s.screen->txtNoDataFound->GetComponent<engine::Label>()->text, "No scores found");
 }
 
 TEST(LeaderboardScreenScript, TheControlHintShowsOnTheFirstVisitsOnly) {
