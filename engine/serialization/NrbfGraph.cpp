@@ -60,23 +60,18 @@ std::uint32_t Graph::SharedClass(std::string_view key, const ClassInfo& info) {
 }
 
 std::optional<std::uint32_t> Graph::FindShared(SharedKind kind, std::string_view prefix,
-                                               std::string_view rest) const noexcept {
-  const std::size_t size = prefix.size() + rest.size();
-  const std::string_view keys(sharedKeys);
-  for (const SharedEntry& entry : shared) {
-    if (entry.kind != kind || entry.keySize != size) continue;
-    const std::string_view key = keys.substr(entry.keyStart, entry.keySize);
-    if (key.substr(0, prefix.size()) == prefix && key.substr(prefix.size()) == rest) return entry.index;
-  }
-  return std::nullopt;
+                                               std::string_view rest) const {
+  const SharedIndex& keys = kind == SharedKind::Class ? sharedClasses : sharedObjects;
+  // Keys without a prefix are looked up as they are; the others are put together first.
+  const auto found = prefix.empty() ? keys.find(rest) : keys.find(std::string(prefix) + std::string(rest));
+  if (found == keys.end()) return std::nullopt;
+  return found->second;
 }
 
 void Graph::RememberShared(SharedKind kind, std::string_view prefix, std::string_view rest,
                            std::uint32_t index) {
-  const auto start = static_cast<std::uint32_t>(sharedKeys.size());
-  sharedKeys += prefix;
-  sharedKeys += rest;
-  shared.push_back(SharedEntry{kind, start, static_cast<std::uint32_t>(prefix.size() + rest.size()), index});
+  SharedIndex& keys = kind == SharedKind::Class ? sharedClasses : sharedObjects;
+  keys.emplace(std::string(prefix) + std::string(rest), index);
 }
 
 Value Graph::InternedString(std::string_view text) {

@@ -12,11 +12,13 @@
 // are two objects. That is how the platform writes them, so files round-trip exactly.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -195,16 +197,16 @@ class Graph {
 
   // What a shared index stands for: objects and classes have keys of their own.
   enum class SharedKind : std::uint8_t { Object, Class };
-  struct SharedEntry {
-    SharedKind kind = SharedKind::Object;
-    std::uint32_t keyStart = 0;  // in sharedKeys
-    std::uint32_t keySize = 0;
-    std::uint32_t index = 0;
+  // Key -> index, hashed: a save holds one interned string per world id, and a large
+  // table of worlds must not cost a walk over every string already written per string.
+  struct SharedKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
-  // The index remembered under the key `prefix` + `rest`; split so that callers with a
-  // fixed prefix need not build the key.
+  using SharedIndex = std::unordered_map<std::string, std::uint32_t, SharedKeyHash, std::equal_to<>>;
+  // The index remembered under the key `prefix` + `rest`.
   [[nodiscard]] std::optional<std::uint32_t> FindShared(SharedKind kind, std::string_view prefix,
-                                                        std::string_view rest) const noexcept;
+                                                        std::string_view rest) const;
   void RememberShared(SharedKind kind, std::string_view prefix, std::string_view rest, std::uint32_t index);
   [[nodiscard]] std::uint32_t AddClass(ClassInfo&& info);
   [[nodiscard]] std::optional<std::uint32_t> FindClass(const ClassInfo& info) const noexcept;
@@ -213,8 +215,8 @@ class Graph {
   std::vector<ClassInfo> classes;
   std::vector<Object> objects;
   std::vector<std::string> decimals;
-  std::vector<SharedEntry> shared;
-  std::string sharedKeys;  // the keys of shared, one after another
+  SharedIndex sharedObjects;
+  SharedIndex sharedClasses;
   ObjectIndex root = 0;
   std::int32_t headerId = -1;  // what the platform writes; kept from a stream that says otherwise
 };

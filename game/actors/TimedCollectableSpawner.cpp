@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -11,6 +12,7 @@
 #include "game/core/records/GameEventsScore.h"
 #include "game/core/records/GameEventsWorld.h"
 #include "game/core/state/CollectableNextAppearanceData.h"
+#include "game/core/util/SaturatingMath.h"
 
 namespace game {
 
@@ -72,6 +74,7 @@ int TimedCollectableSpawner::DrawGap() {
 void TimedCollectableSpawner::SetMark(int value) {
   nextAppearanceAt = value;
   published = value;  // what a saved game keeps
+  carrotsPastTop = 0;
 }
 
 void TimedCollectableSpawner::GetValidPositions(const ReadyToSpawnCarrots& record) {
@@ -94,11 +97,22 @@ void TimedCollectableSpawner::ScoreGanined(const UpdateScore& record) {
   // Only normal carrots count: every other score update carries 0.
   const int n = record.normalScore;
   if (n == 0 || n < nextAppearanceAt) return;
+  // With the count pinned at the top of its range, the carrots still owed to a mark
+  // beyond it are counted here, one per carrot.
+  if (carrotsPastTop > 0) {
+    --carrotsPastTop;
+    return;
+  }
   // Without a cell to stand on (or an instance to show) nothing appears and the
   // mark waits: the next carrot tries again.
   const int first = FirstCell();
   if (static_cast<int>(validPositions.size()) <= first || spawnedCarrots.empty()) return;
-  SetMark(n + DrawGap());
+  const int gap = DrawGap();
+  // The mark stops at the top of the int range rather than wrapping to a negative one
+  // (which a saved game could not keep).
+  SetMark(SaturatingAdd(n, gap));
+  constexpr int kTop = std::numeric_limits<int>::max();
+  if (gap > 0 && n > kTop - gap) carrotsPastTop = gap - (kTop - n);
   engine::Random& random = GetScene().GetRandom();
   // A shown instance may be drawn again: it jumps to its new cell and keeps its
   // running countdown.

@@ -70,6 +70,9 @@ class TimedCollectableSpawner final : public engine::Component {
   std::size_t listIndex;  // the kind's entry in the saved marks
   int& published;         // the kind's field in CollectableNextAppearanceData
   EventManager* eventManager = nullptr;
+  // Carrots still to come after the count reached the top of the int range, when the
+  // mark lay beyond it (a score near 2^31-1).
+  int carrotsPastTop = 0;
   bool isAlreadyRegistered = false;
 };
 

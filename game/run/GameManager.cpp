@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -123,7 +124,7 @@ void GameManager::CalculateScore1(const CollectableCollected& record) {
       UpdateScore{.score = TotalScore(),
                   .normalScore = done ? 0 : currentScore,
                   .bonusScore = bonusScore,
-                  .fillAmount = RoundTo2(static_cast<float>(f + 1) / static_cast<float>(t))});
+                  .fillAmount = RoundTo2(static_cast<float>(SaturatingAdd(f, 1)) / static_cast<float>(t))});
   eventManager->FireEvent(DeactivateCollectedNormalCollectable{.obj = record.obj});
 }
 
@@ -185,6 +186,9 @@ engine::Routine GameManager::ComboTimer() {
 
 bool GameManager::IsTargetScoreAchieved() {
   if (currentScore < nextTargetScore) return false;
+  // A target stopped at the top of the int range is reached by a score pinned there
+  // at every carrot; there the area's own count of points decides.
+  if (nextTargetScore == std::numeric_limits<int>::max() && fillScore < scoreAddedToNextTarget) return false;
   IsGridBeaten();
   nextTargetScore = GetNextTargetScore();
   return true;
@@ -196,7 +200,7 @@ void GameManager::IsGridBeaten() {
   if (rule != std::end(kUnlockRules)) {
     EnsureWorld(worldID);
     int& count = targetScoreReachedPerGrid[worldID][rule->countsToward];
-    count += 1;
+    count = SaturatingAdd(count, 1);
     // Exactly: a counter that starts past the mark (width 8's) never unlocks.
     if (count == rule->completionsNeeded) {
       auto& widths = unlockedWorldsAndGridX[worldID];

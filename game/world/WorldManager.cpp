@@ -5,6 +5,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "engine/runtime/Scene.h"
 #include "game/core/bus/EventManager.h"
@@ -149,9 +150,21 @@ engine::Routine WorldManager::BuildNewGridX(const UnlockedWorldsTable* table) {
     spdlog::error("WorldManager: the run's table of unlocked worlds is empty; the next area is not built");
     co_return;
   }
+  // A save from a version with more worlds names worlds this one cannot build: they
+  // stay in the run's table (and so in its next save) for that version, but are never
+  // drawn here.
+  std::vector<UnlockedWorldsTable::const_iterator> buildable;
+  buildable.reserve(table->size());
+  for (auto it = table->begin(); it != table->end(); ++it)
+    if (GetWorldDataFromWorldID(it->first)) buildable.push_back(it);
+  if (buildable.empty()) {
+    spdlog::error(
+        "WorldManager: no world of the run's table has a WorldData record; the next area is not built");
+    co_return;
+  }
   engine::Random& random = GetScene().GetRandom();
   // The table keeps the order the run met the worlds in, so a position draws an id.
-  const auto entry = table->begin() + random.Range(0, static_cast<int>(table->size()));
+  const auto entry = buildable[static_cast<std::size_t>(random.Range(0, static_cast<int>(buildable.size())))];
   const std::vector<int>& widths = entry->second;
   if (widths.empty()) {
     spdlog::error("WorldManager: world {} has no unlocked width; the next area is not built", entry->first);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <set>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace game::savetool {
 namespace {
@@ -12,6 +14,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json Text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+// Adds a member the object does not hold yet, without looking for it first: the maps of a
+// record have unique keys, and a look-up per member would make large tables quadratic.
+void AppendMember(Json& object, std::string key, Json value) {
+  static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+      .emplace_back(std::move(key), std::move(value));
+}
 
 Json ToJsonOf(const ScoreData& r) { return Json{{"highScore", r.highScore}, {"highLevel", r.highLevel}}; }
 
@@ -34,12 +43,12 @@ Json ToJsonOf(const PlayLaterData& r) {
   Json reached = Json::object();
   for (const auto& [world, grids] : r.targetScoreReachedPerGrid) {
     Json perGrid = Json::object();
-    for (const auto& [grid, count] : grids) perGrid[std::to_string(grid)] = count;
-    reached[world] = std::move(perGrid);
+    for (const auto& [grid, count] : grids) AppendMember(perGrid, std::to_string(grid), count);
+    AppendMember(reached, world, std::move(perGrid));
   }
   j["targetScoreReachedPerGrid"] = std::move(reached);
   Json unlocked = Json::object();
-  for (const auto& [world, grids] : r.unlockedWorldsAndGridX) unlocked[world] = grids;
+  for (const auto& [world, grids] : r.unlockedWorldsAndGridX) AppendMember(unlocked, world, grids);
   j["unlockedWorldsAndGridX"] = std::move(unlocked);
   return j;
 }
@@ -305,6 +314,90 @@ RecordFromJson FromJson(RecordKind kind, const nlohmann::ordered_json& json) {
   in.RejectUnknown();
   if (!problem.empty()) return {std::nullopt, std::move(problem)};
   return {std::move(record), {}};
+}
+
+namespace {
+
+// Builds the document from the parser's events, appending each member and keeping an
+// index of the open object's names for the rare name given twice.
+class OrderedBuilder {
+ public:
+  bool null() { return Put(Json(nullptr)); }
+  bool boolean(bool value) { return Put(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
+  bool number_float(Json::number_float_t value, const std::string&) { return Put(Json(value)); }
+  bool string(Json::string_t& value) { return Put(Json(std::move(value))); }
+  bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) {
+    Json* object = Add(Json::object());
+    open.push_back(Open{object, {}, {}});
+    return true;
+  }
+  bool key(Json::string_t& name) {
+    open.back().name = std::move(name);
+    return true;
+  }
+  bool end_object() {
+    open.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    Json* array = Add(Json::array());
+    open.push_back(Open{array, {}, {}});
+    return true;
+  }
+  bool end_array() {
+    open.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  Json Take() { return std::move(root); }
+
+ private:
+  struct Open {
+    Json* value;
+    std::string name;                                 // the member the next value is for
+    std::unordered_map<std::string, std::size_t> at;  // member name -> position
+  };
+
+  bool Put(Json value) {
+    Add(std::move(value));
+    return true;
+  }
+  // Only the innermost open value grows, so the pointers to the ones around it stay valid.
+  Json* Add(Json value) {
+    if (open.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    Open& parent = open.back();
+    if (parent.value->is_array()) {
+      Json::array_t& items = parent.value->get_ref<Json::array_t&>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    auto& members = static_cast<Json::object_t::Container&>(parent.value->get_ref<Json::object_t&>());
+    const auto [slot, added] = parent.at.try_emplace(parent.name, members.size());
+    if (!added) {
+      members[slot->second].second = std::move(value);
+      return &members[slot->second].second;
+    }
+    members.emplace_back(std::move(parent.name), std::move(value));
+    return &members.back().second;
+  }
+
+  Json root;
+  std::vector<Open> open;
+};
+
+}  // namespace
+
+Json ParseOrdered(std::string_view text) {
+  OrderedBuilder builder;
+  if (!Json::sax_parse(text, &builder)) return Json(Json::value_t::discarded);
+  return builder.Take();
 }
 
 }  // namespace game::savetool

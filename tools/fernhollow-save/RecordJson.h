@@ -30,4 +30,10 @@ struct RecordFromJson {
 };
 [[nodiscard]] RecordFromJson FromJson(RecordKind kind, const nlohmann::ordered_json& json);
 
+// Parses JSON text keeping each object's members in their order, in time in proportion to
+// the text (the library's own parser looks every member up among those before it, which
+// a table of many thousands of worlds makes quadratic). A member named twice keeps its
+// first place and its last value, as the library's parser does. Discarded on bad JSON.
+[[nodiscard]] nlohmann::ordered_json ParseOrdered(std::string_view text);
+
 }  // namespace game::savetool

@@ -74,7 +74,7 @@ int Write(RecordKind kind, const std::string& file) {
       return kBadInput;
     }
   }
-  const auto json = nlohmann::ordered_json::parse(input, nullptr, /*allow_exceptions=*/false);
+  const auto json = game::savetool::ParseOrdered(input);
   if (json.is_discarded()) {
     Say("the input is not valid JSON; nothing written");
     return kBadInput;
@@ -88,6 +88,17 @@ int Write(RecordKind kind, const std::string& file) {
   const auto bytes = game::EncodeSaveRecord(*parsed.record);
   if (!bytes) {
     Say(bytes.error().message + "; nothing written");
+    return kBadInput;
+  }
+  // A file the game would set aside at its next start is no use to anyone: the JSON of
+  // a large table is far smaller than the table's save.
+  if (bytes->size() > engine::kMaxFileBytes) {
+    Say("the record takes " + std::to_string(bytes->size()) + " bytes, more than the " +
+        std::to_string(engine::kMaxFileBytes) + " a save file may hold; nothing written");
+    return kBadInput;
+  }
+  if (const auto back = game::DecodeAnySaveRecord(*bytes); !back) {
+    Say("the game could not read the record back (" + back.error().message + "); nothing written");
     return kBadInput;
   }
   return engine::WriteFileAtomically(file, *bytes) ? 0 : kFileProblem;  // logs its own failure

@@ -2,9 +2,12 @@
 // A small map that keeps its keys in the order they were first added, as the
 // game's tables of worlds and widths need: the world manager draws a world by its
 // position in the run's table, and saved games list worlds in the order the run
-// met them. Look-up is linear; the tables hold at most a few dozen entries.
+// met them. A run's tables hold a few dozen entries, but a saved file may hold many
+// thousands (from another version, or edited): look-up goes through a hash index, so
+// filling a table from a file takes time in proportion to its size.
 
-#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,30 +27,43 @@ class OrderedMap {
 
   // The value for key, added at the end (default-constructed) if absent.
   Value& operator[](const Key& key) {
-    if (auto it = find(key); it != end()) return it->second;
-    return entries.emplace_back(key, Value{}).second;
+    const auto [slot, added] = index.try_emplace(key, entries.size());
+    if (!added) return entries[slot->second].second;
+    try {
+      return entries.emplace_back(key, Value{}).second;
+    } catch (...) {
+      index.erase(slot);
+      throw;
+    }
   }
   [[nodiscard]] iterator find(const Key& key) {
-    return std::find_if(begin(), end(), [&](const Entry& e) { return e.first == key; });
+    const auto slot = index.find(key);
+    return slot == index.end() ? end() : begin() + static_cast<std::ptrdiff_t>(slot->second);
   }
   [[nodiscard]] const_iterator find(const Key& key) const {
-    return std::find_if(begin(), end(), [&](const Entry& e) { return e.first == key; });
+    const auto slot = index.find(key);
+    return slot == index.end() ? end() : begin() + static_cast<std::ptrdiff_t>(slot->second);
   }
   [[nodiscard]] bool contains(const Key& key) const { return find(key) != end(); }
   [[nodiscard]] const Value& at(const Key& key) const { return find(key)->second; }
   [[nodiscard]] std::size_t size() const noexcept { return entries.size(); }
   [[nodiscard]] bool empty() const noexcept { return entries.empty(); }
-  void clear() noexcept { entries.clear(); }
+  void clear() noexcept {
+    entries.clear();
+    index.clear();
+  }
 
   iterator begin() noexcept { return entries.begin(); }
   iterator end() noexcept { return entries.end(); }
   const_iterator begin() const noexcept { return entries.begin(); }
   const_iterator end() const noexcept { return entries.end(); }
 
-  bool operator==(const OrderedMap&) const = default;
+  // Same entries in the same order (the index follows from them).
+  bool operator==(const OrderedMap& other) const { return entries == other.entries; }
 
  private:
   std::vector<Entry> entries;
+  std::unordered_map<Key, std::size_t> index;  // key -> its position in entries
 };
 
 }  // namespace game

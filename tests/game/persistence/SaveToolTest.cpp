@@ -149,6 +149,22 @@ TEST_F(SaveToolTest, MessagesStayOneLineAndEndlessInputIsRefused) {
   EXPECT_FALSE(fs::exists(scratch.path / "out.fox"));
 }
 
+// JSON well within the input's limit can make a save past what the game reads (a save
+// holds far more bytes per world than its JSON): the tool refuses it as the game would.
+TEST_F(SaveToolTest, ARecordTheGameWouldSetAsideForItsSizeIsNotWritten) {
+  std::string input = test::ReadJson(test::Shared("sysptr", ".json")).dump();
+  const std::string table = "\"unlockedWorldsAndGridX\":{";
+  std::string worlds;
+  for (int i = 0; i < 60000; ++i) worlds += "\"w" + std::to_string(i) + "\":[6],";
+  input.insert(input.find(table) + table.size(), worlds);
+  ASSERT_LT(input.size(), std::size_t{4} << 20);
+  const fs::path out = scratch.path / "big.fox";
+  const test::ProgramRun write = Tool("write playlater " + test::Quoted(out), input);
+  EXPECT_EQ(write.status, 2) << write.err;
+  EXPECT_THAT(write.err, HasSubstr("a save file may hold; nothing written"));
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(SaveToolTest, RoundTripRunsOnEveryRecord) {
   for (const test::SharedFile& f : test::kSharedFiles) {
     const test::ProgramRun run = Tool("roundtrip " + test::Quoted(test::Shared(f.name, ".fox")) + " 3");

@@ -264,3 +264,25 @@ TEST(AchievementScreenScript, ShareCapturesTheFrameUnderItsOwnNameAndOpensThePre
   }
   game::ScreenShotRecorder::SetFolder({});
 }
+
+namespace {
+
+// Every button is held until the entry is over, so that a press can say why it did nothing.
+TEST(AchievementScreenScript, EveryButtonIsHeldUntilTheEntryIsOver) {
+  AchievementsScene s;
+  s.Open();
+  s.Run(3.5f);  // all four have grown in; the entry runs to 4 s
+  ASSERT_FALSE(s.screen->IsAnimationCompleted());
+  const char* handlers[] = {"BtnUploadClicked", "BtnLeaderBoardClicked", "BtnShareClicked", "BtnBackClicked"};
+  for (const char* handler : handlers) {
+    engine::Button* button = engine::FindClickableButton(s.scene, handler);
+    ASSERT_NE(button, nullptr) << handler;
+    EXPECT_TRUE(button->IsHeld()) << handler;
+  }
+  s.Run(0.6f);
+  ASSERT_TRUE(s.screen->IsAnimationCompleted());
+  for (const char* handler : handlers)
+    EXPECT_FALSE(engine::FindClickableButton(s.scene, handler)->IsHeld()) << handler;
+}
+
+}  // namespace

@@ -363,3 +363,37 @@ TEST(HomeScreen, TheLayoutFileHoldsEveryPartAndItsButtonsWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons say they are held exactly while their handlers ignore them: the six menu
+// entries for the first 2 s of a visit, the round buttons never.
+TEST(HomeScreen, TheMenuButtonsAreHeldWhileFrozenAndTheRoundOnesNever) {
+  HomeScene h(false);
+  engine::GameObject& canvas = h.scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  h.root->SetParent(&canvas);
+  const engine::LayoutResult layout = engine::LoadLayout(h.scene, FH_SOURCE_DIR "/data/ui/home.toml", h.root);
+  ASSERT_NE(layout.root, nullptr) << layout.error;
+  h.home->BindLayout(*layout.root);
+  const std::pair<const char*, bool> buttons[] = {
+      {"BtnStartGameClicked", true},    {"BtnLoadGameClicked", true}, {"BtnWorldsClicked", true},
+      {"BtnAchievementsClicked", true}, {"BtnQualityClicked", true},  {"BtnAboutClicked", true},
+      {"BtnPowerClicked", false},       {"BtnMuteClicked", false},    {"BtnPlusClicked", false}};
+  for (int visit = 0; visit < 2; ++visit) {
+    h.Open();
+    h.Run(1.9f);  // every button has grown in by now, and the menu is still frozen
+    for (const auto& [handler, frozen] : buttons) {
+      engine::Button* button = engine::FindClickableButton(h.scene, handler);
+      ASSERT_NE(button, nullptr) << handler;
+      EXPECT_EQ(button->IsHeld(), frozen) << handler << ", visit " << visit;
+      EXPECT_EQ(button->IsHeld(), frozen && h.home->IsFreezeUI()) << handler;
+    }
+    h.Run(0.3f);
+    for (const auto& [handler, frozen] : buttons)
+      EXPECT_FALSE(engine::FindClickableButton(h.scene, handler)->IsHeld()) << handler << " after the freeze";
+    h.root->SetActive(false);
+  }
+}
+
+}  // namespace
