@@ -10,6 +10,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/ParseNumber.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
 #include "game/actors/PlayerMovement.h"
@@ -105,14 +106,20 @@ void LogLabel(GameScene& game, const std::string& name) {
   const std::size_t slash = name.find('/');
   const std::string head = name.substr(0, slash);
   const engine::Label* found = nullptr;
+  const engine::Image* fill = nullptr;
   game.Scene().ForEachObject([&](engine::GameObject& object) {
     if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
     engine::GameObject* target =
         slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
-    if (target && target->ActiveInHierarchy()) found = target->GetComponent<engine::Label>();
+    if (!target || !target->ActiveInHierarchy()) return;
+    found = target->GetComponent<engine::Label>();
+    if (!fill) fill = target->GetComponent<engine::Image>();
   });
   if (found) {
     spdlog::info("read {}: {}", name, found->text);
+  } else if (fill) {
+    // A bar: its fill amount, as the picture shows it.
+    spdlog::info("read {}: fill={:.2f}", name, fill->fillAmount);
   } else {
     spdlog::info("read {}: no label of that name on screen", name);
   }
