@@ -130,6 +130,11 @@ struct PostgresStore::Impl {
       throw unavailable(e);
     } catch (const pqxx::in_doubt_error& e) {
       throw unavailable(e);
+    } catch (const pqxx::sql_error& e) {
+      // 53100: the database's disk is full. The connection is sound; reads go on.
+      if (e.sqlstate() == "53100") throw StoreFull(std::string("postgresql: ") + e.what());
+      if (!lease->is_open()) throw unavailable(e);
+      throw;
     } catch (const std::exception& e) {
       // An administrator's shutdown ends the session with an error rather than a broken pipe.
       if (!lease->is_open()) throw unavailable(e);
@@ -147,6 +152,8 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
     const auto r = tx.exec("SELECT version FROM schema_version");
     const int version = r.empty() ? 0 : r[0][0].as<int>();
     RefuseNewerSchema(version);
+    // Nothing is written when the schema is current, so a full disk does not stop a start.
+    if (version == kSchemaVersion) return 0;
     for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
     tx.exec("DELETE FROM schema_version");
     tx.exec("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")");

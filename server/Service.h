@@ -7,6 +7,7 @@
 // requests, 503 database unavailable).
 // Thread-safe: the worker pool calls Handle from many threads at once.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -86,6 +87,9 @@ class Service {
   RateLimiter perAddress_;
   RateLimiter registrations_;
   RateLimiter anonymousEvents_;
+  // Set when a write failed for lack of space, cleared when one goes through again; the
+  // health check says "degraded" meanwhile.
+  std::atomic<bool> writesFailing_ = false;
 };
 
 }  // namespace server

@@ -16,7 +16,13 @@ namespace {
 class SqliteError : public std::runtime_error {
  public:
   SqliteError(sqlite3* db, const std::string& what)
-      : std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")) {}
+      : std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")),
+        code_(db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM) {}
+  // The primary result code, kept here: a rollback on the way out resets the connection's.
+  [[nodiscard]] int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
 };
 
 // One connection with its prepared statements, kept for the connection's life.
@@ -31,18 +37,22 @@ class Connection {
       throw StoreUnavailable(error.what());
     }
     sqlite3_busy_timeout(db_, 10000);
-    // A failure here (a full disk refuses the journal) leaves no destructor to close the
-    // connection: it is closed before the error goes on.
+    // The write-ahead log and its index stay on disk when the last connection closes, so
+    // that a start on a disk that has filled up meanwhile finds them and serves reads
+    // (making the index anew needs space).
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     try {
       Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
       Exec("PRAGMA foreign_keys=ON");
       // Pages around random players touch random pages of the players table: keep them in memory.
       Exec("PRAGMA cache_size=-32768");
-    } catch (...) {
+    } catch (const SqliteError& e) {
       sqlite3_close(db_);
       db_ = nullptr;
-      throw;
+      if (e.Code() == SQLITE_FULL) throw StoreFull(e.what());
+      throw StoreUnavailable(e.what());
     }
   }
   ~Connection() {
@@ -55,9 +65,9 @@ class Connection {
   void Exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      std::string text = message ? message : "unknown";
       sqlite3_free(message);
-      throw std::runtime_error(std::string("sqlite: ") + text);
+      // The connection's error code tells a full disk from a broken statement.
+      throw SqliteError(db_, std::string("sqlite: ") + sql);
     }
   }
 
@@ -192,7 +202,8 @@ struct SqliteStore::Impl {
     try {
       return body(*lease);
     } catch (const SqliteError& e) {
-      const int code = sqlite3_errcode(lease->Db()) & 0xff;
+      const int code = e.Code();
+      if (code == SQLITE_FULL) throw StoreFull(e.what());
       if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_FULL ||
           code == SQLITE_CANTOPEN) {
         throw StoreUnavailable(e.what());
@@ -204,6 +215,17 @@ struct SqliteStore::Impl {
 
 SqliteStore::SqliteStore(const std::string& path, int connections)
     : impl_(std::make_unique<Impl>(path, connections)) {
+  // A database already at this version is opened without a write, so that the server
+  // starts (and serves reads) on a disk that has filled up.
+  const bool current = impl_->With([](Connection& c) {
+    Query exists(c, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+    if (!exists.Step()) return false;
+    Query q(c, "SELECT version FROM schema_version");
+    const std::int64_t version = q.Step() ? q.Int(0) : 0;
+    RefuseNewerSchema(version);
+    return version == kSchemaVersion;
+  });
+  if (current) return;
   impl_->With([](Connection& c) {
     Transaction tx(c, true);
     c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");

@@ -23,6 +23,13 @@ class StoreUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A write failed for lack of space (a full disk, a quota). Reads go on; the service
+// answers 503 with Retry-After and its health says "degraded" until a write succeeds.
+class StoreFull : public StoreUnavailable {
+ public:
+  using StoreUnavailable::StoreUnavailable;
+};
+
 struct PlayerRecord {
   std::string id;
   std::string displayName;
