@@ -27,22 +27,22 @@ std::optional<std::string_view> BearerToken(const ApiRequest& request) {
 Service::Service(Store& store, ServiceOptions options)
     : store_(store),
       options_(std::move(options)),
-      boards_(store, options_.syncInterval),
+      boards_(store, options_.syncInterval.count() == 0),
       players_(store, options_.nameCacheTtl),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
       registrations_(options_.registrationsPerAddress, options_.registrationBurst),
       anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst) {
   boards_.Load();
-  if (store_.LoadConfig().empty()) {
-    try {
-      store_.SaveConfig(CompleteConfig(options_.initialConfig));
-    } catch (const StoreFull& e) {
-      // Start all the same: reads are served, the defaults stand until there is space.
-      spdlog::warn("cannot store the starting configuration: {}", e.what());
-      writesFailing_ = true;
-    }
+  try {
+    store_.SaveConfigIfNone(CompleteConfig(options_.initialConfig));
+  } catch (const StoreFull& e) {
+    // Start all the same: reads are served, the defaults stand until there is space.
+    spdlog::warn("cannot store the starting configuration: {}", e.what());
+    writesFailing_ = true;
   }
+  if (options_.syncInterval.count() > 0)
+    follower_ = std::make_unique<Follower>(options_.syncInterval, [this] { boards_.CatchUp(); });
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {

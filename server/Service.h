@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "server/Follower.h"
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
 #include "server/PlayerCache.h"
@@ -90,6 +92,8 @@ class Service {
   // Set when a write failed for lack of space, cleared when one goes through again; the
   // health check says "degraded" meanwhile.
   std::atomic<bool> writesFailing_ = false;
+  // Last: stopped before the parts it catches up.
+  std::unique_ptr<Follower> follower_;
 };
 
 }  // namespace server

@@ -167,6 +167,15 @@ class Transaction {
   bool done_ = false;
 };
 
+// Takes count sequence numbers in the writing transaction; the first of them. Writers
+// take turns (BEGIN IMMEDIATE), so numbers are seen in the order they were given.
+std::int64_t TakeSeq(Connection& c, std::int64_t count) {
+  Query q(c, "UPDATE counters SET value = value + ? WHERE name = 'score_seq' RETURNING value");
+  q.Bind(count);
+  if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
+  return q.Int(0) - count + 1;
+}
+
 // Each migration takes the schema from the version before it to its own version.
 const char* const kMigrations[] = {
     // 1: players, boards, configuration, events.
@@ -185,6 +194,9 @@ const char* const kMigrations[] = {
     // 2: events carry the game's id, each stored once.
     "ALTER TABLE events ADD COLUMN event_id TEXT;"
     "CREATE UNIQUE INDEX events_by_id ON events (event_id) WHERE event_id IS NOT NULL;",
+    // 3: a rename takes a sequence number, so that every instance hears of it.
+    "ALTER TABLE players ADD COLUMN name_seq INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX players_by_name_seq ON players (name_seq) WHERE name_seq > 0;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -268,8 +280,21 @@ std::optional<PlayerRecord> SqliteStore::FindPlayerByTokenHash(const std::string
 
 bool SqliteStore::RenamePlayer(const std::string& playerId, const std::string& displayName) {
   return impl_->With([&](Connection& c) {
-    Query(c, "UPDATE players SET display_name = ? WHERE id = ?").Bind(displayName).Bind(playerId).Run();
-    return sqlite3_changes(c.Db()) > 0;
+    Transaction tx(c, true);
+    bool known = false;
+    {
+      Query q(c, "SELECT 1 FROM players WHERE id = ?");
+      q.Bind(playerId);
+      known = q.Step();
+    }
+    if (!known) return false;
+    Query(c, "UPDATE players SET display_name = ?, name_seq = ? WHERE id = ?")
+        .Bind(displayName)
+        .Bind(TakeSeq(c, 1))
+        .Bind(playerId)
+        .Run();
+    tx.Commit();
+    return true;
   });
 }
 
@@ -295,54 +320,69 @@ std::vector<PlayerRecord> SqliteStore::SearchPlayers(const std::string& text, in
   });
 }
 
-SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
-                                      std::int64_t value) {
+std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUpload>& uploads) {
   return impl_->With([&](Connection& c) {
     Transaction tx(c, true);
-    SubmitResult result;
-    bool stored = false;
-    {
-      Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
-      q.Bind(board).Bind(playerId);
-      if (q.Step()) {
-        stored = true;
-        result.value = q.Int(0);
-        result.seq = q.Int(1);
+    std::vector<SubmitResult> results;
+    results.reserve(uploads.size());
+    for (const auto& upload : uploads) {
+      SubmitResult result;
+      bool stored = false;
+      {
+        Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
+        q.Bind(upload.board).Bind(upload.playerId);
+        if (q.Step()) {
+          stored = true;
+          result.value = q.Int(0);
+          result.seq = q.Int(1);
+        }
+      }
+      if (!stored || result.value < upload.value) {
+        result = SubmitResult{upload.value, TakeSeq(c, 1), true};
+        Query(c,
+              "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
+            .Bind(upload.board)
+            .Bind(upload.playerId)
+            .Bind(result.value)
+            .Bind(result.seq)
+            .Run();
+      }
+      results.push_back(result);
+    }
+    tx.Commit();
+    // An earlier upload of the same player in the batch answers the best the batch left.
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+      for (std::size_t later = i + 1; later < uploads.size(); ++later) {
+        if (uploads[later].board == uploads[i].board && uploads[later].playerId == uploads[i].playerId &&
+            results[later].seq > results[i].seq) {
+          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved};
+        }
       }
     }
-    if (stored && result.value >= value) return result;  // not better: nothing to write
-    std::int64_t seq = 0;
-    {
-      Query q(c, "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value");
-      if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
-      seq = q.Int(0);
-    }
-    Query(c,
-          "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
-          "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
-        .Bind(board)
-        .Bind(playerId)
-        .Bind(value)
-        .Bind(seq)
-        .Run();
-    tx.Commit();
-    return SubmitResult{value, seq, true};
+    return results;
   });
 }
 
-std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq,
-                                                 const std::vector<std::int64_t>& alsoSeqs, int limit) {
+std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, int limit) {
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
-    Query q(c,
-            // Two index searches: with an OR the planner walks the whole index instead.
-            "SELECT board, player_id, value, seq FROM scores WHERE seq > ?1 UNION ALL "
-            "SELECT board, player_id, value, seq FROM scores WHERE seq IN (SELECT value FROM json_each(?2)) "
-            "AND seq <= ?1 "
-            "ORDER BY seq LIMIT ?3");
-    q.Bind(afterSeq).Bind(nlohmann::json(alsoSeqs).dump()).Bind(std::int64_t{limit});
+    Query q(c, "SELECT board, player_id, value, seq FROM scores WHERE seq > ? ORDER BY seq LIMIT ?");
+    q.Bind(afterSeq).Bind(std::int64_t{limit});
     while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
     return rows;
+  });
+}
+
+std::vector<NameChange> SqliteStore::NamesChanged(std::int64_t afterSeq, int limit) {
+  return impl_->With([&](Connection& c) {
+    std::vector<NameChange> changes;
+    Query q(c,
+            "SELECT id, display_name, name_seq FROM players WHERE name_seq > ? AND name_seq > 0 "
+            "ORDER BY name_seq LIMIT ?");
+    q.Bind(afterSeq).Bind(std::int64_t{limit});
+    while (q.Step()) changes.push_back({q.Text(0), q.Text(1), q.Int(2)});
+    return changes;
   });
 }
 
@@ -356,9 +396,7 @@ std::vector<ScoreRow> SqliteStore::RemoveScores(const std::string& playerId) {
       while (q.Step()) rows.push_back({q.Text(0), playerId, -1, 0});
     }
     for (auto& row : rows) {
-      Query q(c, "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value");
-      if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
-      row.seq = q.Int(0);
+      row.seq = TakeSeq(c, 1);
       Query(c, "UPDATE scores SET value = -1, seq = ? WHERE board = ? AND player_id = ?")
           .Bind(row.seq)
           .Bind(row.board)
@@ -387,6 +425,20 @@ void SqliteStore::SaveConfig(const std::map<std::string, std::string>& config) {
       Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
     tx.Commit();
     return 0;
+  });
+}
+
+bool SqliteStore::SaveConfigIfNone(const std::map<std::string, std::string>& config) {
+  return impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    {
+      Query q(c, "SELECT 1 FROM config LIMIT 1");
+      if (q.Step()) return false;
+    }
+    for (const auto& [key, value] : config)
+      Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
+    tx.Commit();
+    return true;
   });
 }
 

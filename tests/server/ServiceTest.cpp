@@ -1,6 +1,9 @@
 // The interface as the game's clients and the operator use it, against both stores.
 
+#include <atomic>
 #include <ctime>
+#include <latch>
+#include <thread>
 
 #include "ServiceFixture.h"
 #include "server/RemoteConfig.h"
@@ -365,6 +368,62 @@ TEST_P(ServiceOnStore, LimitsEventsWithoutATokenPerAddress) {
   EXPECT_FALSE(limited.raw.headers.empty());
   EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).status,
             202);  // a player's batches are not counted here
+}
+
+// Instances starting together on a new database each offer the starting configuration:
+// exactly one stores it, and none fails.
+TEST_P(ServiceOnStore, StoresAConfigurationOfferedByManyAtOnceExactlyOnce) {
+  store->SaveConfig({});  // as a new database: no configuration yet
+  constexpr int kInstances = 6;
+  std::vector<std::unique_ptr<server::Store>> stores;
+  for (int i = 0; i < kInstances; ++i) stores.push_back(server::OpenStore(Db(), 1));
+  std::latch start(kInstances);
+  std::atomic<int> stored{0}, failed{0};
+  std::vector<std::thread> instances;
+  for (int i = 0; i < kInstances; ++i) {
+    instances.emplace_back([&, i] {
+      start.arrive_and_wait();
+      try {
+        stored +=
+            stores[static_cast<std::size_t>(i)]->SaveConfigIfNone({{"other", "1," + std::to_string(i)}});
+      } catch (const std::exception& e) {
+        ++failed;
+        ADD_FAILURE() << e.what();
+      }
+    });
+  }
+  for (auto& t : instances) t.join();
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(store->LoadConfig().size(), 1u);
+}
+
+// The store writes a batch of uploads in one transaction: each player keeps its best,
+// every upload of a player answers the best the batch left, and each write has a number
+// of its own that a follower reading on from the highest seen finds.
+TEST_P(ServiceOnStore, ABatchOfUploadsKeepsEachPlayersBestAndNumbersEachWrite) {
+  const auto a = Register("A"), b = Register("B");
+  ASSERT_EQ(Upload(b, "best_score", 50).status, 200);
+  const auto seen = store->ScoresChanged(0, 100);
+  ASSERT_EQ(seen.size(), 1u);
+  const auto results = store->SubmitScores({{"best_score", a.id, 10},
+                                            {"best_score", b.id, 40},
+                                            {"best_score", a.id, 30},
+                                            {"max_area", a.id, 5},
+                                            {"best_score", a.id, 20}});
+  ASSERT_EQ(results.size(), 5u);
+  for (const std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(results[i].value, 30) << i;
+  EXPECT_EQ(results[0].seq, results[2].seq);
+  EXPECT_EQ(results[1].value, 50);  // lower than the stored best: nothing written
+  EXPECT_FALSE(results[1].improved);
+  EXPECT_EQ(results[1].seq, seen[0].seq);
+  EXPECT_EQ(results[3].value, 5);
+  EXPECT_NE(results[3].seq, results[0].seq);
+  const auto changed = store->ScoresChanged(seen[0].seq, 100);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_LT(changed[0].seq, changed[1].seq);
+  for (const auto& row : changed) EXPECT_GT(row.seq, seen[0].seq);
+  EXPECT_EQ(Call("GET", "/v1/boards/best_score/top").body["entries"][0]["value"], 50);
 }
 
 TEST_P(ServiceOnStore, OperatorRemovesACheatersEntries) {
