@@ -67,6 +67,7 @@ void GameScene::AddSpawners(const Tunables& t) {
   AddTimedSpawner<3>(scene, t, content->special[1], collectablePools);
   AddTimedSpawner<4>(scene, t, content->special[2], collectablePools);
   AddTimedSpawner<5>(scene, t, content->special[3], collectablePools);
+  if (lifecycle) lifecycle->specialPools.assign(collectablePools.begin() + 1, collectablePools.end());
 }
 
 std::optional<std::string> GameScene::AddPlayer(const Tunables& t) {

@@ -81,6 +81,7 @@ void GameScene::AddSoakTools() {
     auto& checker = scene.CreateObject("InvariantChecker")
                         .AddComponent<InvariantChecker>(*gameManager, *enemySpawner, *generator);
     checker.playerSpawner = playerSpawner;
+    checker.specialPools.assign(collectablePools.begin() + 1, collectablePools.end());
   }
   if (config.autoplay) {
     scene.CreateObject("AutoPlayer")

@@ -32,9 +32,16 @@ void PressFromScript(engine::Scene& scene, const std::string& handler);
 void LogState(GameScene& game);
 
 // For the `read` script action: the text of the first label shown on the screen whose
-// object has this name, as a log line `read NAME: TEXT`. "Screen/label" looks for the
-// label under the object named Screen (names repeat across screens).
+// object has this name, as a log line `read NAME: TEXT`; for an image without a label
+// (a bar), its fill amount, `read NAME: fill=0.40`. "Screen/label" looks for the label
+// under the object named Screen (names repeat across screens).
 void LogLabel(GameScene& game, const std::string& name);
+
+// For the `rect` script action: where the first UI object shown with this name is drawn,
+// its own scale and its parents' taken in, as a log line
+// `rect NAME: LEFT BOTTOM RIGHT TOP` in screen pixels (origin bottom-left), or
+// `rect NAME: not on screen`. Names as for `read`.
+void LogRect(GameScene& game, const std::string& name);
 
 // For the `service` script action: sends one request to the game's online services and,
 // when its answer arrives, writes a log line `service WHAT: ...` (for tests to read).

@@ -41,6 +41,7 @@ void InvariantChecker::OnHealth(const game::UpdateHealth& record) {
 
 void InvariantChecker::OnEnemiesSpawned(const game::EnemiesSpawned&) {
   towerCellReported = false;
+  strayReported = false;
   const auto& list = enemies.spawnedEnemies;
   for (std::size_t i = 0; i < list.size(); ++i)
     for (std::size_t j = i + 1; j < list.size(); ++j)
@@ -88,8 +89,29 @@ void InvariantChecker::CheckActorsOffTowers() {
     if (enemy->ActiveInHierarchy() && onTower(*enemy)) return;
 }
 
+// A special collectable stands on a free cell of the build on show: one placed for
+// another grid (a run that ended, a world that was replaced) may stand outside this
+// one or on a tower.
+void InvariantChecker::CheckSpecialsOnFreeCells() {
+  if (strayReported) return;
+  const std::vector<engine::Vec3>& free = generator.ValidPositionList();
+  for (const auto* pool : specialPools)
+    for (const engine::GameObject* special : *pool) {
+      if (!special->ActiveInHierarchy()) continue;
+      const engine::Vec3 p = special->GetTransform().Position();
+      if (std::any_of(free.begin(), free.end(), [&](engine::Vec3 cell) { return SameCell(p, cell); }))
+        continue;
+      spdlog::error(
+          "Invariant broken: a special collectable on show off the free cells ({} at {:.2f}, {:.2f})",
+          special->Name(), p.x, p.z);
+      strayReported = true;
+      return;
+    }
+}
+
 void InvariantChecker::LateUpdate() {
   CheckActorsOffTowers();
+  CheckSpecialsOnFreeCells();
   const double now = GetScene().GetTime().Now();
   if (now < nextPlayerCount) return;
   nextPlayerCount = now + 0.5;

@@ -57,6 +57,13 @@ void RunLifecycleChecker::LateUpdate() {
   if (animalOnField && !isAnimalReported) AfterTheRun("an animal on the field");
   isAnimalReported = animalOnField;
 
+  bool specialOnShow = false;
+  for (const auto* pool : specialPools)
+    for (const engine::GameObject* special : *pool)
+      specialOnShow = specialOnShow || (!isRunInPlay && special->ActiveInHierarchy());
+  if (specialOnShow && !isSpecialReported) AfterTheRun("a special collectable on show");
+  isSpecialReported = specialOnShow;
+
   if (!screens) return;
   std::string shown;
   int count = 0;

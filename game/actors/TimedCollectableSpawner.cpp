@@ -86,6 +86,10 @@ void TimedCollectableSpawner::GetValidPositions(const ReadyToSpawnCarrots& recor
 }
 
 void TimedCollectableSpawner::SetNextAppearance(const CollectableNextAppearance& record) {
+  // New marks come only when a run ends (a reset) or another is taken from the save:
+  // what the old run placed, still waiting to show or on show, goes with it, so none
+  // turns up over the game over screen or in the next world at a cell of the old grid.
+  EndShows();
   // A load brings the saved marks; a reset brings zeros, which draw a fresh mark.
   const std::vector<int>& marks = record.collectableNextAppearanceList;
   int a = listIndex < marks.size() ? marks[listIndex] : 0;
@@ -136,6 +140,12 @@ void TimedCollectableSpawner::ItemCollected(const Record& record) {
   engine::GameObject* obj = record.obj;
   if (std::find(spawnedCarrots.begin(), spawnedCarrots.end(), obj) != spawnedCarrots.end())
     obj->SetActive(false);
+}
+
+void TimedCollectableSpawner::EndShows() {
+  // The spawner's only routines are the delayed shows.
+  StopAllCoroutines();
+  for (engine::GameObject* c : spawnedCarrots) c->SetActive(false);
 }
 
 void TimedCollectableSpawner::RemoveActiveItems(const ReadyToReGenerateWorld&) {

@@ -4,8 +4,9 @@
 // count of normal carrots reaches the kind's mark: one pooled instance is moved to a
 // random free cell at once and shown after a delay; the mark then moves on by a random
 // gap. The mark is published in CollectableNextAppearanceData so that a saved game
-// keeps it, and taken back from CollectableNextAppearance on load and reset. One per
-// kind in the game scene; it owns that kind's pool.
+// keeps it, and taken back from CollectableNextAppearance on load and reset, which
+// also end the shows of the run before. One per kind in the game scene; it owns that
+// kind's pool.
 
 #include <cstddef>
 #include <vector>
@@ -65,6 +66,8 @@ class TimedCollectableSpawner final : public engine::Component {
   void SetMark(int value);
   [[nodiscard]] int DrawGap();
   engine::Routine SpawnAfterSec(engine::GameObject* instance);
+  // Cancels every show still waiting out its delay and hides every shown instance.
+  void EndShows();
 
   int kind;
   std::size_t listIndex;  // the kind's entry in the saved marks

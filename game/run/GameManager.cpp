@@ -126,6 +126,7 @@ void GameManager::CalculateScore1(const CollectableCollected& record) {
                   .bonusScore = bonusScore,
                   .fillAmount = RoundTo2(static_cast<float>(SaturatingAdd(f, 1)) / static_cast<float>(t))});
   eventManager->FireEvent(DeactivateCollectedNormalCollectable{.obj = record.obj});
+  PublishScoreFill();
 }
 
 void GameManager::CalculateScore2(const Collectable2Collected& record) {
@@ -173,8 +174,8 @@ void GameManager::RecordComboScore(engine::Vec3 position) {
 
 engine::Routine GameManager::ComboTimer() {
   co_await engine::WaitForSeconds{comboPeriod};
-  // A game over does not stop this: a chain running then pays into the reset run
-  // (a return home does stop it).
+  // The end of a run (game over, going home) stops this: a chain still counting then
+  // belongs to the run that ended and must not pay into the next one.
   comboTimer = {};
   bonusScore = SaturatingAdd(bonusScore, comboScore);
   if (comboScore > 0) {
@@ -224,6 +225,7 @@ void GameManager::PlayerHitByEnemy(const EnemyHit&) {
   UiUpdatedStaticValues::attempts += 1;
   if (health <= 0) {
     isRunEnded = true;
+    DropCombo();
     eventManager->FireEvent(UpdateHealth{.health = 0, .fillAmount = 0});
     SaveScore();
     ResetValues(true);
@@ -281,8 +283,17 @@ void GameManager::InitializeData() {
   UiUpdatedStaticValues::currentHealth = initialhealth;
 }
 
+void GameManager::PublishScoreFill() {
+  // What the score bar fills to when it slides in with the game screen.
+  UiUpdatedStaticValues::scoreFill =
+      scoreAddedToNextTarget > 0
+          ? RoundTo2(static_cast<float>(fillScore) / static_cast<float>(scoreAddedToNextTarget))
+          : 0;
+}
+
 void GameManager::UpdateWidgetsWithNewValues() {
   UiUpdatedStaticValues::currentHealth = health;
+  PublishScoreFill();
   eventManager->FireEvent(UpdateHealth{
       .health = health, .fillAmount = RoundTo2(static_cast<float>(health) / static_cast<float>(maxHealth))});
   eventManager->FireEvent(UpdateLevel{.level = currentLevel});
@@ -416,12 +427,17 @@ void GameManager::ResetValues(bool isGameOver) {
   }
 }
 
+void GameManager::DropCombo() {
+  // A chain still counting belongs to the run that ends: paid later, it would land in
+  // the next run (the saved one on show, or a fresh one).
+  if (comboTimer) StopCoroutine(comboTimer);
+  comboTimer = {};
+  comboScore = 0;
+}
+
 void GameManager::GoingHome() {
   isRunEnded = true;
-  // A chain still counting belongs to the run being left: paid later, it would land
-  // in the run on show (the saved one, or a fresh one).
-  if (comboTimer) StopCoroutine(comboTimer);
-  comboScore = 0;
+  DropCombo();
   isLoadGame = playLaterData.has_value();
   ResetValues(false);
 }

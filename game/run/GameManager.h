@@ -115,12 +115,15 @@ class GameManager final : public engine::Component {
   void UpdateOnGoingWorldAndGridX(const std::string& id, int width);
   void InitializeData();
   void UpdateWidgetsWithNewValues();
+  void PublishScoreFill();
   void EnsureWorld(const std::string& id);
   // Lifecycle.
   void StepsBeforeBuildAWorldWithDiskData();
   void SetValuesFromDisk(bool load);
   void ResetValues(bool isGameOver);
   void GoingHome();
+  // Stops a combo still counting without paying it.
+  void DropCombo();
   void SaveScore();
   [[nodiscard]] bool CheckWhetherNewWorldUnlockedOrNot() const;
   void LoadFromDiskAndBuild();

@@ -271,6 +271,12 @@ void DialogScreenSript::DeleteScreenshot(std::string_view analyticsKey) {
 
 void DialogScreenSript::BtnNoClicked() {
   DeleteScreenshot(Logger::DELETE_SS);
+  // From the game over screen this is the way home after a run: it must end that run
+  // as going home does (reset, the world for home rebuilt), not only show the menu.
+  if (isFromGameOver && uiEventManager) {
+    uiEventManager->FireEvent(GoToHome{.comingFrom = screenID, .ignoreModule = 0});
+    return;
+  }
   MoveOn(S::HOME);
 }
 

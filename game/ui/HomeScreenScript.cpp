@@ -114,7 +114,12 @@ void HomeScreenScript::Start() {
     StartCoroutine(NewVersionReminder());
 }
 
-void HomeScreenScript::OnDisable() { Show(objProgressAvail, false); }
+void HomeScreenScript::OnDisable() {
+  Show(objProgressAvail, false);
+  // The disarm routine ends with the screen: left armed, one tap on a later visit
+  // would quit at once.
+  isExitCommand = false;
+}
 
 void HomeScreenScript::BtnStartGameClicked() {
   if (isFreezeUI) return;
@@ -338,8 +343,7 @@ engine::Routine HomeScreenScript::ExitHintRoutine() {
 
 engine::Routine HomeScreenScript::ExitDisarmRoutine() {
   co_await engine::WaitForSeconds{3.0f};
-  // Routines end with the screen, so leaving home within the 3 s keeps the button armed.
-  if (GetGameObject().ActiveInHierarchy()) isExitCommand = false;
+  isExitCommand = false;
 }
 
 engine::Routine HomeScreenScript::NewVersionReminder() {

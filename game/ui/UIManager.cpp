@@ -361,8 +361,10 @@ void UIManager::MoveScoreAndHealthBar(bool hide) {
   const float healthShare = Shared::maxHealth > 0 ? static_cast<float>(Shared::currentHealth) /
                                                         static_cast<float>(Shared::maxHealth)
                                                   : 0;
+  // The score fill settles on the run's progress: a continued run is part of the way.
   if (imgScoreFill)
-    barsSequence.Append(engine::TweenFill(t, *imgScoreFill, 0.0f, 2.0f).SetEase(engine::Ease::OutBack));
+    barsSequence.Append(
+        engine::TweenFill(t, *imgScoreFill, Shared::scoreFill, 2.0f).SetEase(engine::Ease::OutBack));
   if (imgHealthFill) {
     engine::Tween fill =
         engine::TweenFill(t, *imgHealthFill, healthShare, 2.0f).SetEase(engine::Ease::OutBack);

@@ -450,18 +450,20 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   const std::string url = fake.Start();
   Game game;
   WriteBest(game, 300, 4);
-  // The way out (20 game seconds) comes long before the reports' deadline (20 real
-  // seconds): a headless run at 20 frames a second runs far faster than the clock.
+  // The upload's dialog gives up after half a game second; its requests may take their
+  // time (the flow's own limit is set far out), so they are still out when the player,
+  // back on Achievements, opens the leaderboard.
   const char* script = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnUploadClicked
 7.1 service wait
-31.5 press BtnLeaderBoardClicked
-31.6 service wait 30
-33 state
+11.7 press BtnLeaderBoardClicked
+11.8 service wait 30
+13 state
 )";
-  const scenario::Run run = game.Play(script, {"--seconds", "34", "--frame-dt", "0.05", "--services", url,
-                                               "--set", "DialogScreenSript.loadingWayOutSeconds=20"});
+  const scenario::Run run = game.Play(script, {"--seconds", "14", "--frame-dt", "0.05", "--services", url,
+                                               "--set", "DialogScreenSript.loadingWayOutSeconds=0.5", "--set",
+                                               "GooglePlayGamesServices.flowSeconds=600"});
   {
     std::lock_guard lock(mutex);
     released = true;
@@ -475,7 +477,10 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   EXPECT_FALSE(Has(messages, "Leaderboard updated Successfully"));
   const auto results = run.Events("LeaderboardUploadResult");
   ASSERT_EQ(results.size(), 1U);
-  EXPECT_EQ(results[0]["fields"]["isSuccess"], true);
+  std::string serviceLog;
+  for (const std::string& line : run.LogLines())
+    if (line.starts_with("Games service")) serviceLog += line + "\n";
+  EXPECT_EQ(results[0]["fields"]["isSuccess"], true) << serviceLog;
   EXPECT_EQ(ReadSave(game, "syslbs.fox"), (json{{"uploadedBestScore", 300}, {"UploadedMaxLevel", 4}}));
 }
 

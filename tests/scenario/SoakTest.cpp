@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -61,6 +62,40 @@ TEST(Soak, TheBotWandersThroughEveryScreenAndNoScreenRuleBreaks) {
         << "screen " << id << " never shown";
   EXPECT_GT(run.Events("ScreenShotCaptured").size(), 0u);
   EXPECT_GT(run.Events("BuildStaticWorld").size(), 0u) << "a podium raised";
+}
+
+// The bot plays while the player presses Save and Continue every half second, and goes
+// home now and then, so that saves are continued from the home screen, replaced, lost
+// at game overs (one hit ends a run here) and refused when there is none: no broken
+// invariant, no error, no leak. FERNHOLLOW_SOAK_SECONDS makes it longer (1800 by hand).
+TEST(Soak, SaveAndContinuePressedEveryHalfSecondKeepEveryRuleOfTheRun) {
+  const char* env = std::getenv("FERNHOLLOW_SOAK_SECONDS");
+  const int seconds = env ? std::atoi(env) : 300;
+  std::string script;
+  for (int tick = 1; tick <= seconds * 2; ++tick) {
+    const std::string at = std::to_string(tick * 0.5);
+    script += at + " press BtnSaveClicked\n" + at + " press BtnLoadGameClicked\n";
+    if (tick % 37 == 0) script += at + " press btnHomeClicked\n";
+  }
+  scenario::Game game;
+  game.environment = {"HOME=" + (game.DataFolder() / "home").string(), "XDG_CONFIG_HOME="};
+  const auto run = game.Play(
+      script, {"--autoplay", "--check-invariants", "--seed", "4", "--seconds", std::to_string(seconds),
+               "--set", "GameManager.initialhealth=1", "--set", "GameManager.maxHealth=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  for (const auto& line : run.trace)
+    if (line.contains("log")) {
+      EXPECT_NE(line["level"], "error") << line["log"];
+    }
+  std::map<std::string, int> messages;
+  for (const std::string& m : run.Messages()) ++messages[m];
+  int continues = 0;
+  for (const auto& start : run.Events("StartOrLoadGameFromGameManager"))
+    continues += start["fields"]["isLoadGame"] == true;
+  EXPECT_GT(messages["Progress saved !"], 0);
+  EXPECT_GT(continues, 0) << "a save continued from the home screen";
+  EXPECT_GT(messages["All Progress Lost !"], 0) << "a save lost at a game over";
+  EXPECT_GT(messages["No Progress saved. Nothing to Load"], 0) << "a continue refused";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void UiUpdatedStaticValues::ResetToInitialValues() {
   playLaterArea = 0;
   isMute = false;
   currentHealth = 0;
+  scoreFill = 0;
   maxHealth = 0;
   isMovablePlatform = true;
   totalFPSofAllAreas = 0;

@@ -25,6 +25,7 @@ class UiUpdatedStaticValues {
   static inline bool isMute = false;                  // sounds muted
   static inline int currentHealth = 0;
   static inline int maxHealth = 0;
+  static inline float scoreFill = 0;            // the run's progress toward the area's target, 0..1
   static inline bool isMovablePlatform = true;  // enemies may move (false while a podium scene shows)
   static inline int totalFPSofAllAreas = 0;     // sum of the frame rates measured per area of the run
   static inline std::string currentGameResolution = "0";  // width, " * ", height

@@ -1,5 +1,6 @@
 // The run-lifecycle invariants of --check-invariants: what counts as happening after
-// a run ended, and two screens on show, each reported once.
+// a run ended (a special collectable on show too), and two screens on show, each
+// reported once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,25 @@ TEST(RunLifecycleChecker, TwoScreensOnShowAreReportedOnceWhileTheyLast) {
   shell.allScreens[2]->SetActive(true);
   for (int i = 0; i < 5; ++i) s.scene.RunFrame(0.02f);
   EXPECT_EQ(log.Lines("error"), std::vector<std::string>{"Invariant broken: screens 0,2 on show at once"});
+}
+
+TEST(RunLifecycleChecker, ASpecialCollectableOnShowIsReportedOnceWhenNoRunIsInPlay) {
+  test_support::LogCapture log;
+  CheckerScene s;
+  engine::GameObject& special = s.scene.CreateObject("Golden Carrot");
+  const std::vector<engine::GameObject*> pool = {&special};
+  s.checker->specialPools = {&pool};
+  s.Play("S");
+  s.scene.RunFrame(0.02f);
+  EXPECT_TRUE(log.Lines("error").empty()) << "on show in a run";
+  s.Play("O");
+  for (int i = 0; i < 3; ++i) s.scene.RunFrame(0.02f);
+  EXPECT_EQ(log.Lines("error"),
+            std::vector<std::string>{"Invariant broken: a special collectable on show with no run in play "
+                                     "(after a game over or going home)"});
+  special.SetActive(false);
+  s.scene.RunFrame(0.02f);
+  EXPECT_EQ(log.Lines("error").size(), 1u);
 }
 
 }  // namespace

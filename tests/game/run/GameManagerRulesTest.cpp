@@ -190,14 +190,15 @@ TEST_F(GameManagerRules, HitsCostHealthAndTheLastEndsTheRun) {
             (std::vector<int>{0, 0, 0, 0}));
 }
 
-TEST_F(GameManagerRules, AComboRunningAtGameOverPaysIntoTheNextRun) {
+TEST_F(GameManagerRules, AComboRunningAtGameOverEndsWithTheRun) {
   Start(1, 5);
   Collect();
   Collect();  // chain of two: +5 pending
   bus->FireEvent(game::EnemyHit{});
   EXPECT_EQ(gm->BonusScore(), 0);
+  EXPECT_EQ(gm->ComboScore(), 0);
   Wait(1.3f);
-  EXPECT_EQ(gm->BonusScore(), 5);
+  EXPECT_EQ(gm->BonusScore(), 0) << "the ended run's chain never pays into the next";
 }
 
 }  // namespace

@@ -218,10 +218,11 @@ TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {
   EXPECT_TRUE(Shared::screenShotImageURL.empty());
   EXPECT_EQ(s.analytics.Lines(), (std::vector<std::string>{"screenshot | share_ss | Screenshot Gameover "}));
 
-  // No after Yes: the shared file stays, the dialog still says so and goes home.
+  // No after Yes: the shared file stays, the dialog still says so and goes home, the
+  // way that ends the run behind the game over screen.
   s.heard.clear();
   ASSERT_TRUE(s.Press("BtnNoClicked"));
-  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Screenshot Removed", "ShowNewScreen 7 -> 0"}));
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Screenshot Removed", "GoToHome 7"}));
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 

@@ -209,13 +209,17 @@ TEST(HomeScreen, PowerQuitsOnASecondTapWithinThreeSeconds) {
     EXPECT_TRUE(h.screens.empty());
   }
   {
-    // Leaving home within the 3 s keeps the button armed: the next tap quits at once.
+    // Leaving home within the 3 s disarms it: a tap on a later visit only arms it again.
     HomeScene h;
     h.Open();
     h.home->BtnPowerClicked();
     h.root->SetActive(false);
     h.Run(4.0f);
     h.Open();
+    EXPECT_FALSE(h.home->IsExitCommand());
+    h.home->BtnPowerClicked();
+    EXPECT_TRUE(h.screens.empty());
+    h.Run(0.5f);
     h.home->BtnPowerClicked();
     EXPECT_EQ(h.screens, (Screens{{S::HOME, -1}}));
   }

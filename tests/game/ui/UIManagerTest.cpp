@@ -252,6 +252,12 @@ TEST(UIManager, TheGameScreenSlidesTheBarsInThenPlaysTheFills) {
   shell.Run(0.5f);
   EXPECT_FLOAT_EQ(m.scoreBar->anchoredPosition.y, kUp);
   EXPECT_FLOAT_EQ(m.healthBar->anchoredPosition.y, kUp);
+
+  // A run part of the way to its target (a continued one): the score fill settles there.
+  Shared::scoreFill = 0.4f;
+  shell.Show(S::GAMEOVER, S::GAME);
+  shell.Run(3.0f);
+  EXPECT_FLOAT_EQ(m.imgScoreFill->fillAmount, 0.4f);
 }
 
 TEST(UIManager, ARedAlertShowsForThreeSecondsAndAHalfAndWhatComesMeanwhileWaitsItsTurn) {
