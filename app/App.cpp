@@ -47,7 +47,7 @@ int Fail(const std::string& message, int code = 2) {
 // A file the run was asked to write (--trace) could not be written whole.
 constexpr int kExitOutputLost = 4;
 // A replay given to --replay is of another build or content, or damaged.
-constexpr int kExitReplayRefused = 3;
+constexpr int kExitReplayRefused = 5;
 // The largest replay read: hours of play are a few megabytes.
 constexpr std::size_t kMaxReplayBytes = 64u << 20;
 

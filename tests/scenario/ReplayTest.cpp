@@ -284,7 +284,7 @@ TEST(Replay, ReplaysOfAnotherBuildOtherContentOrDamagedAreRefused) {
     EXPECT_EQ(verified.line["ok"], false) << c.name;
     EXPECT_EQ(verified.line["reason"], c.reason) << c.name << ": " << verified.line.dump();
     const scenario::Run refused = game.Play("", {"--replay", path.string()});
-    EXPECT_EQ(refused.exitCode, 3) << c.name;
+    EXPECT_EQ(refused.exitCode, 5) << c.name;
     EXPECT_NE(refused.stderrText.find(c.told), std::string::npos) << c.name << ": " << refused.stderrText;
     EXPECT_TRUE(refused.trace.empty()) << c.name << ": nothing was played";
   }
