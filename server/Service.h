@@ -59,9 +59,6 @@ struct ServiceOptions {
   // Batches of analytics events sent without a token, per address.
   double anonymousEventsPerAddress = 1;
   double anonymousEventBurst = 20;
-  // How long a display name read for a board page is reused before it is read again: a
-  // rename on another instance shows on this one's pages within this time.
-  std::chrono::milliseconds nameCacheTtl{10000};
   std::string adminToken;                            // empty: the operator's interface is closed
   std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
 };
