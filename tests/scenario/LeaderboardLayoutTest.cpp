@@ -96,15 +96,21 @@ struct Shape {
 };
 constexpr std::array<Shape, 4> kShapes = {{{540, 960}, {1080, 2340}, {1280, 720}, {1080, 1920}}};
 
-// Home, Achievements, the leaderboard; once the podium's labels have grown, where they are.
-std::string PodiumScript() {
-  std::string script = "2.5 press BtnAchievementsClicked\n7 press BtnLeaderBoardClicked\n40 read txtCount\n";
-  for (int k = 1; k <= 10; ++k)
-    script += "40 rect imgName" + std::to_string(k) + "\n40 rect txtName" + std::to_string(k) + "\n";
+// Home, Achievements, the leaderboard; once the table and the podium's labels have
+// grown, where they are.
+std::string LeaderboardScript() {
+  std::string script =
+      "2.5 press BtnAchievementsClicked\n7 press BtnLeaderBoardClicked\n40 read txtCount\n"
+      "40 rect LeaderboardScreen/Panel\n40 rect LeaderboardScreen/btnHome\n40 rect "
+      "LeaderboardScreen/txtCount\n";
+  for (int k = 1; k <= 10; ++k) {
+    const std::string n = std::to_string(k);
+    script += "40 rect imgName" + n + "\n40 rect txtName" + n + "\n40 rect row" + n + "\n";
+  }
   return script;
 }
 
-TEST(LeaderboardLayout, PodiumLabelsKeepApartAndOnTheScreenAtEveryShape) {
+TEST(LeaderboardLayout, RowsAndPodiumLabelsKeepApartAndOnTheScreenAtEveryShape) {
   Game game;
   FillBoard(game);
   // The remote configuration (the fetch limit) is fetched in a first launch.
@@ -115,22 +121,41 @@ TEST(LeaderboardLayout, PodiumLabelsKeepApartAndOnTheScreenAtEveryShape) {
     SCOPED_TRACE(size);
     std::vector<std::string> args = shape.Args();
     args.insert(args.end(), {"--seconds", "41"});
-    const scenario::Run run = game.Play(PodiumScript(), args);
+    const scenario::Run run = game.Play(LeaderboardScript(), args);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const std::vector<std::string> counter = run.LogLinesAfter("read txtCount: ");
     ASSERT_EQ(counter, (std::vector<std::string>{"< <b>1 - 10</b> of <b>10</b> >"}));
     const std::map<std::string, Box> rects = Rects(run);
+    const auto w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    // The board: rows of at least 3% of the screen's height, on the screen, in the panel.
+    for (const char* part :
+         {"LeaderboardScreen/Panel", "LeaderboardScreen/btnHome", "LeaderboardScreen/txtCount"})
+      ASSERT_TRUE(rects.contains(part)) << part;
+    const Box panel = rects.at("LeaderboardScreen/Panel");
+    EXPECT_TRUE(panel.Inside(w, h)) << panel;
+    for (int k = 1; k <= 10; ++k) {
+      const std::string row = "row" + std::to_string(k);
+      ASSERT_TRUE(rects.contains(row)) << row;
+      const Box band = rects.at(row);
+      EXPECT_GE(band.top - band.bottom, 0.03f * h) << row << ": " << band;
+      EXPECT_TRUE(band.left >= panel.left && band.right <= panel.right && band.bottom >= panel.bottom &&
+                  band.top <= panel.top)
+          << row << ": " << band << " in " << panel;
+    }
     std::vector<Box> plates;
     for (int k = 1; k <= 10; ++k) {
       const std::string n = std::to_string(k);
       ASSERT_TRUE(rects.contains("imgName" + n) && rects.contains("txtName" + n)) << "label " << n;
       const Box plate = rects.at("imgName" + n);
       const Box label = rects.at("txtName" + n);
-      EXPECT_TRUE(plate.Inside(static_cast<float>(shape.width), static_cast<float>(shape.height)))
-          << "plate " << n << ": " << plate;
+      EXPECT_TRUE(plate.Inside(w, h)) << "plate " << n << ": " << plate;
       // The label (whose text is cut to its width) lies across its plate.
       EXPECT_GE(label.left, plate.left) << n;
       EXPECT_LE(label.right, plate.right) << n;
+      // The names stand clear of the board, its counter and its home button.
+      for (const char* part :
+           {"LeaderboardScreen/Panel", "LeaderboardScreen/btnHome", "LeaderboardScreen/txtCount"})
+        EXPECT_FALSE(plate.Overlaps(rects.at(part))) << "plate " << n << " and " << part;
       for (std::size_t j = 0; j < plates.size(); ++j)
         EXPECT_FALSE(plate.Overlaps(plates[j]))
             << "plates " << j + 1 << " and " << n << ": " << plates[j] << " / " << plate;
