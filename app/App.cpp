@@ -140,7 +140,8 @@ int Main(int argc, const char* const* argv) {
       [&game](const ScriptAction& a) { return FireFromScript(game, a); }, [&game] { LogState(game); },
       [&scene](const std::string& handler) { PressFromScript(scene, handler); },
       [&game](const std::string& name) { LogLabel(game, name); },
-      [&game](const std::vector<std::string>& args) { ServiceFromScript(game, args); });
+      [&game](const std::vector<std::string>& args) { ServiceFromScript(game, args); },
+      [&game](const std::string& name) { LogRect(game, name); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

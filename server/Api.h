@@ -5,6 +5,7 @@
 // file per resource (PlayersApi, BoardsApi, ConfigApi, EventsApi, AdminApi). Routes.cpp
 // holds the table that ties them to methods and paths; Service runs it.
 
+#include <atomic>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,7 +30,8 @@ struct ServiceParts {
   PlayerCache& players;
   Metrics& metrics;
   RateLimiter& registrations;
-  RateLimiter& anonymousEvents;  // batches of events without a token, per address
+  RateLimiter& anonymousEvents;      // batches of events without a token, per address
+  std::atomic<bool>& writesFailing;  // a write failed for lack of space and none has gone through since
 };
 
 // The player a bearer token named.

@@ -176,6 +176,11 @@ class Connection final : public LiveConnection, public std::enable_shared_from_t
       const std::string_view received(static_cast<const char*>(buffer_.data().data()), buffer_.size());
       const std::size_t end = received.find("\r\n\r\n", scanned_);
       if (end == std::string_view::npos) {
+        // A line ended by LF alone would never end the header: refused now, as the parser would.
+        for (auto lf = received.find('\n', scanned_); lf != std::string_view::npos;
+             lf = received.find('\n', lf + 1))
+          if (lf == 0 || received[lf - 1] != '\r')
+            return Refuse(400, "malformed request: lines end in CR LF");
         if (received.size() >= context_.options.maxHeaderBytes)
           return Refuse(431, "the request header is larger than the server takes");
         scanned_ = received.size() < 3 ? 0 : received.size() - 3;

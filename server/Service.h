@@ -7,14 +7,17 @@
 // requests, 503 database unavailable).
 // Thread-safe: the worker pool calls Handle from many threads at once.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "server/Follower.h"
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
 #include "server/PlayerCache.h"
@@ -86,6 +89,11 @@ class Service {
   RateLimiter perAddress_;
   RateLimiter registrations_;
   RateLimiter anonymousEvents_;
+  // Set when a write failed for lack of space, cleared when one goes through again; the
+  // health check says "degraded" meanwhile.
+  std::atomic<bool> writesFailing_ = false;
+  // Last: stopped before the parts it catches up.
+  std::unique_ptr<Follower> follower_;
 };
 
 }  // namespace server

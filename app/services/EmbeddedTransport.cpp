@@ -17,6 +17,9 @@ server::ServiceOptions LocalOptions() {
   options.ratePerAddress = 0;
   options.registrationsPerAddress = 0;
   options.anonymousEventsPerAddress = 0;
+  // No thread following the file for other writers: a read catches up itself, so the
+  // service costs nothing between the game's requests.
+  options.syncInterval = std::chrono::milliseconds(0);
   return options;
 }
 

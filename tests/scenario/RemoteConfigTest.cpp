@@ -242,6 +242,17 @@ TEST(RemoteConfig, AForcedUpdateWithARefusedLinkSaysSoAndLetsThePlayerQuit) {
   EXPECT_EQ(Count(run, "Invariant broken"), 0);
 }
 
+// Sharing a notice's link puts it on the clipboard; a run without one (headless, no
+// window) says so in red instead of nothing.
+TEST(RemoteConfig, SharingALinkWithNoClipboardSaysSo) {
+  Game game;
+  WriteCache(game, kJuneFirst, {{"any_announcement", "1,News,https://news.example/today"}});
+  const scenario::Run run = game.Play(kVisitPlus + "4.5 press Slot1Link2Clicked\n", {"--seconds", "5"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"The link could not be put on the clipboard"});
+  EXPECT_TRUE(run.Messages("ShowGameGreenMessage").empty());
+}
+
 TEST(RemoteConfig, ServedLinksOpenOnlyAsHttps) {
   Game game;
   WriteCache(game, kJuneFirst,

@@ -1,6 +1,9 @@
 // The interface as the game's clients and the operator use it, against both stores.
 
+#include <atomic>
 #include <ctime>
+#include <latch>
+#include <thread>
 
 #include "ServiceFixture.h"
 #include "server/RemoteConfig.h"
@@ -57,6 +60,22 @@ TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
       {"c1\xc2\x85", 422},
       {"bad\xff", 400},       // not UTF-8: the JSON itself is malformed
       {"\xed\xa0\x80", 400},  // a lone surrogate
+      // Nothing to see, or something that changes the row without being seen.
+      {"\xe2\x80\x8b", 422},      // a zero-width space alone
+      {"Fox\xe2\x80\x8b", 422},   // ... or beside a name
+      {"\xef\xbb\xbf", 422},      // a byte order mark
+      {"\xc2\xa0\xc2\xa0", 422},  // no-break spaces only
+      {"\xcc\x81\xcc\x88", 422},  // combining marks only
+      {"\xe3\x85\xa4", 422},      // a Hangul filler
+      {"Fox \xe2\x80\xae"
+       "321",
+       422},  // a right-to-left override
+      {"a\xe2\x81\xa6"
+       "b\xe2\x81\xa9",
+       422},                              // a bidirectional isolate
+      {"\xf0\x9f\xa6\x8a", 201},          // an emoji is a symbol
+      {"\xe2\x9d\xa4\xef\xb8\x8f", 201},  // ... with its presentation selector
+      {"Zoe\xcc\x88", 201},               // a mark after a letter
   };
   for (const auto& c : cases) {
     const std::string body = "{\"display_name\":\"" + c.name + "\"}";
@@ -69,6 +88,48 @@ TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
     const int patched = Call("PATCH", "/v1/players/me", escaped, fox.token).status;
     EXPECT_EQ(patched, c.status == 201 ? 200 : c.status);
   }
+}
+
+TEST_P(ServiceOnStore, RefusesControlCharactersInEveryTextAlikeOnBothStores) {
+  const auto fox = Register("Fox");
+  const std::string nul(1, '\0');
+  const auto event = [](const std::string& name, const std::string& key, const std::string& value) {
+    return json{
+        {"events", json::array({json{{"t", 1800000000}, {"name", name}, {"key", key}, {"value", value}}})}};
+  };
+  const struct {
+    const char* what;
+    std::string method;
+    std::string target;
+    json body;
+    std::string token;
+    int status;
+  } cases[] = {
+      {"NUL in a name", "POST", "/v1/players", json{{"display_name", "Fox" + nul + "y"}}, "", 422},
+      {"NUL in a rename", "PATCH", "/v1/players/me", json{{"display_name", "Fox" + nul}}, fox.token, 422},
+      {"NUL as an event's whole name", "POST", "/v1/events", event(nul, "k", "v"), fox.token, 422},
+      {"NUL in an event's key", "POST", "/v1/events", event("n", "k" + nul, "v"), fox.token, 422},
+      {"a bell in an event's value", "POST", "/v1/events", event("n", "k", "ring\x07"), fox.token, 422},
+      {"a C1 control in an event's value", "POST", "/v1/events", event("n", "k", "c1\xc2\x9b"), fox.token,
+       422},
+      {"NUL in a profile's id", "POST", "/v1/profiles", json{{"player_ids", {fox.id + nul}}}, fox.token, 422},
+      {"NUL in a member's name", "POST", "/v1/events", json{{"events", json::array()}, {"x" + nul, 1}},
+       fox.token, 422},
+      {"NUL in a notice", "PUT", "/v1/admin/config", json{{"other", "1,Hello" + nul}}, kAdminToken, 422},
+      {"a line break in an event's value", "POST", "/v1/events", event("n", "k", "two\nlines"), fox.token,
+       202},
+      {"a tab in a notice", "PUT", "/v1/admin/config", json{{"other", "1,Hello\tthere"}}, kAdminToken, 200},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(c.method, c.target, c.body, c.token).status, c.status) << c.what;
+  }
+  EXPECT_EQ(Call("GET", std::string("/v1/admin/players?query=Fo") + nul, "", kAdminToken).status, 400);
+  // Nothing refused reached the store: one event (the line break) was kept.
+  const auto counts = Call("GET", "/v1/admin/events?days=366", "", kAdminToken);
+  ASSERT_EQ(counts.status, 200);
+  ASSERT_EQ(counts.body["counts"].size(), 1u) << counts.body.dump();
+  EXPECT_EQ(counts.body["counts"][0]["name"], "n");
+  EXPECT_EQ(counts.body["counts"][0]["count"], 1);
 }
 
 TEST_P(ServiceOnStore, EachBoardKeepsEveryPlayersBestAndRanksTiesByWhoCameFirst) {
@@ -307,6 +368,62 @@ TEST_P(ServiceOnStore, LimitsEventsWithoutATokenPerAddress) {
   EXPECT_FALSE(limited.raw.headers.empty());
   EXPECT_EQ(Call("POST", "/v1/events", batch, a.token).status,
             202);  // a player's batches are not counted here
+}
+
+// Instances starting together on a new database each offer the starting configuration:
+// exactly one stores it, and none fails.
+TEST_P(ServiceOnStore, StoresAConfigurationOfferedByManyAtOnceExactlyOnce) {
+  store->SaveConfig({});  // as a new database: no configuration yet
+  constexpr int kInstances = 6;
+  std::vector<std::unique_ptr<server::Store>> stores;
+  for (int i = 0; i < kInstances; ++i) stores.push_back(server::OpenStore(Db(), 1));
+  std::latch start(kInstances);
+  std::atomic<int> stored{0}, failed{0};
+  std::vector<std::thread> instances;
+  for (int i = 0; i < kInstances; ++i) {
+    instances.emplace_back([&, i] {
+      start.arrive_and_wait();
+      try {
+        stored +=
+            stores[static_cast<std::size_t>(i)]->SaveConfigIfNone({{"other", "1," + std::to_string(i)}});
+      } catch (const std::exception& e) {
+        ++failed;
+        ADD_FAILURE() << e.what();
+      }
+    });
+  }
+  for (auto& t : instances) t.join();
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(store->LoadConfig().size(), 1u);
+}
+
+// The store writes a batch of uploads in one transaction: each player keeps its best,
+// every upload of a player answers the best the batch left, and each write has a number
+// of its own that a follower reading on from the highest seen finds.
+TEST_P(ServiceOnStore, ABatchOfUploadsKeepsEachPlayersBestAndNumbersEachWrite) {
+  const auto a = Register("A"), b = Register("B");
+  ASSERT_EQ(Upload(b, "best_score", 50).status, 200);
+  const auto seen = store->ScoresChanged(0, 100);
+  ASSERT_EQ(seen.size(), 1u);
+  const auto results = store->SubmitScores({{"best_score", a.id, 10},
+                                            {"best_score", b.id, 40},
+                                            {"best_score", a.id, 30},
+                                            {"max_area", a.id, 5},
+                                            {"best_score", a.id, 20}});
+  ASSERT_EQ(results.size(), 5u);
+  for (const std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(results[i].value, 30) << i;
+  EXPECT_EQ(results[0].seq, results[2].seq);
+  EXPECT_EQ(results[1].value, 50);  // lower than the stored best: nothing written
+  EXPECT_FALSE(results[1].improved);
+  EXPECT_EQ(results[1].seq, seen[0].seq);
+  EXPECT_EQ(results[3].value, 5);
+  EXPECT_NE(results[3].seq, results[0].seq);
+  const auto changed = store->ScoresChanged(seen[0].seq, 100);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_LT(changed[0].seq, changed[1].seq);
+  for (const auto& row : changed) EXPECT_GT(row.seq, seen[0].seq);
+  EXPECT_EQ(Call("GET", "/v1/boards/best_score/top").body["entries"][0]["value"], 50);
 }
 
 TEST_P(ServiceOnStore, OperatorRemovesACheatersEntries) {

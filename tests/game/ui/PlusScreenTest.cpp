@@ -35,13 +35,15 @@ using test_support::RecordingAnalytics;
 
 class RecordingShare final : public game::ShareSheet {
  public:
-  std::string ShareFile(const std::filesystem::path&, std::string_view, std::string_view) override {
+  game::ShareOutcome ShareFile(const std::filesystem::path&, std::string_view, std::string_view) override {
     return {};
   }
-  std::string ShareText(std::string_view subject, std::string_view text) override {
+  game::ShareOutcome ShareText(std::string_view subject, std::string_view text) override {
     shared.emplace_back(std::string(subject) + "|" + std::string(text));
-    return "Link copied";
+    return works ? game::ShareOutcome{.shared = true, .said = "Link copied"}
+                 : game::ShareOutcome{.shared = false, .said = "No clipboard"};
   }
+  bool works = true;
   std::vector<std::string> shared;
 };
 
