@@ -81,6 +81,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      "NULLIF($7, '')) ON CONFLICT DO NOTHING"},
     {"count_events",
      "SELECT day, name, count(*) FROM events WHERE day >= $1 GROUP BY day, name ORDER BY day DESC, name"},
+    {"count_all_events", "SELECT count(*) FROM events"},
+    {"drop_oldest_event_day", "DELETE FROM events WHERE day = (SELECT min(day) FROM events)"},
     {"ping", "SELECT 1"},
     {"schema_version", "SELECT version FROM schema_version"},
 };
@@ -386,6 +388,17 @@ std::vector<EventCount> PostgresStore::CountEvents(const std::string& fromDay) {
       counts.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>()});
     }
     return counts;
+  });
+}
+
+std::int64_t PostgresStore::CountAllEvents() {
+  return impl_->With(
+      [](pqxx::work& tx) { return tx.exec_prepared1("count_all_events")[0].as<std::int64_t>(); });
+}
+
+std::int64_t PostgresStore::DropOldestEventDay() {
+  return impl_->With([](pqxx::work& tx) {
+    return static_cast<std::int64_t>(tx.exec_prepared0("drop_oldest_event_day").affected_rows());
   });
 }
 

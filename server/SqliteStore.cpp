@@ -477,6 +477,23 @@ std::vector<EventCount> SqliteStore::CountEvents(const std::string& fromDay) {
   });
 }
 
+std::int64_t SqliteStore::CountAllEvents() {
+  return impl_->With([](Connection& c) {
+    Query q(c, "SELECT count(*) FROM events");
+    return q.Step() ? q.Int(0) : std::int64_t{0};
+  });
+}
+
+std::int64_t SqliteStore::DropOldestEventDay() {
+  return impl_->With([](Connection& c) {
+    Transaction tx(c, true);
+    Query(c, "DELETE FROM events WHERE day = (SELECT min(day) FROM events)").Run();
+    const auto dropped = static_cast<std::int64_t>(sqlite3_changes(c.Db()));
+    tx.Commit();
+    return dropped;
+  });
+}
+
 void SqliteStore::Ping() {
   impl_->With([](Connection& c) {
     Query(c, "SELECT 1").Run();

@@ -123,6 +123,10 @@ class Store {
   virtual std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) = 0;
   // Events per day and name from fromDay (YYYY-MM-DD) on, newest day first.
   [[nodiscard]] virtual std::vector<EventCount> CountEvents(const std::string& fromDay) = 0;
+  // How many events are kept in all.
+  [[nodiscard]] virtual std::int64_t CountAllEvents() = 0;
+  // Removes every event of the oldest day there is; how many were removed.
+  virtual std::int64_t DropOldestEventDay() = 0;
 
   // A cheap round trip to the database; throws StoreUnavailable when it is down.
   virtual void Ping() = 0;

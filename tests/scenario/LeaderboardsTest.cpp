@@ -599,4 +599,46 @@ TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheN
                                       "< <b>11 - 15</b> of <b>15</b> >"}));
 }
 
+// A server that takes the sign-in and then never answers the reports: the upload's
+// requests give up when the flow's time is over (one real second here), well before the
+// transport's own limit, and the dialog hears "Upload failed" from them.
+TEST(Leaderboards, AnUploadTheServerNeverAnswersEndsWhenTheFlowsTimeIsOver) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  SignInServer fake;
+  fake.server.Post(R"(/v1/boards/.*/scores)", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return stopping; });
+    res.status = 503;
+  });
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"entries":[],"total":0})", "application/json");
+  });
+  const std::string url = fake.Start();
+  Game game;
+  WriteBest(game, 300, 4);
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnUploadClicked
+7.1 service wait
+7.2 service wait 8
+9 state
+)";
+  std::vector<std::string> args = {"--seconds", "10",    "--services",
+                                   url,         "--set", "GooglePlayGamesServices.flowSeconds=1"};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(script, args);
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+    changed.notify_all();
+  }
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.LogLinesAfter("service wait: "), (std::vector<std::string>{"answered", "answered"}));
+  EXPECT_TRUE(Has(run.Messages(), "Upload failed"));
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3}));
+}
+
 }  // namespace
