@@ -28,7 +28,7 @@ Service::Service(Store& store, ServiceOptions options)
     : store_(store),
       options_(std::move(options)),
       boards_(store, options_.syncInterval.count() == 0),
-      players_(store, options_.nameCacheTtl),
+      players_(store),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
       registrations_(options_.registrationsPerAddress, options_.registrationBurst),
