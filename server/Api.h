@@ -16,6 +16,7 @@
 
 namespace server {
 
+class EventQuota;
 class Leaderboards;
 class Metrics;
 class PlayerCache;
@@ -31,6 +32,8 @@ struct ServiceParts {
   Metrics& metrics;
   RateLimiter& registrations;
   RateLimiter& anonymousEvents;      // batches of events without a token, per address
+  EventQuota& playerEventQuota;      // events a day per player
+  EventQuota& addressEventQuota;     // events a day per address, for those sent without a token
   std::atomic<bool>& writesFailing;  // a write failed for lack of space and none has gone through since
 };
 

@@ -337,8 +337,13 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
           result.seq = q.Int(1);
         }
       }
+      {
+        Query q(c, "SELECT display_name FROM players WHERE id = ?");
+        q.Bind(upload.playerId);
+        if (q.Step()) result.displayName = q.Text(0);
+      }
       if (!stored || result.value < upload.value) {
-        result = SubmitResult{upload.value, TakeSeq(c, 1), true};
+        result = SubmitResult{upload.value, TakeSeq(c, 1), true, std::move(result.displayName)};
         Query(c,
               "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
               "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
@@ -356,7 +361,8 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
       for (std::size_t later = i + 1; later < uploads.size(); ++later) {
         if (uploads[later].board == uploads[i].board && uploads[later].playerId == uploads[i].playerId &&
             results[later].seq > results[i].seq) {
-          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved};
+          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved,
+                                    results[i].displayName};
         }
       }
     }
@@ -367,9 +373,11 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
 std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, int limit) {
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
-    Query q(c, "SELECT board, player_id, value, seq FROM scores WHERE seq > ? ORDER BY seq LIMIT ?");
+    Query q(c,
+            "SELECT s.board, s.player_id, s.value, s.seq, p.display_name FROM scores s "
+            "JOIN players p ON p.id = s.player_id WHERE s.seq > ? ORDER BY s.seq LIMIT ?");
     q.Bind(afterSeq).Bind(std::int64_t{limit});
-    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
+    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3), q.Text(4)});
     return rows;
   });
 }
@@ -474,6 +482,23 @@ std::vector<EventCount> SqliteStore::CountEvents(const std::string& fromDay) {
     q.Bind(fromDay);
     while (q.Step()) counts.push_back({q.Text(0), q.Text(1), q.Int(2)});
     return counts;
+  });
+}
+
+std::int64_t SqliteStore::CountAllEvents() {
+  return impl_->With([](Connection& c) {
+    Query q(c, "SELECT count(*) FROM events");
+    return q.Step() ? q.Int(0) : std::int64_t{0};
+  });
+}
+
+std::int64_t SqliteStore::DropOldestEventDay() {
+  return impl_->With([](Connection& c) {
+    Transaction tx(c, true);
+    Query(c, "DELETE FROM events WHERE day = (SELECT min(day) FROM events)").Run();
+    const auto dropped = static_cast<std::int64_t>(sqlite3_changes(c.Db()));
+    tx.Commit();
+    return dropped;
   });
 }
 
