@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnRect.h"
 #include "ScreenScene.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
@@ -228,19 +229,7 @@ TEST(LeaderboardScreenScript, TheEntryGrowsTheHeadingsThenTheTableAndTheHomeButt
 
 namespace {
 
-// Where a UI object is drawn once the entry is over, in screen pixels.
-engine::UiRect DrawnRect(const engine::GameObject& object) {
-  const engine::Canvas* canvas = engine::FindCanvas(object);
-  engine::UiRect out;
-  engine::WalkCanvas(*canvas, [&](engine::GameObject& o, const engine::UiPlacement& at) {
-    if (&o != &object) return;
-    const engine::Vec2 low = canvas->CanvasToScreen(at.toCanvas.Apply({at.rect.x, at.rect.y}));
-    const engine::Vec2 high =
-        canvas->CanvasToScreen(at.toCanvas.Apply({at.rect.x + at.rect.width, at.rect.y + at.rect.height}));
-    out = {low.x, low.y, high.x - low.x, high.y - low.y};
-  });
-  return out;
-}
+using test_support::DrawnRect;
 
 // A page of ten players, some with names of 32 characters (the longest the service
 // takes), on the game's canvas at the shapes of a small and a tall phone and a desktop
