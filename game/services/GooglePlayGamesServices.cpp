@@ -148,9 +148,11 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
     bool area = false;
   };
   auto outcome = std::make_shared<Outcome>();
-  const auto answered = [this, outcome] {
+  const auto answered = [this, outcome, deadline] {
     if (--outcome->unanswered > 0) return;
-    LoadScore(false);
+    // An answer after the flow's time comes after the dialog gave up: the standing is
+    // loaded again all the same, but without the rank message.
+    LoadScore(Clock::now() >= deadline);
     if (!outcome->score || !outcome->area)
       spdlog::warn("Games service: the upload was not taken whole (best score {}, best area {})",
                    outcome->score ? "taken" : "refused", outcome->area ? "taken" : "refused");
