@@ -23,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "engine/sdl/DataFolder.h"
 #include "engine/sdl/SdlAudioDevice.h"
+#include "engine/ui/UiAtlas.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/persistence/DataManager.h"
@@ -57,14 +58,17 @@ int Main(int argc, const char* const* argv) {
   // A read-only data folder is no reason not to play: nothing is kept, and that is said.
   engine::InitLog(kAppName, {.folder = folder.writable ? folder.path : std::filesystem::path(),
                              .level = engine::ParseLogLevel(options.logLevel).level});
-  if (!folder.writable) {
+  if (!folder.warning.empty()) {
+    spdlog::warn("{}", folder.warning);
+  } else if (!folder.writable) {
     spdlog::warn(
         "The data folder '{}' cannot be written: the game plays, but saves, settings and the log are "
         "not kept",
         folder.path.string());
   } else {
-    // What a save or a settings change killed mid-write left behind.
+    // What a save, a settings change or the UI atlas's cache killed mid-write left behind.
     engine::RemoveStaleTemporaries(folder.path);
+    engine::UiAtlas::RemoveCacheLeftovers(folder.path / WindowContent::kAtlasCacheFile);
     game::DataManager::SetPersistentDataPath(folder.path);
     game::DataManager::RemoveLeftoversOfKilledSaves();
   }
@@ -118,7 +122,8 @@ int Main(int argc, const char* const* argv) {
   std::unique_ptr<Trace> trace;
   if (options.trace) {
     trace = std::make_unique<Trace>(*options.trace, time);
-    if (!trace->Ok()) return Fail("cannot write the trace file " + options.trace->string());
+    if (!trace->Ok())
+      return Fail("cannot write the trace file " + options.trace->string() + " (" + trace->Problem() + ")");
     trace->Attach();
     if (game::EmbeddedAnalyticsClient* analytics = game.Analytics())
       analytics->SetObserver([t = trace.get()](std::string_view name, std::string_view key,
@@ -140,7 +145,8 @@ int Main(int argc, const char* const* argv) {
       [&game](const ScriptAction& a) { return FireFromScript(game, a); }, [&game] { LogState(game); },
       [&scene](const std::string& handler) { PressFromScript(scene, handler); },
       [&game](const std::string& name) { LogLabel(game, name); },
-      [&game](const std::vector<std::string>& args) { ServiceFromScript(game, args); });
+      [&game](const std::vector<std::string>& args) { ServiceFromScript(game, args); },
+      [&game](const std::string& name) { LogRect(game, name); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,

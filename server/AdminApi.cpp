@@ -3,12 +3,12 @@
 
 #include "server/AdminPage.h"
 #include "server/Api.h"
-#include "server/DisplayName.h"
 #include "server/EventDays.h"
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
 #include "server/RemoteConfig.h"
 #include "server/Store.h"
+#include "server/TextRules.h"
 
 namespace server {
 
@@ -74,6 +74,13 @@ ApiResponse OperatorPage(ServiceParts&, const Call&) {
 
 ApiResponse Health(ServiceParts& parts, const Call&) {
   parts.store.Ping();
+  // Reads are served while writes fail for lack of space: a 200 that says so, for a load
+  // balancer should keep sending the reads here.
+  if (parts.writesFailing) {
+    return Json(200, json{{"status", "degraded"},
+                          {"reason", "writes fail for lack of space"},
+                          {"schema_version", kSchemaVersion}});
+  }
   return Json(200, json{{"status", "ok"}, {"schema_version", kSchemaVersion}});
 }
 

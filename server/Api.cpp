@@ -3,9 +3,30 @@
 #include <charconv>
 #include <ctime>
 
+#include "server/TextRules.h"
+
 namespace server {
 
 using nlohmann::json;
+
+namespace {
+
+// Whether any text in value, a member's name included, holds a character no text may.
+bool HoldsForbiddenControl(const json& value) {
+  if (value.is_string()) return HasForbiddenControl(value.get_ref<const std::string&>());
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      if (HasForbiddenControl(key) || HoldsForbiddenControl(member)) return true;
+    }
+  } else if (value.is_array()) {
+    for (const auto& item : value) {
+      if (HoldsForbiddenControl(item)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string Dump(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -27,6 +48,12 @@ std::optional<json> ParseObject(const ApiRequest& request, ApiResponse& error) {
   }
   if (!body.is_object()) {
     error = Error(400, "the body must be a JSON object");
+    return std::nullopt;
+  }
+  // Refused for every route alike: PostgreSQL would cut a text at a NUL where SQLite
+  // keeps it, and a control character in a name or a notice is never meant.
+  if (HoldsForbiddenControl(body)) {
+    error = Error(422, "texts must not contain NUL or control characters");
     return std::nullopt;
   }
   return body;

@@ -5,6 +5,7 @@
 // file per resource (PlayersApi, BoardsApi, ConfigApi, EventsApi, AdminApi). Routes.cpp
 // holds the table that ties them to methods and paths; Service runs it.
 
+#include <atomic>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +16,7 @@
 
 namespace server {
 
+class EventQuota;
 class Leaderboards;
 class Metrics;
 class PlayerCache;
@@ -29,7 +31,10 @@ struct ServiceParts {
   PlayerCache& players;
   Metrics& metrics;
   RateLimiter& registrations;
-  RateLimiter& anonymousEvents;  // batches of events without a token, per address
+  RateLimiter& anonymousEvents;      // batches of events without a token, per address
+  EventQuota& playerEventQuota;      // events a day per player
+  EventQuota& addressEventQuota;     // events a day per address, for those sent without a token
+  std::atomic<bool>& writesFailing;  // a write failed for lack of space and none has gone through since
 };
 
 // The player a bearer token named.

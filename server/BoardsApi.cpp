@@ -2,7 +2,6 @@
 
 #include "server/Api.h"
 #include "server/Leaderboards.h"
-#include "server/PlayerCache.h"
 
 namespace server {
 namespace {
@@ -11,10 +10,9 @@ using nlohmann::json;
 
 constexpr std::int64_t kMaxValue = 2147483647;
 
-json EntryJson(const RankedEntry& entry, const std::unordered_map<std::string, std::string>& names) {
-  const auto name = names.find(entry.playerId);
+json EntryJson(const RankedEntry& entry) {
   return json{{"player_id", entry.playerId},
-              {"display_name", name != names.end() ? name->second : std::string()},
+              {"display_name", entry.displayName},
               {"value", entry.value},
               {"rank", entry.rank}};
 }
@@ -27,9 +25,8 @@ ApiResponse Page(ServiceParts& parts, const Call& call, const std::string& board
   const auto entries = call.caller
                            ? parts.boards.AroundPlayer(board, call.caller->playerId, static_cast<int>(*limit))
                            : parts.boards.Top(board, static_cast<int>(*limit));
-  const auto names = parts.players.NamesOf(entries);
   json list = json::array();
-  for (const auto& e : entries) list.push_back(EntryJson(e, names));
+  for (const auto& e : entries) list.push_back(EntryJson(e));
   return Json(200, json{{"entries", std::move(list)}, {"total", parts.boards.Total(board)}});
 }
 

@@ -31,6 +31,9 @@ const char* const kMigrations[] = {
     "CREATE TABLE counters (name TEXT PRIMARY KEY, value BIGINT NOT NULL);"
     "INSERT INTO counters SELECT 'score_seq', CASE WHEN is_called THEN last_value ELSE 0 END FROM score_seq;"
     "DROP SEQUENCE score_seq;",
+    // 3: a rename takes a sequence number, so that every instance hears of it.
+    "ALTER TABLE players ADD COLUMN name_seq BIGINT NOT NULL DEFAULT 0;"
+    "CREATE INDEX players_by_name_seq ON players (name_seq) WHERE name_seq > 0;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -39,23 +42,36 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"create_player",
      "INSERT INTO players (id, display_name, token_hash, created_at) VALUES ($1, $2, $3, $4)"},
     {"player_by_token", "SELECT id, display_name FROM players WHERE token_hash = $1"},
-    {"rename_player", "UPDATE players SET display_name = $1 WHERE id = $2"},
+    {"lock_player", "SELECT 1 FROM players WHERE id = $1 FOR UPDATE"},
+    {"rename_player", "UPDATE players SET display_name = $1, name_seq = $3 WHERE id = $2"},
+    {"names_changed",
+     "SELECT id, display_name, name_seq FROM players WHERE name_seq > $1 AND name_seq > 0 ORDER BY name_seq "
+     "LIMIT $2"},
     {"players_by_id", "SELECT id, display_name FROM players WHERE id = ANY($1::text[])"},
     {"search_players",
      "SELECT id, display_name FROM players WHERE id = $1 OR strpos(display_name, $1) > 0 "
      "ORDER BY id = $1 DESC, display_name LIMIT $2"},
-    {"score_for_update", "SELECT value, seq FROM scores WHERE board = $1 AND player_id = $2 FOR UPDATE"},
+    // An upload batch locks what it will write before it takes its numbers, in one order
+    // (so that two instances' batches do not wait for each other): the players' rows
+    // (which the scores' reference to them would lock later) and their stored entries.
+    {"lock_players",
+     "SELECT id, display_name FROM players WHERE id = ANY($1::text[]) ORDER BY id FOR KEY SHARE"},
+    {"lock_scores",
+     "SELECT s.board, s.player_id, s.value, s.seq FROM scores s JOIN unnest($1::text[], $2::text[]) AS u(b, "
+     "p) "
+     "ON s.board = u.b AND s.player_id = u.p ORDER BY s.board, s.player_id FOR UPDATE OF s"},
     // Takes $1 sequence numbers and returns the last: the row stays locked until the
     // transaction ends, so numbers are given in the order the writes commit.
     {"take_seq", "UPDATE counters SET value = value + $1 WHERE name = 'score_seq' RETURNING value"},
-    {"upsert_score",
-     "INSERT INTO scores (board, player_id, value, seq) VALUES ($1, $2, $3, $4) "
+    {"upsert_scores",
+     "INSERT INTO scores (board, player_id, value, seq) "
+     "SELECT * FROM unnest($1::text[], $2::text[], $3::bigint[], $4::bigint[]) "
      "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq "
-     "WHERE scores.value < excluded.value RETURNING value, seq"},
+     "WHERE scores.value < excluded.value RETURNING board, player_id, value, seq"},
+    {"score_of", "SELECT value, seq FROM scores WHERE board = $1 AND player_id = $2"},
     {"scores_changed",
-     "(SELECT board, player_id, value, seq FROM scores WHERE seq > $1 UNION ALL "
-     "SELECT board, player_id, value, seq FROM scores WHERE seq = ANY($2::bigint[]) AND seq <= $1) ORDER BY "
-     "seq LIMIT $3"},
+     "SELECT s.board, s.player_id, s.value, s.seq, p.display_name FROM scores s JOIN players p ON p.id = "
+     "s.player_id WHERE s.seq > $1 ORDER BY s.seq LIMIT $2"},
     {"scores_to_remove",
      "SELECT board FROM scores WHERE player_id = $1 AND value >= 0 ORDER BY board FOR UPDATE"},
     {"remove_score", "UPDATE scores SET value = -1, seq = $3 WHERE board = $1 AND player_id = $2"},
@@ -67,6 +83,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      "NULLIF($7, '')) ON CONFLICT DO NOTHING"},
     {"count_events",
      "SELECT day, name, count(*) FROM events WHERE day >= $1 GROUP BY day, name ORDER BY day DESC, name"},
+    {"count_all_events", "SELECT count(*) FROM events"},
+    {"drop_oldest_event_day", "DELETE FROM events WHERE day = (SELECT min(day) FROM events)"},
     {"ping", "SELECT 1"},
     {"schema_version", "SELECT version FROM schema_version"},
 };
@@ -122,14 +140,27 @@ struct PostgresStore::Impl {
       return StoreUnavailable(std::string("postgresql: ") + e.what());
     };
     try {
-      pqxx::work tx(*lease);
-      auto result = body(tx);
-      tx.commit();
-      return result;
+      for (int attempt = 1;; ++attempt) {
+        try {
+          pqxx::work tx(*lease);
+          auto result = body(tx);
+          tx.commit();
+          return result;
+        } catch (const pqxx::deadlock_detected&) {
+          // Two instances' writes that locked each other's rows: the database ended one of
+          // them, which is run again from the start.
+          if (attempt == 3) throw;
+        }
+      }
     } catch (const pqxx::broken_connection& e) {
       throw unavailable(e);
     } catch (const pqxx::in_doubt_error& e) {
       throw unavailable(e);
+    } catch (const pqxx::sql_error& e) {
+      // 53100: the database's disk is full. The connection is sound; reads go on.
+      if (e.sqlstate() == "53100") throw StoreFull(std::string("postgresql: ") + e.what());
+      if (!lease->is_open()) throw unavailable(e);
+      throw;
     } catch (const std::exception& e) {
       // An administrator's shutdown ends the session with an error rather than a broken pipe.
       if (!lease->is_open()) throw unavailable(e);
@@ -147,6 +178,8 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
     const auto r = tx.exec("SELECT version FROM schema_version");
     const int version = r.empty() ? 0 : r[0][0].as<int>();
     RefuseNewerSchema(version);
+    // Nothing is written when the schema is current, so a full disk does not stop a start.
+    if (version == kSchemaVersion) return 0;
     for (int v = version; v < kSchemaVersion; ++v) tx.exec(kMigrations[v]);
     tx.exec("DELETE FROM schema_version");
     tx.exec("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")");
@@ -173,7 +206,10 @@ std::optional<PlayerRecord> PostgresStore::FindPlayerByTokenHash(const std::stri
 
 bool PostgresStore::RenamePlayer(const std::string& playerId, const std::string& displayName) {
   return impl_->With([&](pqxx::work& tx) {
-    return tx.exec_prepared("rename_player", displayName, playerId).affected_rows() > 0;
+    if (tx.exec_prepared("lock_player", playerId).empty()) return false;
+    const auto seq = tx.exec_prepared1("take_seq", 1)[0].as<std::int64_t>();
+    tx.exec_prepared0("rename_player", displayName, playerId, seq);
+    return true;
   });
 }
 
@@ -197,34 +233,101 @@ std::vector<PlayerRecord> PostgresStore::SearchPlayers(const std::string& text, 
   });
 }
 
-SubmitResult PostgresStore::SubmitScore(const std::string& board, const std::string& playerId,
-                                        std::int64_t value) {
+std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScoreUpload>& uploads) {
   return impl_->With([&](pqxx::work& tx) {
-    // Reading first spends a sequence number only on a better value; the conditional upsert
-    // then settles a race with another first upload of the same player (no row is returned
-    // when the other one's value is at least as good, and that one is read back).
-    const auto stored = tx.exec_prepared("score_for_update", board, playerId);
-    if (!stored.empty() && stored[0][0].as<std::int64_t>() >= value) {
-      return SubmitResult{stored[0][0].as<std::int64_t>(), stored[0][1].as<std::int64_t>(), false};
+    // The entry each (board, player) will have: the stored one, then the batch's best.
+    struct Entry {
+      std::int64_t value = -1;
+      std::int64_t seq = 0;
+      bool write = false;
+    };
+    std::map<std::pair<std::string, std::string>, Entry> entries;
+    std::vector<std::string> boards, players;
+    for (const auto& u : uploads) {
+      if (entries.try_emplace({u.board, u.playerId}).second) {
+        boards.push_back(u.board);
+        players.push_back(u.playerId);
+      }
     }
-    const auto seq = tx.exec_prepared1("take_seq", 1)[0].as<std::int64_t>();
-    const auto written = tx.exec_prepared("upsert_score", board, playerId, value, seq);
-    if (!written.empty())
-      return SubmitResult{written[0][0].as<std::int64_t>(), written[0][1].as<std::int64_t>(), true};
-    const auto other = tx.exec_prepared("score_for_update", board, playerId);
-    return SubmitResult{other[0][0].as<std::int64_t>(), other[0][1].as<std::int64_t>(), false};
+    std::map<std::string, std::string> names;
+    for (const auto& row : tx.exec_prepared("lock_players", ArrayLiteral(players)))
+      names.emplace(row[0].as<std::string>(), row[1].as<std::string>());
+    for (const auto& row : tx.exec_prepared("lock_scores", ArrayLiteral(boards), ArrayLiteral(players))) {
+      Entry& e = entries[{row[0].as<std::string>(), row[1].as<std::string>()}];
+      e.value = row[2].as<std::int64_t>();
+      e.seq = row[3].as<std::int64_t>();
+    }
+    std::int64_t writes = 0;
+    for (const auto& u : uploads) {
+      Entry& e = entries[{u.board, u.playerId}];
+      if (u.value > e.value) {
+        writes += e.write ? 0 : 1;
+        e = Entry{u.value, 0, true};
+      }
+    }
+    if (writes > 0) {
+      // Last of all, once the rows are locked: the counter's row is held from here to the
+      // commit, and every writer of every instance waits for it.
+      std::int64_t seq = tx.exec_prepared1("take_seq", writes)[0].as<std::int64_t>() - writes;
+      std::vector<std::string> writeBoards, writePlayers;
+      std::vector<std::int64_t> values, seqs;
+      for (auto& [key, e] : entries) {
+        if (!e.write) continue;
+        e.seq = ++seq;
+        writeBoards.push_back(key.first);
+        writePlayers.push_back(key.second);
+        values.push_back(e.value);
+        seqs.push_back(e.seq);
+      }
+      std::size_t written = 0;
+      for (const auto& row :
+           tx.exec_prepared("upsert_scores", ArrayLiteral(writeBoards), ArrayLiteral(writePlayers),
+                            ArrayLiteral(values), ArrayLiteral(seqs))) {
+        (void)row;
+        ++written;
+      }
+      if (written < seqs.size()) {
+        // Another instance's first upload of the same player committed in between with a
+        // value at least as good: that one stands.
+        for (auto& [key, e] : entries) {
+          if (!e.write) continue;
+          const auto stored = tx.exec_prepared("score_of", key.first, key.second);
+          if (!stored.empty() && stored[0][1].as<std::int64_t>() != e.seq) {
+            e = Entry{stored[0][0].as<std::int64_t>(), stored[0][1].as<std::int64_t>(), false};
+          }
+        }
+      }
+    }
+    std::vector<SubmitResult> results;
+    results.reserve(uploads.size());
+    for (const auto& u : uploads) {
+      const Entry& e = entries[{u.board, u.playerId}];
+      const auto name = names.find(u.playerId);
+      results.push_back(
+          SubmitResult{e.value, e.seq, e.write, name != names.end() ? name->second : std::string()});
+    }
+    return results;
   });
 }
 
-std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq,
-                                                   const std::vector<std::int64_t>& alsoSeqs, int limit) {
+std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq, int limit) {
   return impl_->With([&](pqxx::work& tx) {
     std::vector<ScoreRow> rows;
-    for (const auto& row : tx.exec_prepared("scores_changed", afterSeq, ArrayLiteral(alsoSeqs), limit)) {
+    for (const auto& row : tx.exec_prepared("scores_changed", afterSeq, limit)) {
       rows.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>(),
-                      row[3].as<std::int64_t>()});
+                      row[3].as<std::int64_t>(), row[4].as<std::string>()});
     }
     return rows;
+  });
+}
+
+std::vector<NameChange> PostgresStore::NamesChanged(std::int64_t afterSeq, int limit) {
+  return impl_->With([&](pqxx::work& tx) {
+    std::vector<NameChange> changes;
+    for (const auto& row : tx.exec_prepared("names_changed", afterSeq, limit)) {
+      changes.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>()});
+    }
+    return changes;
   });
 }
 
@@ -255,9 +358,20 @@ std::map<std::string, std::string> PostgresStore::LoadConfig() {
 
 void PostgresStore::SaveConfig(const std::map<std::string, std::string>& config) {
   impl_->With([&](pqxx::work& tx) {
+    tx.exec("SELECT pg_advisory_xact_lock(7718)");
     tx.exec_prepared0("clear_config");
     for (const auto& [key, value] : config) tx.exec_prepared0("insert_config", key, value);
     return 0;
+  });
+}
+
+bool PostgresStore::SaveConfigIfNone(const std::map<std::string, std::string>& config) {
+  return impl_->With([&](pqxx::work& tx) {
+    // Instances that start together take turns: the first stores it, the others find it.
+    tx.exec("SELECT pg_advisory_xact_lock(7718)");
+    if (!tx.exec_prepared("load_config").empty()) return false;
+    for (const auto& [key, value] : config) tx.exec_prepared0("insert_config", key, value);
+    return true;
   });
 }
 
@@ -280,6 +394,17 @@ std::vector<EventCount> PostgresStore::CountEvents(const std::string& fromDay) {
       counts.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>()});
     }
     return counts;
+  });
+}
+
+std::int64_t PostgresStore::CountAllEvents() {
+  return impl_->With(
+      [](pqxx::work& tx) { return tx.exec_prepared1("count_all_events")[0].as<std::int64_t>(); });
+}
+
+std::int64_t PostgresStore::DropOldestEventDay() {
+  return impl_->With([](pqxx::work& tx) {
+    return static_cast<std::int64_t>(tx.exec_prepared0("drop_oldest_event_day").affected_rows());
   });
 }
 

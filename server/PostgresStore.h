@@ -21,15 +21,17 @@ class PostgresStore final : public Store {
   bool RenamePlayer(const std::string& playerId, const std::string& displayName) override;
   std::vector<PlayerRecord> FindPlayers(const std::vector<std::string>& ids) override;
   std::vector<PlayerRecord> SearchPlayers(const std::string& text, int limit) override;
-  SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
-                           std::int64_t value) override;
-  std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, const std::vector<std::int64_t>& alsoSeqs,
-                                      int limit) override;
+  std::vector<SubmitResult> SubmitScores(const std::vector<ScoreUpload>& uploads) override;
+  std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, int limit) override;
+  std::vector<NameChange> NamesChanged(std::int64_t afterSeq, int limit) override;
   std::vector<ScoreRow> RemoveScores(const std::string& playerId) override;
   std::map<std::string, std::string> LoadConfig() override;
   void SaveConfig(const std::map<std::string, std::string>& config) override;
+  bool SaveConfigIfNone(const std::map<std::string, std::string>& config) override;
   std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) override;
   std::vector<EventCount> CountEvents(const std::string& fromDay) override;
+  std::int64_t CountAllEvents() override;
+  std::int64_t DropOldestEventDay() override;
   void Ping() override;
   int SchemaVersion() override;
   void BulkLoad(const std::vector<PlayerRecord>& players, const std::vector<std::string>& tokenHashes,

@@ -24,6 +24,7 @@ struct Route {
   std::string_view pattern;
   Access access;
   Handler handler;
+  bool writes = false;  // a success means the store took a write
 };
 
 [[nodiscard]] std::span<const Route> Routes();

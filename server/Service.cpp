@@ -8,6 +8,7 @@
 #include "server/Api.h"
 #include "server/RemoteConfig.h"
 #include "server/Routes.h"
+#include "server/TextRules.h"
 #include "server/Tokens.h"
 
 namespace server {
@@ -26,14 +27,24 @@ std::optional<std::string_view> BearerToken(const ApiRequest& request) {
 Service::Service(Store& store, ServiceOptions options)
     : store_(store),
       options_(std::move(options)),
-      boards_(store, options_.syncInterval),
-      players_(store, options_.nameCacheTtl),
+      boards_(store, options_.syncInterval.count() == 0),
+      players_(store),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
       registrations_(options_.registrationsPerAddress, options_.registrationBurst),
-      anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst) {
+      anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst),
+      playerEventQuota_(options_.eventsPerPlayerPerDay, options_.eventsKept),
+      addressEventQuota_(options_.eventsPerAddressPerDay, 0) {
   boards_.Load();
-  if (store_.LoadConfig().empty()) store_.SaveConfig(CompleteConfig(options_.initialConfig));
+  try {
+    store_.SaveConfigIfNone(CompleteConfig(options_.initialConfig));
+  } catch (const StoreFull& e) {
+    // Start all the same: reads are served, the defaults stand until there is space.
+    spdlog::warn("cannot store the starting configuration: {}", e.what());
+    writesFailing_ = true;
+  }
+  if (options_.syncInterval.count() > 0)
+    follower_ = std::make_unique<Follower>(options_.syncInterval, [this] { boards_.CatchUp(); });
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
@@ -44,6 +55,11 @@ ApiResponse Service::Handle(const ApiRequest& request) {
   ApiResponse response;
   try {
     response = Dispatch(request, route);
+  } catch (const StoreFull& e) {
+    spdlog::warn("{} {}: no space to write: {}", request.method, route, e.what());
+    writesFailing_ = true;
+    response = Error(503, "the service cannot store anything just now; try again later");
+    response.headers.emplace_back("Retry-After", "30");
   } catch (const StoreUnavailable& e) {
     spdlog::warn("{} {}: database unavailable: {}", request.method, route, e.what());
     response = Error(503, "the database is unavailable; try again shortly");
@@ -67,12 +83,20 @@ ApiResponse Service::Dispatch(const ApiRequest& request, std::string_view& route
     route = "too_large";
     return Error(413, "the body is larger than 64 KiB");
   }
+  if (HasForbiddenControl(request.path) ||
+      std::any_of(request.query.begin(), request.query.end(), [](const auto& parameter) {
+        return HasForbiddenControl(parameter.first) || HasForbiddenControl(parameter.second);
+      })) {
+    route = "bad_text";
+    return Error(400, "the path and query must not contain NUL or control characters");
+  }
   const RouteMatch match = FindRoute(request.method, request.path);
   if (match.status == 404) return Error(404, "no such resource");
   route = match.pattern;
   if (match.status == 405) return Error(405, "method not allowed here");
 
-  ServiceParts parts{store_, options_, boards_, players_, metrics_, registrations_, anonymousEvents_};
+  ServiceParts parts{store_,         options_,         boards_,           players_,           metrics_,
+                     registrations_, anonymousEvents_, playerEventQuota_, addressEventQuota_, writesFailing_};
   Caller caller;
   Call call{request, nullptr, match.param};
   switch (match.route->access) {
@@ -108,7 +132,9 @@ ApiResponse Service::Dispatch(const ApiRequest& request, std::string_view& route
       break;
     }
   }
-  return match.route->handler(parts, call);
+  ApiResponse response = match.route->handler(parts, call);
+  if (match.route->writes && response.status < 300) writesFailing_ = false;
+  return response;
 }
 
 }  // namespace server

@@ -16,7 +16,13 @@ namespace {
 class SqliteError : public std::runtime_error {
  public:
   SqliteError(sqlite3* db, const std::string& what)
-      : std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")) {}
+      : std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory")),
+        code_(db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM) {}
+  // The primary result code, kept here: a rollback on the way out resets the connection's.
+  [[nodiscard]] int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
 };
 
 // One connection with its prepared statements, kept for the connection's life.
@@ -31,11 +37,23 @@ class Connection {
       throw StoreUnavailable(error.what());
     }
     sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA foreign_keys=ON");
-    // Pages around random players touch random pages of the players table: keep them in memory.
-    Exec("PRAGMA cache_size=-32768");
+    // The write-ahead log and its index stay on disk when the last connection closes, so
+    // that a start on a disk that has filled up meanwhile finds them and serves reads
+    // (making the index anew needs space).
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    try {
+      Exec("PRAGMA journal_mode=WAL");
+      Exec("PRAGMA synchronous=NORMAL");
+      Exec("PRAGMA foreign_keys=ON");
+      // Pages around random players touch random pages of the players table: keep them in memory.
+      Exec("PRAGMA cache_size=-32768");
+    } catch (const SqliteError& e) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      if (e.Code() == SQLITE_FULL) throw StoreFull(e.what());
+      throw StoreUnavailable(e.what());
+    }
   }
   ~Connection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -47,9 +65,9 @@ class Connection {
   void Exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      std::string text = message ? message : "unknown";
       sqlite3_free(message);
-      throw std::runtime_error(std::string("sqlite: ") + text);
+      // The connection's error code tells a full disk from a broken statement.
+      throw SqliteError(db_, std::string("sqlite: ") + sql);
     }
   }
 
@@ -149,6 +167,15 @@ class Transaction {
   bool done_ = false;
 };
 
+// Takes count sequence numbers in the writing transaction; the first of them. Writers
+// take turns (BEGIN IMMEDIATE), so numbers are seen in the order they were given.
+std::int64_t TakeSeq(Connection& c, std::int64_t count) {
+  Query q(c, "UPDATE counters SET value = value + ? WHERE name = 'score_seq' RETURNING value");
+  q.Bind(count);
+  if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
+  return q.Int(0) - count + 1;
+}
+
 // Each migration takes the schema from the version before it to its own version.
 const char* const kMigrations[] = {
     // 1: players, boards, configuration, events.
@@ -167,6 +194,9 @@ const char* const kMigrations[] = {
     // 2: events carry the game's id, each stored once.
     "ALTER TABLE events ADD COLUMN event_id TEXT;"
     "CREATE UNIQUE INDEX events_by_id ON events (event_id) WHERE event_id IS NOT NULL;",
+    // 3: a rename takes a sequence number, so that every instance hears of it.
+    "ALTER TABLE players ADD COLUMN name_seq INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX players_by_name_seq ON players (name_seq) WHERE name_seq > 0;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -184,7 +214,8 @@ struct SqliteStore::Impl {
     try {
       return body(*lease);
     } catch (const SqliteError& e) {
-      const int code = sqlite3_errcode(lease->Db()) & 0xff;
+      const int code = e.Code();
+      if (code == SQLITE_FULL) throw StoreFull(e.what());
       if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_FULL ||
           code == SQLITE_CANTOPEN) {
         throw StoreUnavailable(e.what());
@@ -196,6 +227,17 @@ struct SqliteStore::Impl {
 
 SqliteStore::SqliteStore(const std::string& path, int connections)
     : impl_(std::make_unique<Impl>(path, connections)) {
+  // A database already at this version is opened without a write, so that the server
+  // starts (and serves reads) on a disk that has filled up.
+  const bool current = impl_->With([](Connection& c) {
+    Query exists(c, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+    if (!exists.Step()) return false;
+    Query q(c, "SELECT version FROM schema_version");
+    const std::int64_t version = q.Step() ? q.Int(0) : 0;
+    RefuseNewerSchema(version);
+    return version == kSchemaVersion;
+  });
+  if (current) return;
   impl_->With([](Connection& c) {
     Transaction tx(c, true);
     c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -238,8 +280,21 @@ std::optional<PlayerRecord> SqliteStore::FindPlayerByTokenHash(const std::string
 
 bool SqliteStore::RenamePlayer(const std::string& playerId, const std::string& displayName) {
   return impl_->With([&](Connection& c) {
-    Query(c, "UPDATE players SET display_name = ? WHERE id = ?").Bind(displayName).Bind(playerId).Run();
-    return sqlite3_changes(c.Db()) > 0;
+    Transaction tx(c, true);
+    bool known = false;
+    {
+      Query q(c, "SELECT 1 FROM players WHERE id = ?");
+      q.Bind(playerId);
+      known = q.Step();
+    }
+    if (!known) return false;
+    Query(c, "UPDATE players SET display_name = ?, name_seq = ? WHERE id = ?")
+        .Bind(displayName)
+        .Bind(TakeSeq(c, 1))
+        .Bind(playerId)
+        .Run();
+    tx.Commit();
+    return true;
   });
 }
 
@@ -265,54 +320,77 @@ std::vector<PlayerRecord> SqliteStore::SearchPlayers(const std::string& text, in
   });
 }
 
-SubmitResult SqliteStore::SubmitScore(const std::string& board, const std::string& playerId,
-                                      std::int64_t value) {
+std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUpload>& uploads) {
   return impl_->With([&](Connection& c) {
     Transaction tx(c, true);
-    SubmitResult result;
-    bool stored = false;
-    {
-      Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
-      q.Bind(board).Bind(playerId);
-      if (q.Step()) {
-        stored = true;
-        result.value = q.Int(0);
-        result.seq = q.Int(1);
+    std::vector<SubmitResult> results;
+    results.reserve(uploads.size());
+    for (const auto& upload : uploads) {
+      SubmitResult result;
+      bool stored = false;
+      {
+        Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
+        q.Bind(upload.board).Bind(upload.playerId);
+        if (q.Step()) {
+          stored = true;
+          result.value = q.Int(0);
+          result.seq = q.Int(1);
+        }
+      }
+      {
+        Query q(c, "SELECT display_name FROM players WHERE id = ?");
+        q.Bind(upload.playerId);
+        if (q.Step()) result.displayName = q.Text(0);
+      }
+      if (!stored || result.value < upload.value) {
+        result = SubmitResult{upload.value, TakeSeq(c, 1), true, std::move(result.displayName)};
+        Query(c,
+              "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
+            .Bind(upload.board)
+            .Bind(upload.playerId)
+            .Bind(result.value)
+            .Bind(result.seq)
+            .Run();
+      }
+      results.push_back(result);
+    }
+    tx.Commit();
+    // An earlier upload of the same player in the batch answers the best the batch left.
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+      for (std::size_t later = i + 1; later < uploads.size(); ++later) {
+        if (uploads[later].board == uploads[i].board && uploads[later].playerId == uploads[i].playerId &&
+            results[later].seq > results[i].seq) {
+          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved,
+                                    results[i].displayName};
+        }
       }
     }
-    if (stored && result.value >= value) return result;  // not better: nothing to write
-    std::int64_t seq = 0;
-    {
-      Query q(c, "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value");
-      if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
-      seq = q.Int(0);
-    }
-    Query(c,
-          "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
-          "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
-        .Bind(board)
-        .Bind(playerId)
-        .Bind(value)
-        .Bind(seq)
-        .Run();
-    tx.Commit();
-    return SubmitResult{value, seq, true};
+    return results;
   });
 }
 
-std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq,
-                                                 const std::vector<std::int64_t>& alsoSeqs, int limit) {
+std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, int limit) {
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
     Query q(c,
-            // Two index searches: with an OR the planner walks the whole index instead.
-            "SELECT board, player_id, value, seq FROM scores WHERE seq > ?1 UNION ALL "
-            "SELECT board, player_id, value, seq FROM scores WHERE seq IN (SELECT value FROM json_each(?2)) "
-            "AND seq <= ?1 "
-            "ORDER BY seq LIMIT ?3");
-    q.Bind(afterSeq).Bind(nlohmann::json(alsoSeqs).dump()).Bind(std::int64_t{limit});
-    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
+            "SELECT s.board, s.player_id, s.value, s.seq, p.display_name FROM scores s "
+            "JOIN players p ON p.id = s.player_id WHERE s.seq > ? ORDER BY s.seq LIMIT ?");
+    q.Bind(afterSeq).Bind(std::int64_t{limit});
+    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3), q.Text(4)});
     return rows;
+  });
+}
+
+std::vector<NameChange> SqliteStore::NamesChanged(std::int64_t afterSeq, int limit) {
+  return impl_->With([&](Connection& c) {
+    std::vector<NameChange> changes;
+    Query q(c,
+            "SELECT id, display_name, name_seq FROM players WHERE name_seq > ? AND name_seq > 0 "
+            "ORDER BY name_seq LIMIT ?");
+    q.Bind(afterSeq).Bind(std::int64_t{limit});
+    while (q.Step()) changes.push_back({q.Text(0), q.Text(1), q.Int(2)});
+    return changes;
   });
 }
 
@@ -326,9 +404,7 @@ std::vector<ScoreRow> SqliteStore::RemoveScores(const std::string& playerId) {
       while (q.Step()) rows.push_back({q.Text(0), playerId, -1, 0});
     }
     for (auto& row : rows) {
-      Query q(c, "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value");
-      if (!q.Step()) throw std::runtime_error("sqlite: the score counter is missing");
-      row.seq = q.Int(0);
+      row.seq = TakeSeq(c, 1);
       Query(c, "UPDATE scores SET value = -1, seq = ? WHERE board = ? AND player_id = ?")
           .Bind(row.seq)
           .Bind(row.board)
@@ -357,6 +433,20 @@ void SqliteStore::SaveConfig(const std::map<std::string, std::string>& config) {
       Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
     tx.Commit();
     return 0;
+  });
+}
+
+bool SqliteStore::SaveConfigIfNone(const std::map<std::string, std::string>& config) {
+  return impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    {
+      Query q(c, "SELECT 1 FROM config LIMIT 1");
+      if (q.Step()) return false;
+    }
+    for (const auto& [key, value] : config)
+      Query(c, "INSERT INTO config VALUES (?, ?)").Bind(key).Bind(value).Run();
+    tx.Commit();
+    return true;
   });
 }
 
@@ -392,6 +482,23 @@ std::vector<EventCount> SqliteStore::CountEvents(const std::string& fromDay) {
     q.Bind(fromDay);
     while (q.Step()) counts.push_back({q.Text(0), q.Text(1), q.Int(2)});
     return counts;
+  });
+}
+
+std::int64_t SqliteStore::CountAllEvents() {
+  return impl_->With([](Connection& c) {
+    Query q(c, "SELECT count(*) FROM events");
+    return q.Step() ? q.Int(0) : std::int64_t{0};
+  });
+}
+
+std::int64_t SqliteStore::DropOldestEventDay() {
+  return impl_->With([](Connection& c) {
+    Transaction tx(c, true);
+    Query(c, "DELETE FROM events WHERE day = (SELECT min(day) FROM events)").Run();
+    const auto dropped = static_cast<std::int64_t>(sqlite3_changes(c.Db()));
+    tx.Commit();
+    return dropped;
   });
 }
 

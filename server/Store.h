@@ -23,6 +23,13 @@ class StoreUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A write failed for lack of space (a full disk, a quota). Reads go on; the service
+// answers 503 with Retry-After and its health says "degraded" until a write succeeds.
+class StoreFull : public StoreUnavailable {
+ public:
+  using StoreUnavailable::StoreUnavailable;
+};
+
 struct PlayerRecord {
   std::string id;
   std::string displayName;
@@ -35,12 +42,27 @@ struct ScoreRow {
   std::string playerId;
   std::int64_t value = 0;
   std::int64_t seq = 0;
+  std::string displayName;  // the player's, as the board shows it (empty on a removal)
+};
+
+struct ScoreUpload {
+  std::string board;
+  std::string playerId;
+  std::int64_t value = 0;
+};
+
+// A display name as it changed, with the sequence number of the change.
+struct NameChange {
+  std::string playerId;
+  std::string displayName;
+  std::int64_t seq = 0;
 };
 
 struct SubmitResult {
   std::int64_t value = 0;  // the player's best on the board after the upload
   std::int64_t seq = 0;    // when that best was reached
   bool improved = false;
+  std::string displayName;  // the player's
 };
 
 struct EventRecord {
@@ -65,34 +87,48 @@ class Store {
 
   virtual void CreatePlayer(const PlayerRecord& player, const std::string& tokenHash, std::int64_t now) = 0;
   [[nodiscard]] virtual std::optional<PlayerRecord> FindPlayerByTokenHash(const std::string& tokenHash) = 0;
-  // False when there is no such player.
+  // False when there is no such player. The change takes a sequence number (see
+  // SubmitScores), so that every instance hears of it through NamesChanged.
   virtual bool RenamePlayer(const std::string& playerId, const std::string& displayName) = 0;
   // The players among ids that exist, in no particular order.
   [[nodiscard]] virtual std::vector<PlayerRecord> FindPlayers(const std::vector<std::string>& ids) = 0;
   // Players whose id equals text or whose display name contains it (case as stored).
   [[nodiscard]] virtual std::vector<PlayerRecord> SearchPlayers(const std::string& text, int limit) = 0;
 
-  // Keeps value as the player's best on board when it beats the stored one (or there is
-  // none, or the entry was removed); a lower or equal value changes nothing.
-  virtual SubmitResult SubmitScore(const std::string& board, const std::string& playerId,
-                                   std::int64_t value) = 0;
-  // Entries changed after sequence number afterSeq, plus those with the sequence numbers in
-  // alsoSeqs (uploads that had not committed when an earlier call looked), oldest first.
-  [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq,
-                                                            const std::vector<std::int64_t>& alsoSeqs,
-                                                            int limit) = 0;
+  // Each upload keeps its value as the player's best on its board when it beats the
+  // stored one (or there is none, or the entry was removed); a lower or equal value
+  // changes nothing. All in one transaction, in order; the results in the uploads' order
+  // (uploads of one player to one board all answer the best the transaction left).
+  // Every write takes a new sequence number, and numbers become visible in the order
+  // they were given: whoever sees a number sees every lower number that ever commits,
+  // so a follower reading "after the highest number seen" misses nothing.
+  virtual std::vector<SubmitResult> SubmitScores(const std::vector<ScoreUpload>& uploads) = 0;
+  SubmitResult SubmitScore(const std::string& board, const std::string& playerId, std::int64_t value) {
+    return SubmitScores({ScoreUpload{board, playerId, value}}).front();
+  }
+  // Entries changed after sequence number afterSeq, oldest first.
+  [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, int limit) = 0;
+  // Display names changed after sequence number afterSeq, oldest first.
+  [[nodiscard]] virtual std::vector<NameChange> NamesChanged(std::int64_t afterSeq, int limit) = 0;
   // Marks every entry of the player as removed. Returns the rows written.
   virtual std::vector<ScoreRow> RemoveScores(const std::string& playerId) = 0;
 
   // The stored remote configuration (key -> value text), empty when none was ever stored.
   [[nodiscard]] virtual std::map<std::string, std::string> LoadConfig() = 0;
   virtual void SaveConfig(const std::map<std::string, std::string>& config) = 0;
+  // Stores config when no configuration is stored; false when one was. Instances that
+  // start together on a new database store it once.
+  virtual bool SaveConfigIfNone(const std::map<std::string, std::string>& config) = 0;
 
   // Stores the events but those whose id is stored already (or comes earlier in events);
   // playerId is empty for events sent without a token. Returns how many were stored.
   virtual std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) = 0;
   // Events per day and name from fromDay (YYYY-MM-DD) on, newest day first.
   [[nodiscard]] virtual std::vector<EventCount> CountEvents(const std::string& fromDay) = 0;
+  // How many events are kept in all.
+  [[nodiscard]] virtual std::int64_t CountAllEvents() = 0;
+  // Removes every event of the oldest day there is; how many were removed.
+  virtual std::int64_t DropOldestEventDay() = 0;
 
   // A cheap round trip to the database; throws StoreUnavailable when it is down.
   virtual void Ping() = 0;
@@ -110,7 +146,7 @@ class Store {
 std::unique_ptr<Store> OpenStore(const std::string& db, int connections);
 
 // The current schema version; both stores migrate to it.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 // For the stores, as they open: throws when the database's schema is newer than kSchemaVersion.
 void RefuseNewerSchema(std::int64_t version);
 

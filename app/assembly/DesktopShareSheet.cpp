@@ -23,21 +23,27 @@ std::string Shown(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string DesktopShareSheet::ShareFile(const std::filesystem::path& file, std::string_view,
-                                         std::string_view text) {
+game::ShareOutcome DesktopShareSheet::ShareFile(const std::filesystem::path& file, std::string_view,
+                                                std::string_view text) {
   const engine::DesktopShareResult result = engine::ShareToDesktop(file, text);
   if (result.copiedTo.empty()) {
     spdlog::warn("The screenshot was not shared: {}", result.problem);
-    return "The screenshot could not be copied";
+    std::string said = "The screenshot could not be copied";
+    if (!result.folder.empty()) said += " to " + Shown(result.folder);
+    if (!result.reason.empty()) said += ": " + result.reason;
+    return {.shared = false, .said = std::move(said)};
   }
   // The folder only: the file name holds the time of day, which traces leave out.
   spdlog::info("Screenshot shared to {}", result.copiedTo.parent_path().string());
-  return "Screenshot saved in " + Shown(result.copiedTo.parent_path()) +
-         (result.textOnClipboard ? "\nThe link is on the clipboard" : "");
+  return {.shared = true,
+          .said = "Screenshot saved in " + Shown(result.copiedTo.parent_path()) +
+                  (result.textOnClipboard ? "\nThe link is on the clipboard" : "")};
 }
 
-std::string DesktopShareSheet::ShareText(std::string_view, std::string_view text) {
-  return engine::PutOnClipboard(text) ? "The text is on the clipboard" : "";
+game::ShareOutcome DesktopShareSheet::ShareText(std::string_view, std::string_view text) {
+  if (engine::PutOnClipboard(text)) return {.shared = true, .said = "The text is on the clipboard"};
+  spdlog::warn("The text was not shared: there is no clipboard to put it on");
+  return {.shared = false, .said = "The link could not be put on the clipboard"};
 }
 
 }  // namespace app

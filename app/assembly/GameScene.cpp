@@ -48,7 +48,8 @@ GameScene::GameScene(const GameSceneConfig& config)
           GameServicesConfig{.dataFolder = config.dataFolder,
                              .url = ChooseServicesUrl(config.servicesUrl, *settings),
                              .settings = settings.get(),
-                             .localAnalytics = analytics.get()})),
+                             .localAnalytics = analytics.get(),
+                             .localTicks = [this] { return localClock.NowTicks(); }})),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
   // Service answers first: whatever they change is there for the whole frame.

@@ -35,8 +35,7 @@ void GameScene::AddGamesService(const Tunables& t) {
   games.client = Services().games;
   games.bestScoreBoardId = t.String("GooglePlayGamesServices.bestScoreBoardId");
   games.maxAreaBoardId = t.String("GooglePlayGamesServices.maxAreaBoardId");
-  // A flow the loading dialog waits for ends when the dialog stops waiting.
-  games.flowSeconds = t.Float("DialogScreenSript.loadingWayOutSeconds", 0.1f, 600);
+  games.flowSeconds = t.Float("GooglePlayGamesServices.flowSeconds", 0.1f, 600);
   t.Require(!games.bestScoreBoardId.empty() && !games.maxAreaBoardId.empty() &&
                 games.bestScoreBoardId != games.maxAreaBoardId,
             "GooglePlayGamesServices: the two board ids must be given and differ");

@@ -76,6 +76,7 @@ std::string CheckArgs(const std::string& action, const std::vector<std::string>&
     return args.size() == 1 || (args.size() == 2 && args[1] == "world") ? "" : "expected shot FILE [world]";
   if (action == "press") return args.size() == 1 ? "" : "expected press HANDLER (a button's handler name)";
   if (action == "read") return args.size() == 1 ? "" : "expected read NAME (a label's object name)";
+  if (action == "rect") return args.size() == 1 ? "" : "expected rect NAME (a UI object's name)";
   if (action == "service") {
     const std::string usage =
         "expected service signin [silent] | report BOARD VALUE | scores BOARD top|around ROWS | name TEXT | "

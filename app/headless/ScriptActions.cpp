@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiButtons.h"
+#include "engine/ui/UiGeometry.h"
 #include "game/actors/PlayerMovement.h"
 #include "game/actors/PlayerSpawner.h"
 #include "game/core/bus/EventManager.h"
@@ -123,6 +124,40 @@ void LogLabel(GameScene& game, const std::string& name) {
   } else {
     spdlog::info("read {}: no label of that name on screen", name);
   }
+}
+
+void LogRect(GameScene& game, const std::string& name) {
+  const std::size_t slash = name.find('/');
+  const std::string head = name.substr(0, slash);
+  engine::GameObject* found = nullptr;
+  game.Scene().ForEachObject([&](engine::GameObject& object) {
+    if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
+    engine::GameObject* target =
+        slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
+    if (target && target->ActiveInHierarchy() && target->GetComponent<engine::RectTransform>())
+      found = target;
+  });
+  const engine::Canvas* canvas = found ? engine::FindCanvas(*found) : nullptr;
+  bool shown = false;
+  engine::Vec2 low, high;
+  if (canvas) {
+    engine::WalkCanvas(*canvas, [&](engine::GameObject& object, const engine::UiPlacement& at) {
+      if (&object != found) return;
+      const engine::UiRect& r = at.rect;
+      low = high = at.toCanvas.Apply({r.x, r.y});
+      for (const engine::Vec2 corner : {engine::Vec2{r.x + r.width, r.y}, engine::Vec2{r.x, r.y + r.height},
+                                        engine::Vec2{r.x + r.width, r.y + r.height}}) {
+        const engine::Vec2 p = at.toCanvas.Apply(corner);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+      shown = true;
+    });
+  }
+  if (!shown) return spdlog::info("rect {}: not on screen", name);
+  low = canvas->CanvasToScreen(low);
+  high = canvas->CanvasToScreen(high);
+  spdlog::info("rect {}: {:.1f} {:.1f} {:.1f} {:.1f}", name, low.x, low.y, high.x, high.y);
 }
 
 }  // namespace app

@@ -37,6 +37,12 @@ void LogState(GameScene& game);
 // under the object named Screen (names repeat across screens).
 void LogLabel(GameScene& game, const std::string& name);
 
+// For the `rect` script action: where the first UI object shown with this name is drawn,
+// its own scale and its parents' taken in, as a log line
+// `rect NAME: LEFT BOTTOM RIGHT TOP` in screen pixels (origin bottom-left), or
+// `rect NAME: not on screen`. Names as for `read`.
+void LogRect(GameScene& game, const std::string& name);
+
 // For the `service` script action: sends one request to the game's online services and,
 // when its answer arrives, writes a log line `service WHAT: ...` (for tests to read).
 void ServiceFromScript(GameScene& game, const std::vector<std::string>& args);

@@ -14,7 +14,7 @@ float Number(const std::string& s) {
 
 ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
                            std::function<void()> state, PressAction press, ReadAction read,
-                           ServiceAction service)
+                           ServiceAction service, RectAction rect)
     : script(std::move(script)),
       input(input),
       time(time),
@@ -22,7 +22,8 @@ ScriptPlayer::ScriptPlayer(Script script, engine::Input& input, const engine::Ti
       state(std::move(state)),
       press(std::move(press)),
       read(std::move(read)),
-      service(std::move(service)) {}
+      service(std::move(service)),
+      rect(std::move(rect)) {}
 
 void ScriptPlayer::Feed() {
   due.swap(followUps);
@@ -47,6 +48,8 @@ void ScriptPlayer::Apply(const ScriptAction& a) {
     if (press) press(a.args[0]);
   } else if (a.action == "read") {
     if (read) read(a.args[0]);
+  } else if (a.action == "rect") {
+    if (rect) rect(a.args[0]);
   } else if (a.action == "service") {
     if (service) service(a.args);
   } else if (a.action == "key") {

@@ -30,9 +30,12 @@ class ScriptPlayer {
   // Sends the request of a `service` action (its words after "service").
   using ServiceAction = std::function<void(const std::vector<std::string>& args)>;
 
+  // Logs where the object of a `rect` action is on the screen (by its object's name).
+  using RectAction = std::function<void(const std::string& name)>;
+
   ScriptPlayer(Script script, engine::Input& input, const engine::Time& time, FireAction fire,
                std::function<void()> state, PressAction press = {}, ReadAction read = {},
-               ServiceAction service = {});
+               ServiceAction service = {}, RectAction rect = {});
 
   // Runs in the input step of every frame, before the input takes its events.
   void Feed();
@@ -62,6 +65,7 @@ class ScriptPlayer {
   PressAction press;
   ReadAction read;
   ServiceAction service;
+  RectAction rect;
   std::size_t next = 0;
   // What a previous frame's action left for this one: key releases and touch ends.
   std::vector<std::function<void()>> followUps;

@@ -61,7 +61,9 @@ GameServices::GameServices(GameServicesConfig configIn)
   games = std::make_unique<ServiceGamesClient>(*transport, *queue, *tokens, ServiceKey(), !Networked(),
                                                std::move(naming));
   remoteConfig = std::make_unique<ServiceRemoteConfigClient>(
-      *transport, *queue, config.dataFolder / ServiceRemoteConfigClient::kFileName, ServiceKey());
+      *transport, *queue, config.dataFolder / ServiceRemoteConfigClient::kFileName, ServiceKey(),
+      config.localTicks ? config.localTicks
+                        : ServiceRemoteConfigClient::Clock(engine::LocalClock::SystemNowTicks));
   platform = std::make_unique<Platform>(*transport);
   clients = {.queue = queue.get(),
              .platform = platform.get(),

@@ -157,14 +157,22 @@ void ScreenRulesChecker::CheckScreenshotFiles(double now) {
   if (dataFolder.empty() || now < nextFileCount) return;
   nextFileCount = now + kFileCountEvery;
   int count = 0;
+  int empty = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dataFolder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("screenshot_") && entry.path().extension() == ".png") ++count;
+    if (!name.starts_with("screenshot_") || entry.path().extension() != ".png") continue;
+    ++count;
+    std::error_code sizeError;
+    // A capture that could not be written must leave nothing, not an empty picture.
+    if (entry.is_regular_file(sizeError) && entry.file_size(sizeError) == 0 && !sizeError) ++empty;
   }
   if (count > 1 && !filesReported)
     spdlog::error("Invariant broken: {} screenshot files in the data folder", count);
   filesReported = count > 1;
+  if (empty > 0 && !emptyReported)
+    spdlog::error("Invariant broken: an empty screenshot file in the data folder");
+  emptyReported = empty > 0;
 }
 
 }  // namespace app

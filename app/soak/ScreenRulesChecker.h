@@ -1,14 +1,16 @@
 #pragma once
 // Watches the rules of the menu screens for soak tests (--check-invariants), as each
 // frame leaves the scene: some screen is on show (none only for a moment, between
-// two); a loading dialog never outstays its way-out time (plus a
-// margin); no screen stays up without a way out (a clickable button) unless it is the
-// loading dialog, whose timer is its way out; the notices screen asking for a forced
-// update has no way back but must offer the way out of the game (its quit button); enemies stand still while
-// a podium screen (About, Leaderboard) is up; the animal stands still while any screen other than the game
-// screen is up; at most one screenshot file in the data folder. A broken rule is one error line "Invariant
-// broken: ..." in the log, once for each time it begins to break. The first time each screen is on show is an
-// info line "Screen N on show" (soak tests check that every screen was visited).
+// two); a loading dialog never outstays its way-out time (plus a margin); no screen
+// stays up without a way out (a clickable button) unless it is the loading dialog,
+// whose timer is its way out; the notices screen asking for a forced update has no way
+// back but must offer the way out of the game (its quit button); enemies stand still
+// while a podium screen (About, Leaderboard) is up; the animal stands still while any
+// screen other than the game screen is up; at most one screenshot file in the data
+// folder, and none empty. A broken rule is one error line "Invariant broken: ..." in
+// the log, once for each time it begins to break. The first time each screen is on
+// show is an info line "Screen N on show" (soak tests check that every screen was
+// visited).
 
 #include <bitset>
 #include <filesystem>
@@ -87,6 +89,7 @@ class ScreenRulesChecker final : public engine::Component {
   bool animalReported = false;
   double nextFileCount = 0;
   bool filesReported = false;
+  bool emptyReported = false;
 };
 
 }  // namespace app

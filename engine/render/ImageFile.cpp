@@ -8,6 +8,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "engine/platform/Files.h"
 #include "engine/runtime/FileRead.h"
 
 namespace engine {
@@ -18,11 +19,21 @@ bool SavePng(const Bitmap& image, const std::filesystem::path& path) {
                   path.string());
     return false;
   }
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    spdlog::error("Cannot write '{}'", path.string());
+  // Encoded in memory and written in one checked step: a full disk or a failing device
+  // leaves no file at all (the encoder's own file writing would leave an empty or cut
+  // one and report success).
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                              image.width * 4) ||
+      png.empty()) {
+    spdlog::error("Cannot save '{}': the picture could not be encoded", path.string());
     return false;
   }
-  return true;
+  return WriteFileAtomically(path, png);
 }
 
 Bitmap LoadPng(const std::filesystem::path& path, std::string& problem) {

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// Writes the image as an 8-bit RGBA PNG; false (and a log line) if it is empty or the
-// file cannot be written.
+// Writes the image as an 8-bit RGBA PNG, whole or not at all (a temporary file renamed
+// into place); false, with one log line, if it is empty or the file cannot be written,
+// and then no file is left at `path` that was not there before.
 bool SavePng(const Bitmap& image, const std::filesystem::path& path);
 
 // Reads a PNG (any bit depth or colour type) as 8-bit RGBA; an empty image and `problem`

@@ -76,15 +76,25 @@ DesktopShareResult ShareToDesktop(const std::filesystem::path& file, std::string
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     result.problem = file.string() + ": no picture to share";
+    result.reason = "the picture is missing";
+    return result;
+  }
+  // An empty file is a capture that was never written: nothing worth a copy.
+  if (std::filesystem::file_size(file, ec) == 0 || ec) {
+    result.problem = file.string() + ": the picture is empty";
+    result.reason = "the picture is empty";
     return result;
   }
   const std::filesystem::path folder = PicturesFolder();
   if (folder.empty()) {
     result.problem = "no home folder to find the pictures folder in";
+    result.reason = "there is no pictures folder";
     return result;
   }
+  result.folder = folder;
   if (!EnsureDirectory(folder)) {
     result.problem = folder.string() + ": cannot make the folder";
+    result.reason = "the folder cannot be made";
     return result;
   }
   const std::string stem = file.stem().string();
@@ -99,9 +109,17 @@ DesktopShareResult ShareToDesktop(const std::filesystem::path& file, std::string
       return result;
     }
     result.problem = target.string() + ": " + ec.message();
+    result.reason = ec.message();
+    // A copy cut short (the disk filled up) is no picture: it goes. A name taken
+    // meanwhile is someone else's file and stays.
+    std::error_code removeError;
+    if (ec != std::errc::file_exists &&
+        std::filesystem::symlink_status(target, removeError).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(target, removeError);
     return result;
   }
   result.problem = folder.string() + ": every name for the picture is taken";
+  result.reason = "every name for it is taken";
   return result;
 }
 

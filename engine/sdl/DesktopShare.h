@@ -26,12 +26,15 @@ bool PutOnClipboard(std::string_view text);
 struct DesktopShareResult {
   std::filesystem::path copiedTo;  // the copy in the pictures folder; empty when none was made
   bool textOnClipboard = false;
-  std::string problem;  // why the copy was not made
+  std::string problem;           // why the copy was not made, for the log (paths and all)
+  std::filesystem::path folder;  // the pictures folder, when it was found
+  std::string reason;            // why the copy was not made, in a few words for the player
 };
 
 // Copies `file` into the pictures folder (created if needed) under its own name, or
 // name-2, name-3 ... when that name is taken: a picture already there is never replaced.
-// Puts `text` on the clipboard when a window is open (SDL video is up).
+// A missing or empty picture is not copied, and a copy that fails midway (a full disk)
+// is removed. Puts `text` on the clipboard when a window is open (SDL video is up).
 DesktopShareResult ShareToDesktop(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace engine

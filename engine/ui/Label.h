@@ -2,9 +2,10 @@
 // A text on the UI: DejaVu Sans, Sans Bold or Sans Mono at a size in canvas units,
 // aligned in its RectTransform. Rich text: "<b>...</b>" switches to bold, "\n" breaks
 // the line; other tags are shown as written. Long lines wrap at the rectangle's width
-// when wrap is set. The colour's alpha fades the whole text. An outline (a rim of
-// outlineColor around every glyph, outlineWidth ems wide) keeps a pale text readable
-// over light ground; it fades with the text.
+// when wrap is set; a line still wider than the rectangle is cut and ends in "…" when
+// ellipsis is set (the text itself stays whole). The colour's alpha fades the whole
+// text. An outline (a rim of outlineColor around every glyph, outlineWidth ems wide)
+// keeps a pale text readable over light ground; it fades with the text.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,7 @@ class Label final : public Cloneable<Label> {
   TextAlign align = TextAlign::Center;
   TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
   bool wrap = true;
+  bool ellipsis = false;           // a line wider than the rectangle ends in "…" where it is cut
   Color outlineColor{0, 0, 0, 0};  // transparent: no outline
   float outlineWidth = 0.08f;      // ems; the glyph cells hold at most kMaxOutlineWidth
 

@@ -176,6 +176,8 @@ void ApplyLabel(LayoutReader& in, std::string_view path, const toml::table& tabl
       if (auto a = in.Enum(key, node, kVerticalAligns)) label.verticalAlign = *a;
     } else if (k == "wrap") {
       if (auto b = in.Bool(key, node)) label.wrap = *b;
+    } else if (k == "ellipsis") {
+      if (auto b = in.Bool(key, node)) label.ellipsis = *b;
     } else if (k == "outline") {
       if (auto c = in.ColorValue(key, node)) label.outlineColor = *c;
     } else if (k == "outlineWidth") {
@@ -188,9 +190,9 @@ void ApplyLabel(LayoutReader& in, std::string_view path, const toml::table& tabl
         label.outlineWidth = *v;
       }
     } else {
-      in.Fail(
-          key,
-          "unknown key (label keys: text, font, size, color, align, valign, wrap, outline, outlineWidth)");
+      in.Fail(key,
+              "unknown key (label keys: text, font, size, color, align, valign, wrap, ellipsis, outline, "
+              "outlineWidth)");
     }
   }
 }

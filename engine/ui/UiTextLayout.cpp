@@ -116,11 +116,48 @@ void UiTextLayout::BreakLines(const UiFonts& fonts, const Label& label, float ma
   lines.push_back(line);
 }
 
+void UiTextLayout::CutToFit(const UiFonts& fonts, const Label& label, Line& line, float maxWidth) {
+  const std::string_view text = label.text;
+  const float size = label.fontSize;
+  const auto ellipsisWidth = [&](bool bold) {
+    const FontFace face = FaceOf(label.font, bold);
+    return fonts.Advance(face, fonts.Shown(face, kEllipsis)) * size;
+  };
+  bool bold = line.boldAtStart;
+  // The best cut so far: nothing of the line kept.
+  std::size_t cutEnd = line.begin;
+  float cutWidth = 0;
+  bool cutBold = bold;
+  float x = 0;
+  char32_t previous = 0;
+  std::size_t i = line.begin;
+  while (i < line.end) {
+    if (text[i] == '<' && ReadTag(text, i, bold)) continue;
+    const FontFace face = FaceOf(label.font, bold);
+    const char32_t cp = fonts.Shown(face, NextCodepoint(text, i));
+    if (previous) x += fonts.Kerning(face, previous, cp) * size;
+    x += fonts.Advance(face, cp) * size;
+    previous = cp;
+    if (x + ellipsisWidth(bold) > maxWidth) break;
+    if (cp == U' ') continue;
+    cutEnd = i;
+    cutWidth = x;
+    cutBold = bold;
+  }
+  line.end = cutEnd;
+  line.width = cutWidth + ellipsisWidth(cutBold);
+  line.cut = true;
+  line.cutBold = cutBold;
+}
+
 Vec2 UiTextLayout::Layout(const UiFonts& fonts, const Label& label, Vec2 box, std::vector<PlacedGlyph>& out) {
   out.clear();
   if (label.text.empty() || label.fontSize <= 0 || !fonts.HasFace(label.font)) return {};
   const float maxWidth = label.wrap && box.x > 0 ? box.x : std::numeric_limits<float>::infinity();
   BreakLines(fonts, label, maxWidth);
+  if (label.ellipsis && box.x > 0)
+    for (Line& line : lines)
+      if (line.width > box.x) CutToFit(fonts, label, line, box.x);
 
   const float size = label.fontSize;
   const float lineHeight = kLineHeight * size;
@@ -153,6 +190,10 @@ Vec2 UiTextLayout::Layout(const UiFonts& fonts, const Label& label, Vec2 box, st
       if (cp != U' ') out.push_back({face, cp, {x, baseline}});
       x += fonts.Advance(face, cp) * size;
       previous = cp;
+    }
+    if (line.cut) {
+      const FontFace face = FaceOf(label.font, line.cutBold);
+      out.push_back({face, fonts.Shown(face, kEllipsis), {x, baseline}});
     }
   }
   return {widest, blockHeight};

@@ -1,6 +1,7 @@
 #pragma once
 // Lays a Label's text out in its rectangle: "<b>"/"</b>" switch to bold, "\n" breaks the
-// line, long lines wrap at spaces when the label wraps, then alignment. Glyph positions
+// line, long lines wrap at spaces when the label wraps, a line still too wide is cut
+// with "…" when the label says so, then alignment. Glyph positions
 // come out in canvas units relative to the rectangle's bottom-left corner. The renderer
 // keeps one and reuses its buffers, so a steady frame does not allocate; layout code
 // measures text with MeasureText.
@@ -35,8 +36,13 @@ class UiTextLayout {
     std::size_t begin = 0, end = 0;  // byte range in the text, tags included
     bool boldAtStart = false;
     float width = 0;
+    bool cut = false;  // ends in an ellipsis (in bold when cutBold), counted in width
+    bool cutBold = false;
   };
   void BreakLines(const UiFonts& fonts, const Label& label, float maxWidth);
+  // Shortens the line to the longest start that fits maxWidth with "…" after it
+  // (blanks before the ellipsis dropped).
+  static void CutToFit(const UiFonts& fonts, const Label& label, Line& line, float maxWidth);
 
   std::vector<Line> lines;
 };
@@ -44,6 +50,9 @@ class UiTextLayout {
 // The size the label's text takes: unwrapped, or wrapped at wrapWidth when the label
 // wraps and wrapWidth > 0.
 [[nodiscard]] Vec2 MeasureText(const UiFonts& fonts, const Label& label, float wrapWidth = 0);
+
+// The ellipsis a cut line ends in.
+inline constexpr char32_t kEllipsis = 0x2026;
 
 // Reads one UTF-8 sequence at `i` and moves past it; a broken byte reads as U+FFFD.
 [[nodiscard]] char32_t NextCodepoint(std::string_view text, std::size_t& i) noexcept;

@@ -40,8 +40,8 @@ class GooglePlayGamesServices final : public engine::Component {
   // Editor-set (data/tunables.toml): the service's names of the two boards.
   std::string bestScoreBoardId = "best_score";
   std::string maxAreaBoardId = "max_area";
-  // As long as the loading dialog waits (DialogScreenSript.loadingWayOutSeconds), in real
-  // seconds: the network keeps the clock's time, not the game's.
+  // Editor-set: as long as the loading dialog waits (DialogScreenSript.loadingWayOutSeconds),
+  // in real seconds: the network keeps the clock's time, not the game's.
   float flowSeconds = 10;
 
   // Registers the three request handlers (once per component life).
@@ -102,6 +102,7 @@ class GooglePlayGamesServices final : public engine::Component {
   // Display names already loaded, by player id: a list downloaded again shows them at
   // once, before (or without) its own profiles answer.
   std::unordered_map<std::string, std::string> knownNames;
+  std::vector<std::string> listIds;  // the player id of each row of topPlayerScoreList
   bool toldUnreachable = false;
 };
 

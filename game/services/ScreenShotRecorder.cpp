@@ -10,13 +10,14 @@
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
+#include "game/services/ScreenShotManager.h"
 #include "game/services/ShareSheet.h"
 
 namespace game {
 
 namespace {
 
-std::filesystem::path& Folder() {
+std::filesystem::path& FolderSetting() {
   static std::filesystem::path folder = ".";
   return folder;
 }
@@ -32,8 +33,10 @@ std::string& ApplicationIdentifier() {
 }  // namespace
 
 void ScreenShotRecorder::SetFolder(std::filesystem::path folder) {
-  Folder() = folder.empty() ? std::filesystem::path(".") : std::move(folder);
+  FolderSetting() = folder.empty() ? std::filesystem::path(".") : std::move(folder);
 }
+
+const std::filesystem::path& ScreenShotRecorder::Folder() { return FolderSetting(); }
 
 void ScreenShotRecorder::SetStoreLink(std::string storeLinkBase, std::string applicationIdentifier) {
   StoreLinkBase() = std::move(storeLinkBase);
@@ -41,18 +44,22 @@ void ScreenShotRecorder::SetStoreLink(std::string storeLinkBase, std::string app
 }
 
 std::string ScreenShotRecorder::NewFilePath(std::string_view prefix, std::int64_t ticks) {
-  return (Folder() / (std::string(prefix) + std::to_string(ticks) + ".png")).string();
+  return (FolderSetting() / (std::string(prefix) + std::to_string(ticks) + ".png")).string();
 }
 
-void ScreenShotRecorder::RecordToFile(engine::Scene& scene, std::string_view prefix) {
+bool ScreenShotRecorder::RecordToFile(engine::Scene& scene, std::string_view prefix) {
   const std::string path = NewFilePath(prefix, engine::LocalDateTimeTicks());
-  UiUpdatedStaticValues::screenShotImageURL = path;
-  if (auto* capture = scene.Find<engine::ScreenCapture>()) {
-    capture->CaptureToFile(path);
-  } else {
-    spdlog::warn("No screen capture in this run: the screenshot {} is not written", path);
+  UIEventManager* bus = UIEventManager::GetUIEventManager();
+  auto* capture = scene.Find<engine::ScreenCapture>();
+  if (!capture) spdlog::warn("No screen capture in this run: the screenshot {} is not written", path);
+  // The capture logs why it failed; the player is told once, and nothing is offered.
+  if (!capture || !capture->CaptureToFile(path)) {
+    if (bus) bus->FireEvent(ShowGameMessage{.messageToDisplay = "The screenshot could not be saved"});
+    return false;
   }
-  if (UIEventManager* bus = UIEventManager::GetUIEventManager()) bus->FireEvent(ScreenShotCaptured{});
+  UiUpdatedStaticValues::screenShotImageURL = path;
+  if (bus) bus->FireEvent(ScreenShotCaptured{});
+  return true;
 }
 
 std::shared_ptr<const engine::Bitmap> ScreenShotRecorder::CaptureToImage(engine::Scene& scene) {
@@ -73,17 +80,25 @@ void ScreenShotRecorder::OpenPreview(engine::Scene& scene, int fromScreenID) {
                           .typeOfAction = Constants::TypeOfActionsForDialogUI::SCREEN_SHOT_SHARE}});
 }
 
-void ScreenShotRecorder::SharePending(engine::Scene& scene) {
+bool ScreenShotRecorder::SharePending(engine::Scene& scene) {
   const std::string& pending = UiUpdatedStaticValues::screenShotImageURL;
+  if (pending.empty()) return false;
+  UIEventManager* bus = UIEventManager::GetUIEventManager();
   auto* sheet = scene.Find<ShareSheet>();
   if (!sheet) {
     spdlog::warn("No way of sharing on this machine; the screenshot stays at {}", pending);
-    return;
+    if (bus) bus->FireEvent(ShowGameMessage{.messageToDisplay = "Sharing is not available here"});
+    return false;
   }
-  if (pending.empty()) return;
-  const std::string said = sheet->ShareFile(pending, kShareSubject, ShareText());
-  if (UIEventManager* bus = UIEventManager::GetUIEventManager(); bus && !said.empty())
-    bus->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
+  const ShareOutcome outcome = sheet->ShareFile(pending, kShareSubject, ShareText());
+  if (bus && !outcome.said.empty()) {
+    if (outcome.shared)
+      bus->FireEvent(ShowGameGreenMessage{.messageToDisplay = outcome.said});
+    else
+      bus->FireEvent(ShowGameMessage{.messageToDisplay = outcome.said});
+  }
+  if (outcome.shared) Common::ScreenShotManager::ForgetPending(scene);
+  return outcome.shared;
 }
 
 std::string ScreenShotRecorder::ShareText() {

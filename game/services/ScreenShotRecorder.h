@@ -8,8 +8,8 @@
 //
 // A screen's RecordFrame routine reads:
 //   co_await engine::EndOfFrame{};
-//   ScreenShotRecorder::RecordToFile(GetScene(), "screenshot_gameover_");
-//   ... then its own follow-up (a message, or OpenPreview).
+//   if (ScreenShotRecorder::RecordToFile(GetScene(), "screenshot_gameover_"))
+//     ... its own follow-up (a message, or OpenPreview).
 
 #include <cstdint>
 #include <filesystem>
@@ -37,14 +37,17 @@ class ScreenShotRecorder {
   static void SetFolder(std::filesystem::path folder);
   static void SetStoreLink(std::string storeLinkBase, std::string applicationIdentifier);
 
+  // Where screenshots are written.
+  [[nodiscard]] static const std::filesystem::path& Folder();
   // Full path of a new screenshot: folder / (prefix + ticks + ".png").
   [[nodiscard]] static std::string NewFilePath(std::string_view prefix, std::int64_t ticks);
 
   // At the end of a frame: captures it into a new file, sets screenShotImageURL to its
-  // path and fires ScreenShotCaptured. A capture the platform fails to write is only
-  // logged: the path is offered all the same. Without a screen capture service in the
-  // scene nothing is written.
-  static void RecordToFile(engine::Scene& scene, std::string_view prefix);
+  // path and fires ScreenShotCaptured; true then. A capture that cannot be written (a
+  // full disk, no screen capture in the scene) leaves no file, offers nothing (the
+  // screenshot pending before, if any, stays so), is said once in the red banner, and
+  // gives false: the caller's follow-up is skipped.
+  [[nodiscard]] static bool RecordToFile(engine::Scene& scene, std::string_view prefix);
 
   // The same frame as a picture in memory (null when the scene cannot capture).
   [[nodiscard]] static std::shared_ptr<const engine::Bitmap> CaptureToImage(engine::Scene& scene);
@@ -56,10 +59,11 @@ class ScreenShotRecorder {
   [[nodiscard]] static std::string ShareText();
 
   // Hands the pending screenshot (screenShotImageURL) with the share subject and text to
-  // the scene's ShareSheet service and shows what it says in the green banner. Leaves
-  // the pending path as it is: the callers clear it. Nothing without a pending screenshot;
-  // without a share sheet only a log line.
-  static void SharePending(engine::Scene& scene);
+  // the scene's ShareSheet service and shows what it says: in the green banner when it
+  // was shared, in the red one when not (without a share sheet too). True when shared;
+  // the pending path is left as it is for the callers, who clear it only then, so that a
+  // failed share keeps the picture on offer. False without a pending screenshot.
+  static bool SharePending(engine::Scene& scene);
 };
 
 }  // namespace game

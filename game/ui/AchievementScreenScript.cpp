@@ -313,9 +313,9 @@ engine::Routine AchievementScreenScript::RecordFrame() {
     Show(btnShare, true);
     co_return;
   }
-  ScreenShotRecorder::RecordToFile(scene, ScreenShotRecorder::kAchievementsPrefix);
+  const bool written = ScreenShotRecorder::RecordToFile(scene, ScreenShotRecorder::kAchievementsPrefix);
   Show(btnShare, true);
-  ScreenShotRecorder::OpenPreview(scene, screenID);
+  if (written) ScreenShotRecorder::OpenPreview(scene, screenID);
 }
 
 }  // namespace game

@@ -257,7 +257,9 @@ std::string DialogScreenSript::AnalyticsValue() const {
 void DialogScreenSript::BtnYesClicked() {
   if (typeOfAction == Action::SCREEN_SHOT_SHARE) {
     Logger::Fire("screenshot", Logger::SHARE_SS, AnalyticsValue());
-    ScreenShotRecorder::SharePending(GetScene());
+    // A share that failed keeps the picture pending: the red banner said why, and the
+    // bar offers it again at home.
+    if (!ScreenShotRecorder::SharePending(GetScene())) return;
   }
   Shared::screenShotImageURL.clear();
 }

@@ -74,10 +74,11 @@ void GameOverScreenSript::LateUpdate() {
 
 engine::Routine GameOverScreenSript::RecordFrame() {
   co_await engine::EndOfFrame{};
-  ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
+  const bool written = ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
   Show(btnShare, true);
-  // The preview is a second capture of the same frame, so it never waits for the file.
-  ScreenShotRecorder::OpenPreview(GetScene(), screenID);
+  // The preview is a second capture of the same frame, so it never waits for the file;
+  // with no file there is nothing to share or delete, so no dialog.
+  if (written) ScreenShotRecorder::OpenPreview(GetScene(), screenID);
 }
 
 void GameOverScreenSript::OnDisable() {

@@ -100,8 +100,8 @@ void GameScreenScript::LateUpdate() {
 engine::Routine GameScreenScript::RecordFrame() {
   // The button hidden by the press is out of this frame's picture.
   co_await engine::EndOfFrame{};
-  ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix);
-  if (uiEventManager) uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot captured"});
+  if (ScreenShotRecorder::RecordToFile(GetScene(), ScreenShotRecorder::kGameOverPrefix) && uiEventManager)
+    uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Screenshot captured"});
   Show(btnScreenShot, true);
 }
 

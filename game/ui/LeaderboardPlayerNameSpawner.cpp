@@ -38,6 +38,12 @@ void LeaderboardPlayerNameSpawner::BindLayout(engine::GameObject& root, int coun
     spawnedNameTexts.push_back(parts.Get<engine::Label>("txtName" + std::to_string(k)));
     imgNameTexts.push_back(parts.Get<engine::Image>("imgName" + std::to_string(k)));
   }
+  if (!imgNameTexts.empty() && imgNameTexts[0])
+    if (const auto* rect = imgNameTexts[0]->GetGameObject().GetComponent<engine::RectTransform>())
+      plateSize = rect->Size();
+  if (!spawnedNameTexts.empty() && spawnedNameTexts[0])
+    if (const auto* rect = spawnedNameTexts[0]->GetGameObject().GetComponent<engine::RectTransform>())
+      labelWidth = rect->Size().x;
 }
 
 void LeaderboardPlayerNameSpawner::OnEnable() {
@@ -92,39 +98,76 @@ engine::Routine LeaderboardPlayerNameSpawner::LabelRoutine(int objectsToSpawn, i
     if (!label) continue;
     label->SetText(LabelText(startRankFrom + static_cast<int>(k), nameList[k]));
     shown = k + 1;
-    Place(k);
     const float duration = 0.2f + 0.1f * static_cast<float>(k);
     sequence.Insert(start,
                     engine::TweenScale(*tweens, label->GetTransform(), 1.0f, duration).SetEase(easetype));
     if (plate)
-      sequence.Insert(
-          start,
-          engine::TweenScale(*tweens, plate->GetTransform(), {0.9f, 0.8f, 1}, duration).SetEase(easetype));
+      sequence.Insert(start, engine::TweenScale(*tweens, plate->GetTransform(),
+                                                {kPlateScale.x, kPlateScale.y, 1}, duration)
+                                 .SetEase(easetype));
   }
 }
 
-void LeaderboardPlayerNameSpawner::Place(std::size_t k) {
-  if (!mainCamera || k >= positions.size()) return;
-  const engine::Vec3 pixels = mainCamera->WorldToScreenPoint(positions[k]);
-  for (engine::Component* part :
-       {static_cast<engine::Component*>(k < imgNameTexts.size() ? imgNameTexts[k] : nullptr),
-        static_cast<engine::Component*>(spawnedNameTexts[k])}) {
-    if (!part) continue;
-    auto* rect = part->GetGameObject().GetComponent<engine::RectTransform>();
-    engine::Canvas* canvas = engine::FindCanvas(part->GetGameObject());
-    if (!rect || !canvas) continue;
-    // A figure at the edge of the view keeps its whole label on the screen.
-    const engine::Vec2 size = rect->Size();
-    const engine::Vec2 room = canvas->Size();
-    engine::Vec2 at = canvas->ScreenToCanvas({pixels.x, pixels.y});
+std::vector<LeaderboardPlayerNameSpawner::PlateBox> LeaderboardPlayerNameSpawner::FitPlates(
+    const std::vector<engine::Vec2>& anchors, engine::Vec2 largest, engine::Vec2 room, float gap) {
+  const auto clampInto = [&room](engine::Vec2 at, engine::Vec2 size) {
     at.x = std::clamp(at.x, size.x / 2, std::max(size.x / 2, room.x - size.x / 2));
     at.y = std::clamp(at.y, size.y / 2, std::max(size.y / 2, room.y - size.y / 2));
-    rect->SetCanvasPosition(at);
+    return at;
+  };
+  // Neighbours whose plates share some height split the distance between their centres:
+  // each takes at most that distance less the gap, so the two halves never meet. The
+  // screen's edge may push a plate toward its neighbour, so the split is made again once
+  // the plates are kept on the screen; a narrower plate then only moves back toward its
+  // anchor, away from the neighbour the edge had pushed it toward.
+  std::vector<float> widths(anchors.size(), largest.x);
+  std::vector<engine::Vec2> centres = anchors;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (std::size_t k = 0; k < anchors.size(); ++k)
+      for (std::size_t j = 0; j < anchors.size(); ++j) {
+        if (j == k || std::abs(centres[k].y - centres[j].y) >= largest.y + gap) continue;
+        widths[k] = std::max(0.0f, std::min(widths[k], std::abs(centres[k].x - centres[j].x) - gap));
+      }
+    for (std::size_t k = 0; k < anchors.size(); ++k)
+      centres[k] = clampInto(anchors[k], {widths[k], largest.y});
+  }
+  std::vector<PlateBox> boxes;
+  boxes.reserve(anchors.size());
+  for (std::size_t k = 0; k < anchors.size(); ++k) boxes.push_back({centres[k], {widths[k], largest.y}});
+  return boxes;
+}
+
+void LeaderboardPlayerNameSpawner::Place(std::size_t count) {
+  if (!mainCamera || spawnedNameTexts.empty() || !spawnedNameTexts[0]) return;
+  engine::Canvas* canvas = engine::FindCanvas(spawnedNameTexts[0]->GetGameObject());
+  if (!canvas) return;
+  count = std::min({count, positions.size(), spawnedNameTexts.size()});
+  std::vector<engine::Vec2> anchors;
+  anchors.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const engine::Vec3 pixels = mainCamera->WorldToScreenPoint(positions[k]);
+    anchors.push_back(canvas->ScreenToCanvas({pixels.x, pixels.y}));
+  }
+  // The plates as drawn once grown; the labels keep the layout's margin inside them.
+  const engine::Vec2 largest{plateSize.x * kPlateScale.x, plateSize.y * kPlateScale.y};
+  const float margin = largest.x - labelWidth;
+  constexpr float kGap = 12;
+  const std::vector<PlateBox> boxes = FitPlates(anchors, largest, canvas->Size(), kGap);
+  for (std::size_t k = 0; k < count; ++k) {
+    engine::Image* plate = k < imgNameTexts.size() ? imgNameTexts[k] : nullptr;
+    if (auto* rect = plate ? plate->GetGameObject().GetComponent<engine::RectTransform>() : nullptr) {
+      rect->sizeDelta.x = boxes[k].size.x / kPlateScale.x;
+      rect->SetCanvasPosition(boxes[k].centre);
+    }
+    if (auto* rect = spawnedNameTexts[k]
+                         ? spawnedNameTexts[k]->GetGameObject().GetComponent<engine::RectTransform>()
+                         : nullptr) {
+      rect->sizeDelta.x = std::max(boxes[k].size.x - margin, 0.0f);
+      rect->SetCanvasPosition(boxes[k].centre);
+    }
   }
 }
 
-void LeaderboardPlayerNameSpawner::LateUpdate() {
-  for (std::size_t k = 0; k < shown && k < spawnedNameTexts.size(); ++k) Place(k);
-}
+void LeaderboardPlayerNameSpawner::LateUpdate() { Place(shown); }
 
 }  // namespace game

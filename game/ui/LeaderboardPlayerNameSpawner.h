@@ -6,6 +6,9 @@
 // The anchors are the figures' label points in the world (the pattern is the same on
 // every page); each frame they are projected through the main camera, so the labels
 // stay over their figures while the camera glides to the podium and shakes on a page turn.
+// Where two figures stand close on the screen (a narrow or a wide one), their plates
+// narrow so that they keep apart, and a name too long for its plate ends in "…"; every
+// plate stays whole on the screen.
 
 #include <string>
 #include <vector>
@@ -48,9 +51,24 @@ class LeaderboardPlayerNameSpawner final : public engine::Component {
   // " <b># R</b> name", the name cut to 14 characters and "..." past 15.
   [[nodiscard]] static std::string LabelText(int rank, const std::string& name);
 
+  // A plate on the screen: its centre and its size as drawn (canvas units).
+  struct PlateBox {
+    engine::Vec2 centre;
+    engine::Vec2 size;
+  };
+  // Plates over these anchors, at most `largest` in size, inside a screen of size
+  // `room`: each centred over its anchor where the screen's edge allows, and narrowed
+  // where a neighbour at about the same height is close, so that neighbours keep `gap`
+  // apart.
+  [[nodiscard]] static std::vector<PlateBox> FitPlates(const std::vector<engine::Vec2>& anchors,
+                                                       engine::Vec2 largest, engine::Vec2 room, float gap);
+  // The plates' scale once grown.
+  static constexpr engine::Vec2 kPlateScale{0.9f, 0.8f};
+
  private:
   engine::Routine LabelRoutine(int objectsToSpawn, int startRankFrom, std::vector<std::string> nameList);
-  void Place(std::size_t k);
+  // Puts the first `count` labels and plates over their figures.
+  void Place(std::size_t count);
 
   UIEventManager* uiEventManager = nullptr;
   bool isAlreadyRegistered = false;
@@ -58,6 +76,9 @@ class LeaderboardPlayerNameSpawner final : public engine::Component {
   bool isFirstChange = true;
   bool isDelayNeeded = true;
   std::size_t shown = 0;  // labels placed by the last showing
+  // The layout's sizes: a plate's (unscaled) and its label's, narrowed together.
+  engine::Vec2 plateSize{340, 56};
+  float labelWidth = 270;
   engine::TweenSequence sequence;
   engine::RoutineHandle routine;
 };

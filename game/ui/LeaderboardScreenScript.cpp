@@ -11,10 +11,12 @@
 #include "engine/runtime/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutParts.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTweens.h"
 #include "game/actors/SwipeInputDetector.h"
 #include "game/core/bus/UIEventManager.h"
@@ -35,6 +37,13 @@ using Directions = Constants::TouchDirections;
 using Shared = UiUpdatedStaticValues;
 constexpr const char* kLayoutFile = "data/ui/leaderboard.toml";
 constexpr const char* kNotLoaded = "The leaderboard could not be loaded";
+constexpr float kReferenceHeight = 1920;  // the canvas height the layout is made for
+// The rows' bands: every other one faintly lighter, the player's own lit in gold.
+constexpr engine::Color kPlainRowColor{1, 1, 1, 0};
+constexpr engine::Color kStripeColor{1, 1, 1, 0.06f};
+constexpr engine::Color kOwnRowColor{1.0f, 0.82f, 0.4f, 0.35f};
+constexpr engine::Color kNameColor{0.96f, 0.94f, 0.88f, 1};
+constexpr engine::Color kOwnNameColor{1, 1, 1, 1};
 
 // text followed by blanks up to width characters, when it is at most limit long.
 std::string PadTo(std::string text, std::size_t width, std::size_t limit) {
@@ -60,6 +69,18 @@ void LeaderboardScreenScript::BindLayout(engine::GameObject& root) {
   imgDiv3 = parts.Get<engine::Image>("imgDiv3");
   imgDiv4 = parts.Get<engine::Image>("imgDiv4");
   txtContent = parts.Get<engine::RectTransform>("txtContent");
+  panel = parts.Get<engine::RectTransform>("Panel");
+  if (panel) layoutPanelHeight = panel->sizeDelta.y;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string n = std::to_string(k + 1);
+    rows[k] = parts.Get<engine::Image>("row" + n);
+    rowRanks[k] = parts.Get<engine::Label>("rowRank" + n);
+    rowNames[k] = parts.Get<engine::Label>("rowName" + n);
+    rowScores[k] = parts.Get<engine::Label>("rowScore" + n);
+  }
+  const std::array<engine::Label*, 3> firstRow{rowRanks[0], rowNames[0], rowScores[0]};
+  for (std::size_t c = 0; c < firstRow.size(); ++c)
+    if (firstRow[c]) layoutFontSizes[c] = firstRow[c]->fontSize;
   parts.Bind("BtnBackClicked", [this] { BtnBackClicked(); });
 }
 
@@ -80,6 +101,44 @@ std::string LeaderboardScreenScript::PageCounter(int first, int last, int count)
          std::to_string(count) + "</b> >";
 }
 
+float LeaderboardScreenScript::GrownContentHeight(float canvasHeight) const noexcept {
+  return contentHeight * std::max(1.0f, canvasHeight / kReferenceHeight);
+}
+
+void LeaderboardScreenScript::FitTable() {
+  const engine::Canvas* canvas = engine::FindCanvas(GetGameObject());
+  const float grown = GrownContentHeight(canvas ? canvas->Size().y : kReferenceHeight);
+  grownContentHeight = grown;
+  if (panel) panel->sizeDelta.y = layoutPanelHeight + grown;
+  const float scale = contentHeight > 0 ? grown / contentHeight : 1;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::array<engine::Label*, 3> columns{rowRanks[k], rowNames[k], rowScores[k]};
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c]) columns[c]->fontSize = layoutFontSizes[c] * scale;
+  }
+}
+
+void LeaderboardScreenScript::FillRows(int first, int last) {
+  const auto& list = Shared::topPlayerScoreList;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int i = first + static_cast<int>(k);
+    const bool shown = i < last && i < static_cast<int>(list.size());
+    Show(rows[k], shown);
+    if (!shown) continue;
+    const MyLeaderBoardData& row = list[static_cast<std::size_t>(i)];
+    // The player's own place on the board stands out: a lit band and a bold name.
+    const bool own = Shared::rank >= 1 && i + 1 == Shared::rank;
+    if (rows[k]) rows[k]->color = own ? kOwnRowColor : (k % 2 == 1 ? kStripeColor : kPlainRowColor);
+    if (rowRanks[k]) rowRanks[k]->SetText("#" + std::to_string(i + 1));
+    if (rowNames[k]) {
+      rowNames[k]->SetText(row.playerName);
+      rowNames[k]->font = own ? engine::FontFace::SansBold : engine::FontFace::Sans;
+      rowNames[k]->color = own ? kOwnNameColor : kNameColor;
+    }
+    if (rowScores[k]) rowScores[k]->SetText(std::to_string(row.score));
+  }
+}
+
 void LeaderboardScreenScript::OnEnable() {
   uiEventManager = UIEventManager::GetUIEventManager();
   tweens = GetScene().Find<engine::Tweens>();
@@ -98,6 +157,8 @@ void LeaderboardScreenScript::OnEnable() {
 
 void LeaderboardScreenScript::ShowList() {
   const bool empty = Shared::topPlayerScoreList.empty();
+  FitTable();
+  if (empty) FillRows(0, 0);
   Show(txtHeading, true);
   Show(btnHome, true);
   Show(txtNoDataFound, empty);
@@ -175,6 +236,7 @@ void LeaderboardScreenScript::ShowPage(bool grow) {
     names.push_back(list[static_cast<std::size_t>(i)].playerName);
   }
   if (txtUserScores) txtUserScores->SetText(lines);
+  FillRows(first, last);
   const int firstRank = last - static_cast<int>(names.size()) + 1;
   if (txtCount) txtCount->SetText(PageCounter(firstRank, last, count));
   // A refresh that names the same players leaves the podium standing.
@@ -194,11 +256,12 @@ void LeaderboardScreenScript::GrowContent() {
   contentTween.Kill();
   txtContent->sizeDelta.y = 0;
   if (!tweens) {
-    txtContent->sizeDelta.y = contentHeight;
+    txtContent->sizeDelta.y = grownContentHeight;
     return;
   }
-  contentTween = engine::TweenSizeDelta(*tweens, *txtContent, {txtContent->sizeDelta.x, contentHeight}, 1.0f)
-                     .SetEase(engine::Ease::OutBack);
+  contentTween =
+      engine::TweenSizeDelta(*tweens, *txtContent, {txtContent->sizeDelta.x, grownContentHeight}, 1.0f)
+          .SetEase(engine::Ease::OutBack);
 }
 
 void LeaderboardScreenScript::ShakeCamera() {
@@ -227,7 +290,7 @@ void LeaderboardScreenScript::EntryAnimation() {
   for (engine::Transform* heading : {txtSubH1, txtSubH2, txtSubH3})
     if (heading) entry.Insert(1.0f, GrowIn(t, *heading, 0.7f));
   if (txtContent)
-    entry.Append(engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, contentHeight}, 0.7f)
+    entry.Append(engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, grownContentHeight}, 0.7f)
                      .SetEase(engine::Ease::OutBack));
   for (engine::Image* divider : {imgDiv1, imgDiv2, imgDiv3, imgDiv4})
     if (divider) entry.Insert(1.0f, engine::TweenFill(t, *divider, 1, 1.0f));

@@ -1,12 +1,14 @@
 #pragma once
 // The Leaderboard screen (screen LEADERBOARD): the downloaded top players, ten rows a
-// page, as a monospaced table with a page counter, with the podium raised behind it
+// page, in columns of rank, name and score (a name too long for its column ends in "…";
+// the player's own row is lit), with a page counter, with the podium raised behind it
 // naming the page's players. Vertical swipes and the arrow keys turn the pages, each
 // request locking the paging for 1.5 s; every turn after the first shakes the camera.
 // Opened by the Dialog screen once the top players are loaded; its home button goes
 // back to Achievements. A list (or its names) that arrives while the screen shows
 // refreshes the page on show in place: the player stays on their page.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -57,9 +59,17 @@ class LeaderboardScreenScript final : public engine::Component {
   engine::Image* imgDiv3 = nullptr;
   engine::Image* imgDiv4 = nullptr;
   engine::RectTransform* txtContent = nullptr;
+  // The drawn table: the panel behind it and each row's band, rank, name and score.
+  engine::RectTransform* panel = nullptr;
+  std::array<engine::Image*, kPageSize> rows{};
+  std::array<engine::Label*, kPageSize> rowRanks{};
+  std::array<engine::Label*, kPageSize> rowNames{};
+  std::array<engine::Label*, kPageSize> rowScores{};
   bool detectSwipeOnlyAfterRelease = true;
   float minDistanceForSwipe = 0;  // screen pixels
-  float contentHeight = 400;      // the table's height once grown (canvas units)
+  // The table's height once grown on the reference canvas (1920 high; canvas units);
+  // a taller canvas grows it in proportion, so a row keeps its share of the screen.
+  float contentHeight = 400;
   engine::Camera* mainCamera = nullptr;
 
   void BindLayout(engine::GameObject& root);
@@ -79,6 +89,8 @@ class LeaderboardScreenScript final : public engine::Component {
   [[nodiscard]] static std::string TableLine(int rank, const MyLeaderBoardData& row);
   // "< <b>F - L</b> of <b>N</b> >".
   [[nodiscard]] static std::string PageCounter(int first, int last, int count);
+  // The table's height once grown on a canvas this many units high.
+  [[nodiscard]] float GrownContentHeight(float canvasHeight) const noexcept;
 
   [[nodiscard]] int CurrentPage() const noexcept { return currentArrayIndex; }
   [[nodiscard]] bool IsCameraAnimationPlaying() const noexcept { return isCameraAnimationPlaying; }
@@ -92,6 +104,9 @@ class LeaderboardScreenScript final : public engine::Component {
   void ShakeCamera();
   void EntryAnimation();
   void GrowContent();
+  // The drawn rows of list rows first .. last - 1, and the panel's and letters' size.
+  void FillRows(int first, int last);
+  void FitTable();
   void DetectSwipe();
   engine::Routine HintRoutine();
   engine::Routine UnlockPaging();
@@ -110,6 +125,10 @@ class LeaderboardScreenScript final : public engine::Component {
   int controlInstructionShowAt = 0;
   std::vector<std::string> pageNames;  // the podium's names for the page on show
   bool isAlreadyRegistered = false;
+  // The layout's panel height and row letter sizes, which FitTable scales.
+  float layoutPanelHeight = 0;
+  float grownContentHeight = 0;  // the table's height once grown on this canvas
+  std::array<float, 3> layoutFontSizes{34, 34, 34};
   bool canSwipe = true;
   engine::RoutineHandle unlock;
 };

@@ -278,9 +278,12 @@ void PlusScreenScript::SlotLink2Clicked(int n) {
       uiEventManager->FireEvent(ShowGameMessage{.messageToDisplay = "Sharing is not available here"});
     return;
   }
-  const std::string said = shareSheet->ShareText("Share link :", links[n]);
-  if (!said.empty() && uiEventManager)
-    uiEventManager->FireEvent(ShowGameGreenMessage{.messageToDisplay = said});
+  const ShareOutcome outcome = shareSheet->ShareText("Share link :", links[n]);
+  if (outcome.said.empty() || !uiEventManager) return;
+  if (outcome.shared)
+    uiEventManager->FireEvent(ShowGameGreenMessage{.messageToDisplay = outcome.said});
+  else
+    Say(outcome.said);
 }
 
 void PlusScreenScript::SendLogToFireBase(int type, bool isLink1) {

@@ -107,7 +107,8 @@ void UIManager::OnEnable() {
   // The home screen is shown before the game-event handlers exist: its activation may
   // already fire orders (a forced update sends it on to the plus screen).
   screenStack.push_back(S::HOME);
-  ActivateScreen(S::HOME);
+  // A screenshot still pending from the last launch is offered at once.
+  if (ActivateScreen(S::HOME)) showScreenShotAvailAnim(false);
   if (isAlreadyRegistered) return;
   eventManager = EventManager::GetEventManager();
   if (eventManager) {
@@ -226,7 +227,11 @@ void UIManager::ShareSSClicked() {
   using Log = Constants::MyFireBaseLogger;
   Log::Fire("screenshot", Log::SHARE_SS_NOTIFICATION,
             activeScreenID == S::HOME ? "share_notifictaion_from_home" : "share_notifictaion_from_gameover");
-  ScreenShotRecorder::SharePending(GetScene());
+  if (!ScreenShotRecorder::SharePending(GetScene())) {
+    // Not shared: the red banner said why, and the picture stays on offer.
+    showScreenShotAvailAnim(false);
+    return;
+  }
   // The file stays until the next capture replaces it.
   Shared::screenShotImageURL.clear();
 }

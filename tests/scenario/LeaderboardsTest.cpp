@@ -450,18 +450,20 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   const std::string url = fake.Start();
   Game game;
   WriteBest(game, 300, 4);
-  // The way out (20 game seconds) comes long before the reports' deadline (20 real
-  // seconds): a headless run at 20 frames a second runs far faster than the clock.
+  // The upload's dialog gives up after half a game second; its requests may take their
+  // time (the flow's own limit is set far out), so they are still out when the player,
+  // back on Achievements, opens the leaderboard.
   const char* script = R"(
 2.5 press BtnAchievementsClicked
 7 press BtnUploadClicked
 7.1 service wait
-31.5 press BtnLeaderBoardClicked
-31.6 service wait 30
-33 state
+11.7 press BtnLeaderBoardClicked
+11.8 service wait 30
+13 state
 )";
-  const scenario::Run run = game.Play(script, {"--seconds", "34", "--frame-dt", "0.05", "--services", url,
-                                               "--set", "DialogScreenSript.loadingWayOutSeconds=20"});
+  const scenario::Run run = game.Play(script, {"--seconds", "14", "--frame-dt", "0.05", "--services", url,
+                                               "--set", "DialogScreenSript.loadingWayOutSeconds=0.5", "--set",
+                                               "GooglePlayGamesServices.flowSeconds=600"});
   {
     std::lock_guard lock(mutex);
     released = true;
@@ -475,7 +477,10 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   EXPECT_FALSE(Has(messages, "Leaderboard updated Successfully"));
   const auto results = run.Events("LeaderboardUploadResult");
   ASSERT_EQ(results.size(), 1U);
-  EXPECT_EQ(results[0]["fields"]["isSuccess"], true);
+  std::string serviceLog;
+  for (const std::string& line : run.LogLines())
+    if (line.starts_with("Games service")) serviceLog += line + "\n";
+  EXPECT_EQ(results[0]["fields"]["isSuccess"], true) << serviceLog;
   EXPECT_EQ(ReadSave(game, "syslbs.fox"), (json{{"uploadedBestScore", 300}, {"UploadedMaxLevel", 4}}));
 }
 
@@ -502,6 +507,138 @@ TEST(Leaderboards, ABoardThatFailsToLoadSaysSoRatherThanNoScoresFound) {
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
   EXPECT_TRUE(Has(run.Messages(), "The leaderboard could not be loaded"));
   EXPECT_FALSE(Has(run.Messages(), "No scores found"));
+}
+
+// Fifteen players whose names the game loaded at start. Opening the leaderboard loads
+// them again, and the server holds the names back until the dialog has given up: the
+// leaderboard shows the names known (not the players' ids), and when the names do come
+// the player stays on the page they turned to.
+TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheNamesCome) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int profileCalls = 0;
+  int topCalls = 0;
+  bool released = false;
+  bool heldAnswered = false;
+  SignInServer fake;
+  fake.server.Get("/v1/config", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(json{{"leaderboard_fetch_limit", "25,Default"}}.dump(), "application/json");
+  });
+  fake.server.Get(R"(/v1/boards/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    json entries = json::array();
+    const bool top = req.path == "/v1/boards/best_score/top";
+    if (top) {
+      for (int i = 1; i <= 15; ++i)
+        entries.push_back({{"player_id", "p" + std::to_string(i)}, {"value", 2000 - 10 * i}, {"rank", i}});
+      std::unique_lock lock(mutex);
+      // The third list is the script's own: the held names answer first.
+      if (++topCalls == 3) {
+        released = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return heldAnswered; });
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
+    }
+    res.set_content(json{{"entries", entries}, {"total", entries.size()}}.dump(), "application/json");
+  });
+  fake.server.Post("/v1/profiles", [&](const httplib::Request& req, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    const bool held = ++profileCalls == 2;
+    if (held) changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    json profiles = json::array();
+    const json asked = json::parse(req.body, nullptr, false);
+    for (const auto& id : asked.value("player_ids", json::array())) {
+      const std::string number = id.get<std::string>().substr(1);
+      profiles.push_back(
+          {{"player_id", id}, {"display_name", (held && number == "12" ? "Renamed " : "Player ") + number}});
+    }
+    res.set_content(json{{"profiles", profiles}}.dump(), "application/json");
+    if (held) heldAnswered = true;
+    changed.notify_all();
+  });
+  const std::string url = fake.Start();
+  Game game;
+  // A first launch registers the player and fetches the configuration (the fetch limit).
+  const scenario::Run first =
+      game.Play("0.5 service signin\n1 service wait\n1.5 service wait\n2 service wait\n",
+                {"--seconds", "3", "--services", url});
+  ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+  const char* script = R"(
+0.5 service wait
+0.6 service wait
+0.7 service wait
+0.8 service wait
+2.5 press BtnAchievementsClicked
+7 press BtnLeaderBoardClicked
+7.1 service wait 1
+9 read txtCount
+9.5 key UP
+10 read txtCount
+10.5 service scores best_score top 1
+11 read txtCount
+11 state
+)";
+  const scenario::Run run = game.Play(
+      script, {"--seconds", "12", "--services", url, "--set", "DialogScreenSript.loadingWayOutSeconds=1"});
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
+  const auto podium = run.Events("BuildStaticWorld");
+  ASSERT_GE(podium.size(), 3U);
+  EXPECT_EQ(podium[0]["fields"]["nameList"][0], "Player 1") << "the names loaded at start, not ids";
+  EXPECT_EQ(podium[1]["fields"]["nameList"][0], "Player 11");
+  EXPECT_EQ(podium.back()["fields"]["nameList"][1], "Renamed 12") << "the names that came late are shown";
+  EXPECT_EQ(run.LogLinesAfter("read txtCount: "),
+            (std::vector<std::string>{"< <b>1 - 10</b> of <b>15</b> >", "< <b>11 - 15</b> of <b>15</b> >",
+                                      "< <b>11 - 15</b> of <b>15</b> >"}));
+}
+
+// A server that takes the sign-in and then never answers the reports: the upload's
+// requests give up when the flow's time is over (one real second here), well before the
+// transport's own limit, and the dialog hears "Upload failed" from them.
+TEST(Leaderboards, AnUploadTheServerNeverAnswersEndsWhenTheFlowsTimeIsOver) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  SignInServer fake;
+  fake.server.Post(R"(/v1/boards/.*/scores)", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return stopping; });
+    res.status = 503;
+  });
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"entries":[],"total":0})", "application/json");
+  });
+  const std::string url = fake.Start();
+  Game game;
+  WriteBest(game, 300, 4);
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnUploadClicked
+7.1 service wait
+7.2 service wait 8
+9 state
+)";
+  std::vector<std::string> args = {"--seconds", "10",    "--services",
+                                   url,         "--set", "GooglePlayGamesServices.flowSeconds=1"};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(script, args);
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+    changed.notify_all();
+  }
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.LogLinesAfter("service wait: "), (std::vector<std::string>{"answered", "answered"}));
+  EXPECT_TRUE(Has(run.Messages(), "Upload failed"));
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3}));
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // against the game's clock, broken and foreign caches, and the Plus and About screens
 // on what was applied.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../server/ServerProcess.h"
@@ -147,6 +150,78 @@ TEST(RemoteConfig, PauseAndBlockOfFetching) {
   }
 }
 
+// A cache whose fetch time lies at either end of its range (damaged, or edited) neither
+// breaks the start nor stops fetching for good.
+TEST(RemoteConfig, AFetchTimeAtEitherEndOfItsRangeDoesNotStopFetching) {
+  for (const std::int64_t lastDate :
+       {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), kJuneFirst + 1}) {
+    Game game;
+    WriteCache(game, lastDate, {{"disable_remote_config_comm", "1,5"}});
+    const scenario::Run run = game.Play("", {"--seconds", "2", "--local-time", "2026-06-01T12:00:00"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(Count(run, "Remote data loaded and ready"), 1) << lastDate;
+  }
+}
+
+// The client keeps what it fetched for 12 hours: a launch within them reads those values
+// and says when they were fetched; the first launch after them asks the server again.
+// The times are the game's clock, as a headless run keeps it.
+TEST(RemoteConfig, FetchedValuesServeTwelveHoursAndTellTheirFetchTime) {
+  Game game;
+  fs::create_directories(game.DataFolder());
+  const fs::path config = game.DataFolder() / "config.json";
+  std::ofstream(config) << nlohmann::json{{"config_version", "1,Spring"}}.dump();
+  test_support::ServerProcess server(
+      game.DataFolder(),
+      {"--db", "sqlite:" + (game.DataFolder() / "server.db").string(), "--config-file", config.string()});
+  ASSERT_NE(server.Port(), 0);
+  const struct {
+    const char* start;
+    const char* fetchedAt;  // the minute of the fetch the values come from
+  } launches[] = {
+      {"2026-06-01T12:00:00", "2026-06-01 12:00:"},
+      {"2026-06-01T23:58:00", "2026-06-01 12:00:"},  // within the 12 hours: served as kept
+      {"2026-06-02T00:01:00", "2026-06-02 00:01:"},  // past them: fetched again
+  };
+  for (const auto& launch : launches) {
+    const scenario::Run run =
+        game.Play("", {"--services", server.Url(), "--seconds", "3", "--local-time", launch.start});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto lines = run.LogLinesAfter("Remote data loaded and ready (last fetch time ");
+    ASSERT_EQ(lines.size(), 1u) << launch.start;
+    EXPECT_EQ(lines[0].rfind(launch.fetchedAt, 0), 0u) << launch.start << ": " << lines[0];
+  }
+}
+
+// A throttled fetch says until when on the game's clock, so two runs alike log alike.
+TEST(RemoteConfig, AThrottledFetchTellsItsEndOnTheGamesClock) {
+  httplib::Server busy;
+  busy.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"status":"ok"})", "application/json");
+  });
+  busy.Get("/v1/config", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 429;
+    res.set_header("Retry-After", "90");
+  });
+  const int port = busy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { busy.listen_after_bind(); });
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2; ++i) {
+    Game game;
+    const scenario::Run run = game.Play("", {"--services", "http://127.0.0.1:" + std::to_string(port),
+                                             "--seconds", "3", "--local-time", "2026-06-01T12:00:00"});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto throttled = run.LogLinesAfter("Fetch throttled until ");
+    EXPECT_EQ(throttled.size(), 1u);
+    if (!throttled.empty()) lines.push_back(throttled[0]);
+  }
+  busy.stop();
+  serving.join();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("2026-06-01 12:01:3", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0], lines[1]);
+}
+
 TEST(RemoteConfig, BrokenCacheGivesTheDefaultsAndOneReport) {
   Game game;
   // Reports are switched off in the record, whose last entry is missing.
@@ -240,6 +315,17 @@ TEST(RemoteConfig, AForcedUpdateWithARefusedLinkSaysSoAndLetsThePlayerQuit) {
   EXPECT_TRUE(run.HasLog("Quit requested"));
   EXPECT_TRUE(run.LogLinesAfter("state: ").empty()) << "the game ended with the press";
   EXPECT_EQ(Count(run, "Invariant broken"), 0);
+}
+
+// Sharing a notice's link puts it on the clipboard; a run without one (headless, no
+// window) says so in red instead of nothing.
+TEST(RemoteConfig, SharingALinkWithNoClipboardSaysSo) {
+  Game game;
+  WriteCache(game, kJuneFirst, {{"any_announcement", "1,News,https://news.example/today"}});
+  const scenario::Run run = game.Play(kVisitPlus + "4.5 press Slot1Link2Clicked\n", {"--seconds", "5"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.Messages(), std::vector<std::string>{"The link could not be put on the clipboard"});
+  EXPECT_TRUE(run.Messages("ShowGameGreenMessage").empty());
 }
 
 TEST(RemoteConfig, ServedLinksOpenOnlyAsHttps) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,7 @@ class ServerProcess {
  public:
   // expectStart false: the test expects the program to refuse its options and end.
   ServerProcess(const std::filesystem::path& folder, std::vector<std::string> args, bool expectStart = true) {
-    static int count = 0;
+    static std::atomic<int> count{0};
     log_ = folder / ("server-" + std::to_string(++count) + ".log");
     args.insert(args.begin(), {FH_SERVER, "--listen", "127.0.0.1:0"});
     std::vector<char*> argv;

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 
 #include "../support/TempFolder.h"
 #include "PostgresCluster.h"
@@ -29,6 +31,16 @@ std::vector<std::string> Args(const std::string& db, std::vector<std::string> mo
 }
 
 httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+
+// The names on a board's top page as a server answers it.
+std::vector<std::string> TopNames(httplib::Client& client) {
+  std::vector<std::string> names;
+  const auto res = client.Get("/v1/boards/best_score/top?limit=10");
+  if (!res || res->status != 200) return names;
+  const json page = json::parse(res->body);
+  for (const auto& e : page["entries"]) names.push_back(e["display_name"]);
+  return names;
+}
 
 }  // namespace
 
@@ -59,6 +71,84 @@ TEST(ServerProcess, TwoInstancesOnOnePostgresRankEachOthersUploads) {
   EXPECT_EQ(json::parse(a.Get("/v1/boards/best_score/top?limit=1")->body)["entries"][0]["display_name"],
             "Owl");
   EXPECT_EQ(a.Get("/v1/config")->get_header_value("ETag"), b.Get("/v1/config")->get_header_value("ETag"));
+}
+
+// An upload whose commit is held up (here by a lock another session keeps on the player
+// for five seconds) while another instance's later upload commits: once it commits,
+// every instance shows both, at the default sync interval, without a restart.
+TEST(ServerProcess, InstancesAgreeWhenAnUploadsCommitIsHeldUpForSeconds) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/deps)";
+  TempFolder folder;
+  PostgresCluster cluster;
+  ServerProcess one(folder.path, Args(cluster.Url()));
+  ServerProcess two(folder.path, Args(cluster.Url()));
+  auto a = one.Client();
+  auto b = two.Client();
+  const std::string fox = RegisterPlayer(a, "Fox"), owl = RegisterPlayer(b, "Owl");
+  const auto me = a.Get("/v1/players/me", Bearer(fox));
+  ASSERT_TRUE(me);
+  const std::string foxId = json::parse(me->body)["player_id"];
+
+  pqxx::connection holder(cluster.Url());
+  pqxx::work hold(holder);
+  hold.exec("SELECT 1 FROM players WHERE id = " + hold.quote(foxId) + " FOR UPDATE");
+  std::optional<int> foxStatus;
+  std::thread slow([&] {
+    auto c = one.Client();
+    const auto res =
+        c.Post("/v1/boards/best_score/scores", Bearer(fox), R"({"value": 700})", "application/json");
+    if (res) foxStatus = res->status;
+  });
+  // Fox's upload is waiting on the lock (bounded: a broken build fails, not hangs).
+  pqxx::connection watcher(cluster.Url());
+  for (int i = 0; i < 400; ++i) {
+    pqxx::nontransaction w(watcher);
+    if (w.exec("SELECT 1 FROM pg_locks WHERE NOT granted").size() > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto owlUpload =
+      b.Post("/v1/boards/best_score/scores", Bearer(owl), R"({"value": 500})", "application/json");
+  ASSERT_TRUE(owlUpload);
+  EXPECT_EQ(owlUpload->status, 200);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  hold.abort();
+  slow.join();
+  ASSERT_EQ(foxStatus, 200);
+
+  const std::vector<std::string> both = {"Fox", "Owl"};
+  for (auto* client : {&a, &b}) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100 && names != both; ++i) {
+      names = TopNames(*client);
+      if (names != both) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(names, both);
+  }
+}
+
+// Instances started together on a new database: one makes the schema and stores the
+// starting configuration, the others find them; all of them start.
+TEST(ServerProcess, InstancesStartedTogetherOnANewDatabaseAllStart) {
+  if (!PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed (scripts/deps)";
+  TempFolder folder;
+  PostgresCluster cluster;
+  std::vector<std::unique_ptr<ServerProcess>> servers(4);
+  std::vector<std::thread> starting;
+  for (auto& server : servers) {
+    starting.emplace_back(
+        [&] { server = std::make_unique<ServerProcess>(folder.path, Args(cluster.Url())); });
+  }
+  for (auto& t : starting) t.join();
+  std::string etag;
+  for (auto& server : servers) {
+    ASSERT_GT(server->Port(), 0) << server->Log();
+    auto client = server->Client();
+    const auto config = client.Get("/v1/config");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->status, 200);
+    if (etag.empty()) etag = config->get_header_value("ETag");
+    EXPECT_EQ(config->get_header_value("ETag"), etag);
+  }
 }
 
 // Every upload answered 200 before a SIGKILL is there after the restart.

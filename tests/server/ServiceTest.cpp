@@ -1,6 +1,9 @@
 // The interface as the game's clients and the operator use it, against both stores.
 
+#include <atomic>
 #include <ctime>
+#include <latch>
+#include <thread>
 
 #include "ServiceFixture.h"
 #include "server/RemoteConfig.h"
@@ -39,6 +42,32 @@ TEST_P(ServiceOnStore, PlayerRegistersReadsAndRenamesItself) {
   EXPECT_EQ(Register("Owl 1").token.size(), 64u);  // the table is still there
 }
 
+// Boards show names from memory: a rename shows at once on the instance that made it and,
+// through the store, on another one on the same database.
+TEST_P(ServiceOnStore, ARenameShowsOnTheBoardsOfEveryInstance) {
+  const auto fox = Register("Fox");
+  ASSERT_EQ(Upload(fox, "best_score", 10).status, 200);
+  ASSERT_EQ(Upload(fox, "max_area", 10).status, 200);
+  auto otherStore = server::OpenStore(Db(), 2);
+  server::Service other(*otherStore, options);
+  auto topName = [](server::Service& s, const char* board) {
+    server::ApiRequest r{"GET", std::string("/v1/boards/") + board + "/top"};
+    r.remoteAddress = "127.0.0.1";
+    return json::parse(s.Handle(r).body)["entries"][0]["display_name"];
+  };
+  EXPECT_EQ(topName(other, "best_score"), "Fox");
+  EXPECT_EQ(Call("PATCH", "/v1/players/me", json{{"display_name", "Red Fox"}}, fox.token).status, 200);
+  for (const char* board : {"best_score", "max_area"}) {
+    EXPECT_EQ(topName(*service, board), "Red Fox") << board;
+    EXPECT_EQ(topName(other, board), "Red Fox") << board;
+  }
+  server::ApiRequest profiles{"POST", "/v1/profiles"};
+  profiles.body = json{{"player_ids", {fox.id}}}.dump();
+  profiles.authorization = "Bearer " + fox.token;
+  profiles.remoteAddress = "127.0.0.1";
+  EXPECT_EQ(json::parse(other.Handle(profiles).body)["profiles"][0]["display_name"], "Red Fox");
+}
+
 TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
   const auto fox = Register("Fox");
   const struct {
@@ -57,6 +86,22 @@ TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
       {"c1\xc2\x85", 422},
       {"bad\xff", 400},       // not UTF-8: the JSON itself is malformed
       {"\xed\xa0\x80", 400},  // a lone surrogate
+      // Nothing to see, or something that changes the row without being seen.
+      {"\xe2\x80\x8b", 422},      // a zero-width space alone
+      {"Fox\xe2\x80\x8b", 422},   // ... or beside a name
+      {"\xef\xbb\xbf", 422},      // a byte order mark
+      {"\xc2\xa0\xc2\xa0", 422},  // no-break spaces only
+      {"\xcc\x81\xcc\x88", 422},  // combining marks only
+      {"\xe3\x85\xa4", 422},      // a Hangul filler
+      {"Fox \xe2\x80\xae"
+       "321",
+       422},  // a right-to-left override
+      {"a\xe2\x81\xa6"
+       "b\xe2\x81\xa9",
+       422},                              // a bidirectional isolate
+      {"\xf0\x9f\xa6\x8a", 201},          // an emoji is a symbol
+      {"\xe2\x9d\xa4\xef\xb8\x8f", 201},  // ... with its presentation selector
+      {"Zoe\xcc\x88", 201},               // a mark after a letter
   };
   for (const auto& c : cases) {
     const std::string body = "{\"display_name\":\"" + c.name + "\"}";
@@ -69,6 +114,48 @@ TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
     const int patched = Call("PATCH", "/v1/players/me", escaped, fox.token).status;
     EXPECT_EQ(patched, c.status == 201 ? 200 : c.status);
   }
+}
+
+TEST_P(ServiceOnStore, RefusesControlCharactersInEveryTextAlikeOnBothStores) {
+  const auto fox = Register("Fox");
+  const std::string nul(1, '\0');
+  const auto event = [](const std::string& name, const std::string& key, const std::string& value) {
+    return json{
+        {"events", json::array({json{{"t", 1800000000}, {"name", name}, {"key", key}, {"value", value}}})}};
+  };
+  const struct {
+    const char* what;
+    std::string method;
+    std::string target;
+    json body;
+    std::string token;
+    int status;
+  } cases[] = {
+      {"NUL in a name", "POST", "/v1/players", json{{"display_name", "Fox" + nul + "y"}}, "", 422},
+      {"NUL in a rename", "PATCH", "/v1/players/me", json{{"display_name", "Fox" + nul}}, fox.token, 422},
+      {"NUL as an event's whole name", "POST", "/v1/events", event(nul, "k", "v"), fox.token, 422},
+      {"NUL in an event's key", "POST", "/v1/events", event("n", "k" + nul, "v"), fox.token, 422},
+      {"a bell in an event's value", "POST", "/v1/events", event("n", "k", "ring\x07"), fox.token, 422},
+      {"a C1 control in an event's value", "POST", "/v1/events", event("n", "k", "c1\xc2\x9b"), fox.token,
+       422},
+      {"NUL in a profile's id", "POST", "/v1/profiles", json{{"player_ids", {fox.id + nul}}}, fox.token, 422},
+      {"NUL in a member's name", "POST", "/v1/events", json{{"events", json::array()}, {"x" + nul, 1}},
+       fox.token, 422},
+      {"NUL in a notice", "PUT", "/v1/admin/config", json{{"other", "1,Hello" + nul}}, kAdminToken, 422},
+      {"a line break in an event's value", "POST", "/v1/events", event("n", "k", "two\nlines"), fox.token,
+       202},
+      {"a tab in a notice", "PUT", "/v1/admin/config", json{{"other", "1,Hello\tthere"}}, kAdminToken, 200},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(c.method, c.target, c.body, c.token).status, c.status) << c.what;
+  }
+  EXPECT_EQ(Call("GET", std::string("/v1/admin/players?query=Fo") + nul, "", kAdminToken).status, 400);
+  // Nothing refused reached the store: one event (the line break) was kept.
+  const auto counts = Call("GET", "/v1/admin/events?days=366", "", kAdminToken);
+  ASSERT_EQ(counts.status, 200);
+  ASSERT_EQ(counts.body["counts"].size(), 1u) << counts.body.dump();
+  EXPECT_EQ(counts.body["counts"][0]["name"], "n");
+  EXPECT_EQ(counts.body["counts"][0]["count"], 1);
 }
 
 TEST_P(ServiceOnStore, EachBoardKeepsEveryPlayersBestAndRanksTiesByWhoCameFirst) {
@@ -309,6 +396,62 @@ TEST_P(ServiceOnStore, LimitsEventsWithoutATokenPerAddress) {
             202);  // a player's batches are not counted here
 }
 
+// Instances starting together on a new database each offer the starting configuration:
+// exactly one stores it, and none fails.
+TEST_P(ServiceOnStore, StoresAConfigurationOfferedByManyAtOnceExactlyOnce) {
+  store->SaveConfig({});  // as a new database: no configuration yet
+  constexpr int kInstances = 6;
+  std::vector<std::unique_ptr<server::Store>> stores;
+  for (int i = 0; i < kInstances; ++i) stores.push_back(server::OpenStore(Db(), 1));
+  std::latch start(kInstances);
+  std::atomic<int> stored{0}, failed{0};
+  std::vector<std::thread> instances;
+  for (int i = 0; i < kInstances; ++i) {
+    instances.emplace_back([&, i] {
+      start.arrive_and_wait();
+      try {
+        stored +=
+            stores[static_cast<std::size_t>(i)]->SaveConfigIfNone({{"other", "1," + std::to_string(i)}});
+      } catch (const std::exception& e) {
+        ++failed;
+        ADD_FAILURE() << e.what();
+      }
+    });
+  }
+  for (auto& t : instances) t.join();
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(store->LoadConfig().size(), 1u);
+}
+
+// The store writes a batch of uploads in one transaction: each player keeps its best,
+// every upload of a player answers the best the batch left, and each write has a number
+// of its own that a follower reading on from the highest seen finds.
+TEST_P(ServiceOnStore, ABatchOfUploadsKeepsEachPlayersBestAndNumbersEachWrite) {
+  const auto a = Register("A"), b = Register("B");
+  ASSERT_EQ(Upload(b, "best_score", 50).status, 200);
+  const auto seen = store->ScoresChanged(0, 100);
+  ASSERT_EQ(seen.size(), 1u);
+  const auto results = store->SubmitScores({{"best_score", a.id, 10},
+                                            {"best_score", b.id, 40},
+                                            {"best_score", a.id, 30},
+                                            {"max_area", a.id, 5},
+                                            {"best_score", a.id, 20}});
+  ASSERT_EQ(results.size(), 5u);
+  for (const std::size_t i : {0u, 2u, 4u}) EXPECT_EQ(results[i].value, 30) << i;
+  EXPECT_EQ(results[0].seq, results[2].seq);
+  EXPECT_EQ(results[1].value, 50);  // lower than the stored best: nothing written
+  EXPECT_FALSE(results[1].improved);
+  EXPECT_EQ(results[1].seq, seen[0].seq);
+  EXPECT_EQ(results[3].value, 5);
+  EXPECT_NE(results[3].seq, results[0].seq);
+  const auto changed = store->ScoresChanged(seen[0].seq, 100);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_LT(changed[0].seq, changed[1].seq);
+  for (const auto& row : changed) EXPECT_GT(row.seq, seen[0].seq);
+  EXPECT_EQ(Call("GET", "/v1/boards/best_score/top").body["entries"][0]["value"], 50);
+}
+
 TEST_P(ServiceOnStore, OperatorRemovesACheatersEntries) {
   const auto honest = Register("Honest"), cheat = Register("Cheat");
   Upload(honest, "best_score", 800);
@@ -416,3 +559,41 @@ TEST_P(ServiceOnStore, CountsLatencyFromWhenTheRequestArrived) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceOnStore, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+TEST_P(ServiceOnStore, AnalyticsHaveADailyQuotaPerPlayerAndPerAddressAndATotalKept) {
+  options.eventsPerPlayerPerDay = 10;
+  options.eventsPerAddressPerDay = 4;
+  options.eventsKept = 5;
+  options.anonymousEventsPerAddress = 0;
+  Open();
+  const auto fox = Register("Fox");
+  std::int64_t serial = 0;
+  const auto batch = [&serial](int count, std::int64_t t) {
+    json events = json::array();
+    for (int i = 0; i < count; ++i) {
+      char id[33];
+      std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(++serial));
+      events.push_back(json{{"id", id}, {"t", t}, {"name", "n"}, {"key", "k"}, {"value", "v"}});
+    }
+    return json{{"events", events}};
+  };
+  const std::int64_t day = 86400, monday = 1800000000 - 1800000000 % day;
+  // Three days' events from one player: six in all, one more than are kept.
+  const json last = batch(2, monday + 2 * day);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(2, monday), fox.token).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(2, monday + day), fox.token).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", last, fox.token).status, 202);
+  const auto counts = Call("GET", "/v1/admin/events?days=366", "", kAdminToken);
+  ASSERT_EQ(counts.body["counts"].size(), 2u) << counts.body.dump();  // the oldest day went
+  EXPECT_EQ(counts.body["counts"][1]["day"], "2027-01-16");
+  // Repeats of kept events take nothing of the quota: four of ten are left.
+  EXPECT_EQ(Call("POST", "/v1/events", last, fox.token).body["duplicates"], 2);
+  const auto over = Call("POST", "/v1/events", batch(5, monday), fox.token);
+  EXPECT_EQ(over.status, 429);
+  EXPECT_FALSE(over.raw.headers.empty());  // Retry-After: until the next day
+  EXPECT_EQ(Call("POST", "/v1/events", batch(4, monday), fox.token).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(1, monday), fox.token).status, 429);
+  // Without a token the address has a quota of its own.
+  EXPECT_EQ(Call("POST", "/v1/events", batch(4, monday)).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(1, monday)).status, 429);
+}

@@ -134,7 +134,7 @@ TEST(ScreenRulesChecker, ActorsStandStillWhileTheirScreensAreUp) {
   }
 }
 
-TEST(ScreenRulesChecker, MoreThanOneScreenshotFileInTheDataFolderIsReportedOnce) {
+TEST(ScreenRulesChecker, MoreThanOneOrAnEmptyScreenshotFileInTheDataFolderIsReportedOnce) {
   const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "screen_rules_shots";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -149,6 +149,12 @@ TEST(ScreenRulesChecker, MoreThanOneScreenshotFileInTheDataFolderIsReportedOnce)
   s.Run(3);
   EXPECT_EQ(log.Lines("error"),
             std::vector<std::string>{"Invariant broken: 2 screenshot files in the data folder"});
+  std::filesystem::remove(folder / "screenshot_gameover_2.png");
+  std::ofstream(folder / "screenshot_gameplay_1.png", std::ios::trunc).close();  // a capture never written
+  s.Run(3);
+  EXPECT_EQ(log.Lines("error"),
+            (std::vector<std::string>{"Invariant broken: 2 screenshot files in the data folder",
+                                      "Invariant broken: an empty screenshot file in the data folder"}));
   std::filesystem::remove_all(folder);
 }
 

@@ -115,5 +115,61 @@ TEST(TextLayout, CharactersTheUiCannotDrawShowTheReplacementMark) {
   for (const char32_t cp : shown) EXPECT_TRUE(UiFonts::IsBaked(cp)) << static_cast<unsigned>(cp);
 }
 
+// A label that cuts: a line too wide for its box keeps the longest start that fits with
+// "…" after it, wherever it is aligned; a line that fits is left whole.
+TEST(TextLayout, ALineTooWideEndsInAnEllipsisInsideTheBox) {
+  UiFonts fonts;
+  struct Case {
+    const char* text;
+    TextAlign align;
+    float width;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Wilhelmina Featherstonehaugh", TextAlign::Left, 300, true},
+      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", TextAlign::Right, 300, true},
+      {"<b># 10</b> The Quick Brown Fox", TextAlign::Center, 300, true},
+      {"Al", TextAlign::Left, 300, false},
+      {"iiiiiiiiiiiiiiiiiiii", TextAlign::Left, 60, true},  // room for the ellipsis alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Label label;
+    label.fontSize = 50;
+    label.wrap = false;
+    label.ellipsis = true;
+    label.align = c.align;
+    label.text = c.text;
+    UiTextLayout layout;
+    std::vector<PlacedGlyph> glyphs;
+    const Vec2 block = layout.Layout(fonts, label, {c.width, 60}, glyphs);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_EQ(glyphs.back().codepoint == kEllipsis, c.cut);
+    if (!c.cut) continue;
+    // What shows before the ellipsis is the start of the text, its blanks dropped.
+    std::string visible, kept;
+    Label plain = label;
+    plain.ellipsis = false;
+    std::vector<PlacedGlyph> all;
+    layout.Layout(fonts, plain, {c.width, 60}, all);
+    for (const PlacedGlyph& g : all) visible += static_cast<char>(g.codepoint);
+    for (std::size_t k = 0; k + 1 < glyphs.size(); ++k) kept += static_cast<char>(glyphs[k].codepoint);
+    EXPECT_EQ(visible.rfind(kept, 0), 0U) << kept;
+    EXPECT_LT(kept.size(), visible.size());
+    // Inside the box: the first pen and the ellipsis's advance.
+    const PlacedGlyph& last = glyphs.back();
+    const float ellipsis = fonts.Advance(last.face, kEllipsis) * label.fontSize;
+    EXPECT_GE(glyphs.front().pen.x, -0.01f);
+    EXPECT_LE(last.pen.x + ellipsis, c.width + 0.01f);
+    EXPECT_LE(block.x, c.width + 0.01f) << "the block measures as cut";
+    // The longest start: the next character would not have fitted with the ellipsis.
+    if (c.width > ellipsis * 2)
+      EXPECT_GT(all[kept.size()].pen.x +
+                    fonts.Advance(all[kept.size()].face, all[kept.size()].codepoint) * label.fontSize -
+                    all.front().pen.x + ellipsis,
+                c.width);
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -29,12 +29,12 @@ using Logger = game::Constants::MyFireBaseLogger;
 
 class RecordingShare final : public game::ShareSheet {
  public:
-  std::string ShareFile(const std::filesystem::path& file, std::string_view subject,
-                        std::string_view text) override {
+  game::ShareOutcome ShareFile(const std::filesystem::path& file, std::string_view subject,
+                               std::string_view text) override {
     shared.push_back(file.string() + " | " + std::string(subject) + " | " + std::string(text));
-    return "Copied to your pictures";
+    return {.shared = true, .said = "Copied to your pictures"};
   }
-  std::string ShareText(std::string_view, std::string_view) override { return {}; }
+  game::ShareOutcome ShareText(std::string_view, std::string_view) override { return {}; }
   std::vector<std::string> shared;
 };
 
@@ -226,7 +226,8 @@ TEST(DialogScreenSript, ScreenshotSharesKeepsTheDialogAndDeleteGoesHome) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-TEST(DialogScreenSript, DeleteAndBackRemoveThePendingScreenshotAndAShareWithoutAWayOfSharingIsLogged) {
+TEST(DialogScreenSript,
+     DeleteAndBackRemoveThePendingScreenshotAndAShareWithoutAWayOfSharingSaysSoAndKeepsIt) {
   test_support::TempFolder folder;
   const std::filesystem::path file = folder.path / "shot.png";
   for (const char* button : {"BtnNoClicked", "BtnBackClicked", "BtnYesClicked"}) {
@@ -236,14 +237,15 @@ TEST(DialogScreenSript, DeleteAndBackRemoveThePendingScreenshotAndAShareWithoutA
     Shared::screenShotImageURL = file.string();
     s.OpenFor(Action::SCREEN_SHOT_SHARE);
     ASSERT_TRUE(s.Press(button));
-    EXPECT_TRUE(Shared::screenShotImageURL.empty());
     const std::string value = "Screenshot Achievement and New Score : False New Area : False";
     if (std::string(button) == "BtnYesClicked") {
-      EXPECT_TRUE(s.heard.empty());
+      EXPECT_EQ(s.heard, std::vector<std::string>{"red: Sharing is not available here"});
       EXPECT_TRUE(std::filesystem::exists(file)) << "nothing shared, nothing deleted";
+      EXPECT_EQ(Shared::screenShotImageURL, file.string()) << "still pending";
       EXPECT_EQ(s.analytics.Lines(), (std::vector<std::string>{"screenshot | share_ss | " + value}));
       continue;
     }
+    EXPECT_TRUE(Shared::screenShotImageURL.empty());
     EXPECT_FALSE(std::filesystem::exists(file));
     const bool back = std::string(button) == "BtnBackClicked";
     EXPECT_EQ(s.heard, (std::vector<std::string>{"red: Screenshot Removed",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../support/RecordingAnalytics.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -498,10 +499,26 @@ TEST(GameScreenScript, TheGameLayoutServesTheScreenAndEveryHudWidget) {
 
 }  // namespace
 
+namespace {
+
+// Says whether the file "was written", without writing one.
+class StubCapture final : public engine::ScreenCapture {
+ public:
+  explicit StubCapture(bool writes) : writes(writes) {}
+  [[nodiscard]] engine::Bitmap CaptureToImage() override { return {}; }
+  bool CaptureToFile(const std::filesystem::path&) override { return ++files, writes; }
+  bool writes;
+  int files = 0;
+};
+
+}  // namespace
+
 TEST(GameScreenScript, ScreenshotButtonCapturesAfterTheFrameUnlessSharingIsOff) {
   for (const bool disabled : {true, false}) {
     SCOPED_TRACE(disabled ? "sharing switched off" : "sharing on");
     GameScreenScene s;
+    StubCapture capture(true);
+    s.scene.Provide<engine::ScreenCapture>(capture);
     std::vector<std::string> messages;
     s.ui->RegisterListener<game::ShowGameMessage>(
         &s, nullptr, [&messages](const game::ShowGameMessage& r) { messages.push_back(r.messageToDisplay); });
@@ -527,4 +544,27 @@ TEST(GameScreenScript, ScreenshotButtonCapturesAfterTheFrameUnlessSharingIsOff) 
     EXPECT_EQ(s.analytics.Lines(),
               (std::vector<std::string>{"screenshot | screenshot_taken | GamePlay and gridX : 8Scr : 0"}));
   }
+}
+
+// A capture the machine cannot write (a full disk) is said once, instead of "Screenshot
+// captured", and nothing is offered; the button comes back for another try.
+TEST(GameScreenScript, AScreenshotThatCannotBeWrittenIsSaidAndOffersNothing) {
+  GameScreenScene s;
+  StubCapture capture(false);
+  s.scene.Provide<engine::ScreenCapture>(capture);
+  std::vector<std::string> messages;
+  int announced = 0;
+  s.ui->RegisterListener<game::ShowGameMessage>(
+      &s, nullptr, [&messages](const game::ShowGameMessage& r) { messages.push_back(r.messageToDisplay); });
+  s.ui->RegisterListener<game::ScreenShotCaptured>(
+      &s, nullptr, [&announced](const game::ScreenShotCaptured&) { ++announced; });
+  s.Open();
+  s.Run(3.0f);
+  s.screen->btnTakeScreenShotClicked();
+  s.Run(kFrame);
+  EXPECT_EQ(capture.files, 1);
+  EXPECT_EQ(messages, (std::vector<std::string>{"The screenshot could not be saved"}));
+  EXPECT_EQ(announced, 0);
+  EXPECT_TRUE(GameScreenScene::Values::screenShotImageURL.empty());
+  EXPECT_TRUE(s.Active("btnScreenShot"));
 }

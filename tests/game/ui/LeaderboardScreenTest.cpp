@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "DrawnRect.h"
 #include "ScreenScene.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFonts.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiTextLayout.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsLeaderboards.h"
 #include "game/core/records/UIEventsPodium.h"
@@ -219,6 +223,85 @@ TEST(LeaderboardScreenScript, TheEntryGrowsTheHeadingsThenTheTableAndTheHomeButt
   EXPECT_EQ(s.Scale("btnHome"), 0.0f);
   s.Run(3.3f);  // 5.72
   EXPECT_EQ(s.Scale("btnHome"), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::DrawnRect;
+
+// A page of ten players, some with names of 32 characters (the longest the service
+// takes), on the game's canvas at the shapes of a small and a tall phone and a desktop
+// window: every row is at least 3% of the screen's height, lies on the screen, and its
+// rank, name and score keep to their own columns; a long name ends in "…" inside its
+// column; the player's own row is lit.
+TEST(LeaderboardScreenScript, RowsAreTallEnoughAndLongNamesEndInAnEllipsisInsideTheirColumn) {
+  const std::string wide(32, 'W');
+  const std::string mixed = "Wilhelmina Featherstonehaugh 001";
+  const std::string narrow = "Al";
+  engine::UiFonts fonts;
+  ASSERT_TRUE(fonts.HasFace(engine::FontFace::Sans));
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{540, 960}, Shape{1080, 2340}, Shape{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    LeaderboardScene s(0);
+    for (int i = 0; i < 10; ++i)
+      Shared::topPlayerScoreList.push_back(
+          {.playerName = i % 3 == 0 ? wide : (i % 3 == 1 ? mixed : narrow), .score = 1000000 - i});
+    Shared::rank = 3;
+    s.screen->contentHeight = 640;  // as data/tunables.toml has it
+    engine::Canvas* canvas = engine::FindCanvas(*s.root);
+    canvas->fitWholeReference = true;  // as the game's canvas
+    canvas->SetScreenSize(shape.width, shape.height);
+    s.Open();
+    s.Run(3.0f);  // the table has grown
+    const auto screenHeight = static_cast<float>(shape.height);
+    for (int k = 1; k <= 10; ++k) {
+      SCOPED_TRACE(k);
+      const std::string n = std::to_string(k);
+      const engine::GameObject* row = s.root->FindChild("row" + n);
+      ASSERT_TRUE(row && row->ActiveInHierarchy());
+      const engine::UiRect band = DrawnRect(*row);
+      EXPECT_GE(band.height, 0.03f * screenHeight) << "row " << k << " is " << band.height << " px high";
+      EXPECT_GE(band.x, 0);
+      EXPECT_LE(band.x + band.width, static_cast<float>(shape.width));
+      EXPECT_GE(band.y, 0);
+      EXPECT_LE(band.y + band.height, screenHeight);
+      float previousRight = band.x;
+      for (const char* column : {"rowRank", "rowName", "rowScore"}) {
+        const engine::GameObject* cell = row->FindChild(column + n);
+        ASSERT_NE(cell, nullptr) << column;
+        const engine::UiRect drawn = DrawnRect(*cell);
+        EXPECT_GE(drawn.x, previousRight) << column << " keeps to its column";
+        EXPECT_LE(drawn.x + drawn.width, band.x + band.width) << column;
+        previousRight = drawn.x + drawn.width;
+        // The letters as drawn, in canvas units of the cell's own rectangle.
+        const engine::Label& label = *cell->GetComponent<engine::Label>();
+        const auto* rect = cell->GetComponent<engine::RectTransform>();
+        engine::UiTextLayout layout;
+        std::vector<engine::PlacedGlyph> glyphs;
+        layout.Layout(fonts, label, rect->Size(), glyphs);
+        ASSERT_FALSE(glyphs.empty()) << column;
+        const engine::PlacedGlyph& last = glyphs.back();
+        EXPECT_GE(glyphs.front().pen.x, -0.01f) << column;
+        EXPECT_LE(last.pen.x + fonts.Advance(last.face, last.codepoint) * label.fontSize,
+                  rect->Size().x + 0.01f)
+            << column << " runs past its column";
+        if (std::string(column) == "rowName") {
+          const std::string& name = Shared::topPlayerScoreList[static_cast<std::size_t>(k - 1)].playerName;
+          EXPECT_EQ(label.text, name) << "the name itself is kept whole";
+          EXPECT_EQ(last.codepoint == engine::kEllipsis, name.size() == 32) << name;
+          EXPECT_EQ(label.font == engine::FontFace::SansBold, k == 3) << "the player's own row";
+        }
+      }
+    }
+    EXPECT_GT(s.root->FindChild("row3")->GetComponent<engine::Image>()->color.a,
+              s.root->FindChild("row2")->GetComponent<engine::Image>()->color.a)
+        << "the own row's band is lit";
+  }
 }
 
 }  // namespace
