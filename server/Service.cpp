@@ -69,7 +69,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
     spdlog::error("{} {}: {}", request.method, route, e.what());
     response = Error(500, "internal error");
   }
-  metrics_.Record(std::string(route), response.status,
+  metrics_.Record(route, response.status,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   return response;
 }

@@ -304,4 +304,22 @@ TEST(LeaderboardScreenScript, RowsAreTallEnoughAndLongNamesEndInAnEllipsisInside
   }
 }
 
+// A window made taller while the board shows: once the entry is over, the rows take
+// their share of the new height too.
+TEST(LeaderboardScreenScript, RowsKeepTheirShareWhenTheWindowIsResized) {
+  LeaderboardScene s(10);
+  s.screen->contentHeight = 640;
+  engine::Canvas* canvas = engine::FindCanvas(*s.root);
+  canvas->fitWholeReference = true;
+  canvas->SetScreenSize(540, 960);
+  s.Open();
+  s.Run(0.5f);  // still growing
+  canvas->SetScreenSize(1080, 2340);
+  s.Run(5.5f);  // the entry ends 5.7 s in
+  const engine::GameObject* row = s.root->FindChild("row10");
+  ASSERT_TRUE(row && row->ActiveInHierarchy());
+  EXPECT_GE(DrawnRect(*row).height, 0.03f * 2340);
+  EXPECT_GT(s.screen->panel->sizeDelta.y, s.screen->txtContent->sizeDelta.y) << "the panel holds the table";
+}
+
 }  // namespace
