@@ -58,6 +58,10 @@ using Handler = ApiResponse (*)(ServiceParts& parts, const Call& call);
 // 429 with the seconds to wait before the next request is let through.
 [[nodiscard]] ApiResponse TooManyRequests(const std::string& message, int wait);
 
+// Appends text as a JSON string (quoted, escaped), for answers written without building
+// a JSON tree (the board pages, which are most requests).
+void AppendJsonString(std::string& out, std::string_view text);
+
 // Reading requests.
 // The body as a JSON object, or the error to answer.
 [[nodiscard]] std::optional<nlohmann::json> ParseObject(const ApiRequest& request, ApiResponse& error);

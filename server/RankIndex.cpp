@@ -47,10 +47,7 @@ std::int32_t RankIndex::EraseKey(std::int32_t t, const Key& key) {
   if (t < 0) return t;
   Node& n = nodes_[t];
   if (n.key.value == key.value && n.key.seq == key.seq) {
-    const std::int32_t merged = Merge(n.left, n.right);
-    nodes_[t].playerId.clear();
-    freeNodes_.push_back(t);
-    return merged;
+    return Merge(n.left, n.right);
   }
   if (Before(key, n.key)) {
     const std::int32_t l = EraseKey(n.left, key);
@@ -63,34 +60,54 @@ std::int32_t RankIndex::EraseKey(std::int32_t t, const Key& key) {
   return t;
 }
 
-void RankIndex::Set(std::string_view playerId, std::int64_t value, std::int64_t seq) {
+void RankIndex::Set(std::string_view playerId, std::int64_t value, std::int64_t seq,
+                    std::string_view displayName) {
   const Key key{value, seq};
-  auto it = byPlayer_.find(std::string(playerId));
-  if (it != byPlayer_.end()) {
-    if (it->second.value == value && it->second.seq == seq) return;
-    root_ = EraseKey(root_, it->second);
-    it->second = key;
-  } else {
-    byPlayer_.emplace(std::string(playerId), key);
-  }
+  auto it = byPlayer_.find(playerId);
   std::int32_t slot;
-  if (!freeNodes_.empty()) {
-    slot = freeNodes_.back();
-    freeNodes_.pop_back();
+  if (it != byPlayer_.end()) {
+    slot = it->second;
+    Node& n = nodes_[slot];
+    if (!displayName.empty()) n.displayName = displayName;
+    if (n.key.value == value && n.key.seq == seq) return;
+    root_ = EraseKey(root_, n.key);
   } else {
-    slot = static_cast<std::int32_t>(nodes_.size());
-    nodes_.emplace_back();
+    if (!freeNodes_.empty()) {
+      slot = freeNodes_.back();
+      freeNodes_.pop_back();
+    } else {
+      slot = static_cast<std::int32_t>(nodes_.size());
+      nodes_.emplace_back();
+    }
+    nodes_[slot].playerId = playerId;
+    nodes_[slot].displayName = displayName;
+    byPlayer_.emplace(std::string(playerId), slot);
   }
-  nodes_[slot] = Node{key, static_cast<std::uint32_t>(priorities_()), 1, -1, -1, std::string(playerId)};
+  Node& n = nodes_[slot];
+  n.key = key;
+  n.priority = static_cast<std::uint32_t>(priorities_());
+  n.size = 1;
+  n.left = n.right = -1;
   std::int32_t before = -1, rest = -1;
   Split(root_, key, before, rest);
   root_ = Merge(Merge(before, slot), rest);
 }
 
-bool RankIndex::Remove(std::string_view playerId) {
-  auto it = byPlayer_.find(std::string(playerId));
+bool RankIndex::Rename(std::string_view playerId, std::string_view displayName) {
+  auto it = byPlayer_.find(playerId);
   if (it == byPlayer_.end()) return false;
-  root_ = EraseKey(root_, it->second);
+  nodes_[it->second].displayName = displayName;
+  return true;
+}
+
+bool RankIndex::Remove(std::string_view playerId) {
+  auto it = byPlayer_.find(playerId);
+  if (it == byPlayer_.end()) return false;
+  const std::int32_t slot = it->second;
+  root_ = EraseKey(root_, nodes_[slot].key);
+  nodes_[slot].playerId = std::string();
+  nodes_[slot].displayName = std::string();
+  freeNodes_.push_back(slot);
   byPlayer_.erase(it);
   return true;
 }
@@ -127,15 +144,16 @@ std::int32_t RankIndex::NodeAt(std::int64_t rank) const noexcept {
 }
 
 std::optional<RankedEntry> RankIndex::Find(std::string_view playerId) const {
-  auto it = byPlayer_.find(std::string(playerId));
+  auto it = byPlayer_.find(playerId);
   if (it == byPlayer_.end()) return std::nullopt;
-  return RankedEntry{std::string(playerId), it->second.value, it->second.seq, RankOf(it->second)};
+  const Node& n = nodes_[it->second];
+  return RankedEntry{n.playerId, n.key.value, n.key.seq, RankOf(n.key), n.displayName};
 }
 
 std::optional<std::int64_t> RankIndex::SeqOf(std::string_view playerId) const {
-  auto it = byPlayer_.find(std::string(playerId));
+  auto it = byPlayer_.find(playerId);
   if (it == byPlayer_.end()) return std::nullopt;
-  return it->second.seq;
+  return nodes_[it->second].key.seq;
 }
 
 std::vector<RankedEntry> RankIndex::Page(std::int64_t first, std::int64_t count) const {
@@ -147,7 +165,7 @@ std::vector<RankedEntry> RankIndex::Page(std::int64_t first, std::int64_t count)
   page.reserve(static_cast<std::size_t>(last - first + 1));
   for (std::int64_t rank = first; rank <= last; ++rank) {
     const Node& n = nodes_[NodeAt(rank)];
-    page.push_back(RankedEntry{n.playerId, n.key.value, n.key.seq, rank});
+    page.push_back(RankedEntry{n.playerId, n.key.value, n.key.seq, rank, n.displayName});
   }
   return page;
 }

@@ -19,8 +19,9 @@ namespace server {
 struct RankedEntry {
   std::string playerId;
   std::int64_t value = 0;
-  std::int64_t seq = 0;   // when the value was reached; lower ranks first among equals
-  std::int64_t rank = 0;  // 1 = first
+  std::int64_t seq = 0;     // when the value was reached; lower ranks first among equals
+  std::int64_t rank = 0;    // 1 = first
+  std::string displayName;  // as the board shows it
 };
 
 class RankIndex {
@@ -28,8 +29,12 @@ class RankIndex {
   RankIndex();
 
   // Sets the player's standing to value/seq, replacing any earlier one (the caller decides
-  // whether the new value is better; the index keeps whatever it is told).
-  void Set(std::string_view playerId, std::int64_t value, std::int64_t seq);
+  // whether the new value is better; the index keeps whatever it is told). An empty
+  // displayName keeps the one the player had.
+  void Set(std::string_view playerId, std::int64_t value, std::int64_t seq,
+           std::string_view displayName = {});
+  // Changes the name the board shows for the player. False when the player is not on it.
+  bool Rename(std::string_view playerId, std::string_view displayName);
   // Takes the player off the board. False when the player was not on it.
   bool Remove(std::string_view playerId);
 
@@ -53,6 +58,7 @@ class RankIndex {
     std::int32_t left;
     std::int32_t right;
     std::string playerId;
+    std::string displayName;
   };
 
   // Best first: a higher value, then an earlier sequence number.
@@ -64,6 +70,7 @@ class RankIndex {
   // Splits tree t into the keys before key and the rest.
   void Split(std::int32_t t, const Key& key, std::int32_t& before, std::int32_t& rest);
   std::int32_t Merge(std::int32_t a, std::int32_t b);
+  // Takes the node with key out of tree t (not freed); the new root.
   std::int32_t EraseKey(std::int32_t t, const Key& key);
   [[nodiscard]] std::int64_t RankOf(const Key& key) const noexcept;
   [[nodiscard]] std::int32_t NodeAt(std::int64_t rank) const noexcept;
@@ -71,7 +78,12 @@ class RankIndex {
   std::vector<Node> nodes_;
   std::vector<std::int32_t> freeNodes_;
   std::int32_t root_ = -1;
-  std::unordered_map<std::string, Key> byPlayer_;
+  // Looked up by string_view without making a string of it.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
+  };
+  std::unordered_map<std::string, std::int32_t, IdHash, std::equal_to<>> byPlayer_;  // the player's node
   std::mt19937 priorities_;
 };
 

@@ -28,7 +28,7 @@ Service::Service(Store& store, ServiceOptions options)
     : store_(store),
       options_(std::move(options)),
       boards_(store, options_.syncInterval.count() == 0),
-      players_(store, options_.nameCacheTtl),
+      players_(store),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
       registrations_(options_.registrationsPerAddress, options_.registrationBurst),
@@ -69,7 +69,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
     spdlog::error("{} {}: {}", request.method, route, e.what());
     response = Error(500, "internal error");
   }
-  metrics_.Record(std::string(route), response.status,
+  metrics_.Record(route, response.status,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   return response;
 }

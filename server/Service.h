@@ -65,9 +65,6 @@ struct ServiceOptions {
   std::int64_t eventsPerPlayerPerDay = 5000;
   std::int64_t eventsPerAddressPerDay = 5000;
   std::int64_t eventsKept = 5000000;
-  // How long a display name read for a board page is reused before it is read again: a
-  // rename on another instance shows on this one's pages within this time.
-  std::chrono::milliseconds nameCacheTtl{10000};
   std::string adminToken;                            // empty: the operator's interface is closed
   std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
 };

@@ -29,7 +29,9 @@ class SqliteError : public std::runtime_error {
 class Connection {
  public:
   explicit Connection(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: the game's own copy of the service lives in a data folder
+    // whose every file refuses links.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       const SqliteError error(db_, "cannot open " + path);
       sqlite3_close(db_);
@@ -337,8 +339,13 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
           result.seq = q.Int(1);
         }
       }
+      {
+        Query q(c, "SELECT display_name FROM players WHERE id = ?");
+        q.Bind(upload.playerId);
+        if (q.Step()) result.displayName = q.Text(0);
+      }
       if (!stored || result.value < upload.value) {
-        result = SubmitResult{upload.value, TakeSeq(c, 1), true};
+        result = SubmitResult{upload.value, TakeSeq(c, 1), true, std::move(result.displayName)};
         Query(c,
               "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
               "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
@@ -356,7 +363,8 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
       for (std::size_t later = i + 1; later < uploads.size(); ++later) {
         if (uploads[later].board == uploads[i].board && uploads[later].playerId == uploads[i].playerId &&
             results[later].seq > results[i].seq) {
-          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved};
+          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved,
+                                    results[i].displayName};
         }
       }
     }
@@ -367,9 +375,11 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
 std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, int limit) {
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
-    Query q(c, "SELECT board, player_id, value, seq FROM scores WHERE seq > ? ORDER BY seq LIMIT ?");
+    Query q(c,
+            "SELECT s.board, s.player_id, s.value, s.seq, p.display_name FROM scores s "
+            "JOIN players p ON p.id = s.player_id WHERE s.seq > ? ORDER BY s.seq LIMIT ?");
     q.Bind(afterSeq).Bind(std::int64_t{limit});
-    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
+    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3), q.Text(4)});
     return rows;
   });
 }

@@ -42,6 +42,7 @@ struct ScoreRow {
   std::string playerId;
   std::int64_t value = 0;
   std::int64_t seq = 0;
+  std::string displayName;  // the player's, as the board shows it (empty on a removal)
 };
 
 struct ScoreUpload {
@@ -61,6 +62,7 @@ struct SubmitResult {
   std::int64_t value = 0;  // the player's best on the board after the upload
   std::int64_t seq = 0;    // when that best was reached
   bool improved = false;
+  std::string displayName;  // the player's
 };
 
 struct EventRecord {

@@ -42,6 +42,32 @@ TEST_P(ServiceOnStore, PlayerRegistersReadsAndRenamesItself) {
   EXPECT_EQ(Register("Owl 1").token.size(), 64u);  // the table is still there
 }
 
+// Boards show names from memory: a rename shows at once on the instance that made it and,
+// through the store, on another one on the same database.
+TEST_P(ServiceOnStore, ARenameShowsOnTheBoardsOfEveryInstance) {
+  const auto fox = Register("Fox");
+  ASSERT_EQ(Upload(fox, "best_score", 10).status, 200);
+  ASSERT_EQ(Upload(fox, "max_area", 10).status, 200);
+  auto otherStore = server::OpenStore(Db(), 2);
+  server::Service other(*otherStore, options);
+  auto topName = [](server::Service& s, const char* board) {
+    server::ApiRequest r{"GET", std::string("/v1/boards/") + board + "/top"};
+    r.remoteAddress = "127.0.0.1";
+    return json::parse(s.Handle(r).body)["entries"][0]["display_name"];
+  };
+  EXPECT_EQ(topName(other, "best_score"), "Fox");
+  EXPECT_EQ(Call("PATCH", "/v1/players/me", json{{"display_name", "Red Fox"}}, fox.token).status, 200);
+  for (const char* board : {"best_score", "max_area"}) {
+    EXPECT_EQ(topName(*service, board), "Red Fox") << board;
+    EXPECT_EQ(topName(other, board), "Red Fox") << board;
+  }
+  server::ApiRequest profiles{"POST", "/v1/profiles"};
+  profiles.body = json{{"player_ids", {fox.id}}}.dump();
+  profiles.authorization = "Bearer " + fox.token;
+  profiles.remoteAddress = "127.0.0.1";
+  EXPECT_EQ(json::parse(other.Handle(profiles).body)["profiles"][0]["display_name"], "Red Fox");
+}
+
 TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
   const auto fox = Register("Fox");
   const struct {
