@@ -141,6 +141,35 @@ TEST(KeptProgress, WorldsFromANewerVersionAreSkippedWhenAnAreaPicksAWorldAndKept
     EXPECT_TRUE(saved["unlockedWorldsAndGridX"].contains("x" + std::to_string(100 + i))) << i;
 }
 
+// A large but legal saved run (52,000 worlds, near the 4 MB a save may take) is read at
+// start and on show, its worlds kept when it is saved again. (How the reading time grows
+// with the table is the save benchmark's and the table's unit test's to pin.)
+TEST(KeptProgress, ASavedRunWithTensOfThousandsOfWorldsLoadsAndIsKept) {
+  Game game;
+  std::string input = FixtureRun().dump();
+  const std::string table = "\"unlockedWorldsAndGridX\":{";
+  std::string worlds;
+  for (int i = 0; i < 52000; ++i) worlds += "\"w" + std::to_string(i) + "\":[6],";
+  input.insert(input.find(table) + table.size(), worlds);
+  fs::create_directories(SaveFolder(game));
+  const fs::path bigJson = game.DataFolder() / "big.json";
+  std::ofstream(bigJson) << input;
+  const std::string write = std::string("'") + FH_SAVE_TOOL + "' write playlater '" +
+                            (SaveFolder(game) / "sysptr.fox").string() + "' < '" + bigJson.string() + "'";
+  ASSERT_EQ(std::system(write.c_str()), 0);
+
+  const auto run = game.Play(std::string(kContinue) + "1 fire game SaveCurrentProgress\n1.5 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const auto disk = run.Events("DiskDataFetchOperationCompleted");
+  ASSERT_FALSE(disk.empty());
+  EXPECT_EQ(disk[0]["fields"]["lastPlayedGridX"], 10);
+  EXPECT_EQ(run.Messages(), (std::vector<std::string>{"Progress saved !"}));
+  EXPECT_FALSE(fs::exists(SaveFolder(game) / "sysptr.fox.bad"));
+  const json saved = ReadSavedRun(game);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_GE(saved["unlockedWorldsAndGridX"].size(), 52000u);
+}
+
 // The local service's database refuses a link in its place, as every other file of the
 // data folder does: the game's tables must not land in the database the link names.
 TEST(KeptProgress, TheLocalServicesDatabaseIsNotFollowedThroughALink) {

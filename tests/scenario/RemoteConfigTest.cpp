@@ -69,6 +69,11 @@ void WriteCache(const Game& game, std::int64_t lastDate, const nlohmann::json& e
   ASSERT_EQ(std::system(write.c_str()), 0);
 }
 
+// A run is faster than real time: these lines let the health check, the fetch and its
+// answer each land before the run goes on.
+const char* const kAwaitTheService =
+    "0.1 service wait\n0.2 service wait\n0.3 service wait\n0.4 service wait\n0.5 service wait\n";
+
 // 1 June 2026, noon, in date-time ticks.
 constexpr std::int64_t kJuneFirst = 639'159'120'000'000'000;
 
@@ -184,8 +189,8 @@ TEST(RemoteConfig, FetchedValuesServeTwelveHoursAndTellTheirFetchTime) {
       {"2026-06-02T00:01:00", "2026-06-02 00:01:"},  // past them: fetched again
   };
   for (const auto& launch : launches) {
-    const scenario::Run run =
-        game.Play("", {"--services", server.Url(), "--seconds", "3", "--local-time", launch.start});
+    const scenario::Run run = game.Play(
+        kAwaitTheService, {"--services", server.Url(), "--seconds", "3", "--local-time", launch.start});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto lines = run.LogLinesAfter("Remote data loaded and ready (last fetch time ");
     ASSERT_EQ(lines.size(), 1u) << launch.start;
@@ -208,8 +213,9 @@ TEST(RemoteConfig, AThrottledFetchTellsItsEndOnTheGamesClock) {
   std::vector<std::string> lines;
   for (int i = 0; i < 2; ++i) {
     Game game;
-    const scenario::Run run = game.Play("", {"--services", "http://127.0.0.1:" + std::to_string(port),
-                                             "--seconds", "3", "--local-time", "2026-06-01T12:00:00"});
+    const scenario::Run run =
+        game.Play(kAwaitTheService, {"--services", "http://127.0.0.1:" + std::to_string(port), "--seconds",
+                                     "3", "--local-time", "2026-06-01T12:00:00"});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     const auto throttled = run.LogLinesAfter("Fetch throttled until ");
     EXPECT_EQ(throttled.size(), 1u);

@@ -141,7 +141,9 @@ TEST(Services, OutboxEventsReachTheServerOnceWithoutASignInAndABadOneGoesAlone) 
     return text;
   }();
 
-  const auto online = game.Play("", {"--services", server.Url(), "--seconds", "3"});
+  // Faster than real time: each batch and its answer land before the run goes on.
+  const std::string awaitBatches = "0.1 service wait\n0.2 service wait\n0.3 service wait\n0.4 service wait\n";
+  const auto online = game.Play(awaitBatches, {"--services", server.Url(), "--seconds", "3"});
   ASSERT_EQ(online.exitCode, 0) << online.stderrText;
   EXPECT_EQ(countOf("kept"), 17);
   const std::vector<std::string> logged = online.LogLines();
@@ -153,7 +155,7 @@ TEST(Services, OutboxEventsReachTheServerOnceWithoutASignInAndABadOneGoesAlone) 
 
   // The file as it was while the batch was on its way: sent again, counted once.
   std::ofstream(outbox) << keptText;
-  const auto again = game.Play("", {"--services", server.Url(), "--seconds", "3"});
+  const auto again = game.Play(awaitBatches, {"--services", server.Url(), "--seconds", "3"});
   ASSERT_EQ(again.exitCode, 0) << again.stderrText;
   EXPECT_EQ(countOf("kept"), 17);
   EXPECT_EQ(std::filesystem::file_size(outbox), 0u);
