@@ -29,7 +29,9 @@ class SqliteError : public std::runtime_error {
 class Connection {
  public:
   explicit Connection(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: the game's own copy of the service lives in a data folder
+    // whose every file refuses links.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       const SqliteError error(db_, "cannot open " + path);
       sqlite3_close(db_);

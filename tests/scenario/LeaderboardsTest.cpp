@@ -579,8 +579,9 @@ TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheN
 11 read txtCount
 11 state
 )";
-  const scenario::Run run = game.Play(
-      script, {"--seconds", "12", "--services", url, "--set", "DialogScreenSript.loadingWayOutSeconds=1"});
+  const scenario::Run run =
+      game.Play(script, {"--seconds", "12", "--services", url, "--set",
+                         "DialogScreenSript.loadingWayOutSeconds=1", "--check-invariants"});
   {
     std::lock_guard lock(mutex);
     released = true;
@@ -589,6 +590,7 @@ TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheN
   fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
+  for (const std::string& line : run.LogLines()) EXPECT_FALSE(line.starts_with("Invariant broken")) << line;
   const auto podium = run.Events("BuildStaticWorld");
   ASSERT_GE(podium.size(), 3U);
   EXPECT_EQ(podium[0]["fields"]["nameList"][0], "Player 1") << "the names loaded at start, not ids";
