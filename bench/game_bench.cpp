@@ -9,6 +9,8 @@
 #include "app/content/Tunables.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/records/GameEvents.h"
+#include "game/persistence/PlayLaterData.h"
+#include "game/persistence/SaveRecordCodec.h"
 
 namespace {
 
@@ -78,6 +80,26 @@ void BM_WorldBuildWidth20(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WorldBuildWidth20)->Unit(benchmark::kMicrosecond);
+
+// Reading a saved run whose tables hold many worlds (a save from another version, or an
+// edited one): the time should grow in proportion to the count (the "BigO" line).
+void BM_DecodeSavedRunWithManyWorlds(benchmark::State& state) {
+  game::PlayLaterData run;
+  run.lastPlayedGridX = 10;
+  run.lastPlayedWorldID = "x7";
+  run.nextAppearanceOfCollectables = {20, 0, 35, 41};
+  for (std::int64_t i = 0; i < state.range(0); ++i) run.unlockedWorldsAndGridX["w" + std::to_string(i)] = {6};
+  const auto bytes = game::EncodeSaveRecord(run);
+  if (!bytes) throw std::runtime_error(bytes.error().message);
+  for (auto _ : state) benchmark::DoNotOptimize(game::DecodeSaveRecord<game::PlayLaterData>(*bytes));
+  state.SetComplexityN(state.range(0));
+  state.counters["bytes"] = static_cast<double>(bytes->size());
+}
+BENCHMARK(BM_DecodeSavedRunWithManyWorlds)
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

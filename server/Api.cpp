@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "server/DisplayName.h"
 #include "server/TextRules.h"
 
 namespace server {
@@ -38,6 +39,30 @@ ApiResponse TooManyRequests(const std::string& message, int wait) {
   ApiResponse response = Error(429, message);
   response.headers.emplace_back("Retry-After", std::to_string(wait));
   return response;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  if (!IsValidUtf8(text)) {
+    // Never from the interface (names are checked as they come): replaced as dump does.
+    out += Dump(json(std::string(text)));
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
 }
 
 std::optional<json> ParseObject(const ApiRequest& request, ApiResponse& error) {

@@ -16,6 +16,7 @@
 
 namespace server {
 
+class EventQuota;
 class Leaderboards;
 class Metrics;
 class PlayerCache;
@@ -31,6 +32,8 @@ struct ServiceParts {
   Metrics& metrics;
   RateLimiter& registrations;
   RateLimiter& anonymousEvents;      // batches of events without a token, per address
+  EventQuota& playerEventQuota;      // events a day per player
+  EventQuota& addressEventQuota;     // events a day per address, for those sent without a token
   std::atomic<bool>& writesFailing;  // a write failed for lack of space and none has gone through since
 };
 
@@ -54,6 +57,10 @@ using Handler = ApiResponse (*)(ServiceParts& parts, const Call& call);
 [[nodiscard]] ApiResponse Error(int status, const std::string& message);
 // 429 with the seconds to wait before the next request is let through.
 [[nodiscard]] ApiResponse TooManyRequests(const std::string& message, int wait);
+
+// Appends text as a JSON string (quoted, escaped), for answers written without building
+// a JSON tree (the board pages, which are most requests).
+void AppendJsonString(std::string& out, std::string_view text);
 
 // Reading requests.
 // The body as a JSON object, or the error to answer.

@@ -2,7 +2,6 @@
 
 #include "server/Api.h"
 #include "server/Leaderboards.h"
-#include "server/PlayerCache.h"
 
 namespace server {
 namespace {
@@ -11,12 +10,29 @@ using nlohmann::json;
 
 constexpr std::int64_t kMaxValue = 2147483647;
 
-json EntryJson(const RankedEntry& entry, const std::unordered_map<std::string, std::string>& names) {
-  const auto name = names.find(entry.playerId);
-  return json{{"player_id", entry.playerId},
-              {"display_name", name != names.end() ? name->second : std::string()},
-              {"value", entry.value},
-              {"rank", entry.rank}};
+// {"entries": [{"display_name", "player_id", "rank", "value"}...], "total"}, written
+// straight into the answer: most requests are pages, and a JSON tree per entry costs
+// more than the rank index does.
+std::string PageJson(const std::vector<RankedEntry>& entries, std::int64_t total) {
+  std::string out;
+  out.reserve(32 + entries.size() * 120);
+  out += "{\"entries\":[";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RankedEntry& e = entries[i];
+    out += i ? ",{\"display_name\":" : "{\"display_name\":";
+    AppendJsonString(out, e.displayName);
+    out += ",\"player_id\":";
+    AppendJsonString(out, e.playerId);
+    out += ",\"rank\":";
+    out += std::to_string(e.rank);
+    out += ",\"value\":";
+    out += std::to_string(e.value);
+    out += '}';
+  }
+  out += "],\"total\":";
+  out += std::to_string(total);
+  out += '}';
+  return out;
 }
 
 ApiResponse NoSuchBoard() { return Error(404, "no such board: use best_score or max_area"); }
@@ -27,10 +43,7 @@ ApiResponse Page(ServiceParts& parts, const Call& call, const std::string& board
   const auto entries = call.caller
                            ? parts.boards.AroundPlayer(board, call.caller->playerId, static_cast<int>(*limit))
                            : parts.boards.Top(board, static_cast<int>(*limit));
-  const auto names = parts.players.NamesOf(entries);
-  json list = json::array();
-  for (const auto& e : entries) list.push_back(EntryJson(e, names));
-  return Json(200, json{{"entries", std::move(list)}, {"total", parts.boards.Total(board)}});
+  return ApiResponse{200, PageJson(entries, parts.boards.Total(board))};
 }
 
 }  // namespace
@@ -48,7 +61,8 @@ ApiResponse SubmitScore(ServiceParts& parts, const Call& call) {
                         value->get<std::int64_t>() >= 0 && value->get<std::int64_t>() <= kMaxValue);
   if (!inRange) return Error(422, "value must be a whole number from 0 to 2147483647");
   const auto entry = parts.boards.Submit(board, call.caller->playerId, value->get<std::int64_t>());
-  return Json(200, json{{"value", entry.value}, {"rank", entry.rank}});
+  return ApiResponse{
+      200, "{\"rank\":" + std::to_string(entry.rank) + ",\"value\":" + std::to_string(entry.value) + "}"};
 }
 
 ApiResponse TopPage(ServiceParts& parts, const Call& call) {

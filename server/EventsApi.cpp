@@ -1,6 +1,7 @@
 // Analytics: the game's batches of events, with a player's token or without one.
 
 #include "server/Api.h"
+#include "server/EventQuota.h"
 #include "server/RateLimiter.h"
 #include "server/Store.h"
 
@@ -92,9 +93,28 @@ ApiResponse AddEvents(ServiceParts& parts, const Call& call) {
     if (!record) return Json(400, json{{"error", reason}, {"index", records.size()}});
     records.push_back(std::move(*record));
   }
-  // Per-player quotas belong here: after the batch is known good, before it is stored.
-  const std::size_t stored =
-      records.empty() ? 0 : parts.store.AddEvents(call.caller ? call.caller->playerId : "", records);
+  if (records.empty()) return Json(202, json{{"accepted", 0}, {"duplicates", 0}});
+  // The day's quota is taken for the whole batch before it is stored (a batch is kept
+  // whole or not at all); repeats of events already kept are given back.
+  EventQuota& quota = call.caller ? parts.playerEventQuota : parts.addressEventQuota;
+  const std::string& caller = call.caller ? call.caller->playerId : call.request.remoteAddress;
+  const std::int64_t now = UnixNow();
+  const auto count = static_cast<std::int64_t>(records.size());
+  if (!quota.Take(caller, count, now)) {
+    return TooManyRequests(call.caller ? "this player's analytics events for today are used up"
+                                       : "this address's analytics events for today are used up",
+                           EventQuota::SecondsToNextDay(now));
+  }
+  std::size_t stored = 0;
+  try {
+    stored = parts.store.AddEvents(call.caller ? call.caller->playerId : "", records);
+  } catch (...) {
+    quota.GiveBack(caller, count, now);
+    throw;
+  }
+  quota.GiveBack(caller, count - static_cast<std::int64_t>(stored), now);
+  // One keeper of the total, whoever sent the events.
+  parts.playerEventQuota.KeepTotal(parts.store, static_cast<std::int64_t>(stored));
   return Json(202, json{{"accepted", stored}, {"duplicates", records.size() - stored}});
 }
 

@@ -11,32 +11,45 @@ HandlerPool::HandlerPool(std::size_t threads) {
 HandlerPool::~HandlerPool() { Stop(); }
 
 void HandlerPool::Post(std::function<void()> job) {
+  std::binary_semaphore* wake = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     jobs_.push_back(std::move(job));
+    if (!idle_.empty()) {
+      wake = idle_.back();
+      idle_.pop_back();
+    }
   }
-  wake_.notify_one();
+  if (wake) wake->release();
 }
 
 void HandlerPool::Stop() {
+  std::vector<std::binary_semaphore*> idle;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    idle.swap(idle_);
   }
-  wake_.notify_all();
+  for (auto* worker : idle) worker->release();
   for (auto& thread : threads_)
     if (thread.joinable()) thread.join();
   threads_.clear();
 }
 
 void HandlerPool::Work() {
+  std::binary_semaphore woken(0);
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopping, and nothing left to do
+      while (jobs_.empty()) {
+        if (stopping_) return;  // nothing left to do
+        idle_.push_back(&woken);
+        lock.unlock();
+        woken.acquire();  // taken off idle_ by whoever released it
+        lock.lock();
+      }
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }

@@ -5,11 +5,11 @@
 // on a thread of this pool without holding up any connection but its own. The queue is
 // bounded by the connections: each has at most one request in it at a time.
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -31,8 +31,10 @@ class HandlerPool {
   void Work();
 
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
+  // The idle workers, the last to have gone idle on top: it is woken first, its cache
+  // and its core still warm from the job before.
+  std::vector<std::binary_semaphore*> idle_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -68,6 +68,9 @@ std::string AddressText(const net::ip::address& address) {
   return address.to_string();
 }
 
+// Connections taken from the listen queue in one go.
+constexpr int kAcceptBurst = 256;
+
 constexpr std::string_view kTooManyConnections =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
     "Connection: close\r\nContent-Length: 40\r\n\r\n{\"error\":\"too many connections at once\"}";
@@ -85,26 +88,38 @@ struct HttpServer::Loop {
   void Accept() {
     acceptor.async_accept(net::make_strand(io), [this](boost::system::error_code ec, tcp::socket socket) {
       if (context.stopping || ec == net::error::operation_aborted) return;
-      if (ec) {
-        // Out of file descriptors (or memory): accepting again at once would spin.
-        if (ec == boost::system::errc::too_many_files_open ||
-            ec == boost::system::errc::too_many_files_open_in_system || ec == net::error::no_buffer_space ||
-            ec == net::error::no_memory) {
-          if (Clock::now() > lastWarning + std::chrono::seconds(10)) {
-            lastWarning = Clock::now();
-            spdlog::warn("cannot accept connections: {}", ec.message());
-          }
-          retry.expires_after(std::chrono::milliseconds(50));
-          retry.async_wait([this](boost::system::error_code waited) {
-            if (!waited) Accept();
-          });
-          return;
-        }
-        return Accept();
-      }
+      if (ec) return AcceptFailed(ec);
       Accepted(std::move(socket));
+      // Clients connecting together wait in the listen queue: take them all now, not one
+      // a turn of the loop behind every other connection's work (a thousand at once
+      // would wait seconds, and their SYNs be sent again).
+      for (int i = 0; i < kAcceptBurst; ++i) {
+        tcp::socket next(net::make_strand(io));
+        acceptor.accept(next, ec);  // the listener does not block: it ends at an empty queue
+        if (ec == net::error::would_block || ec == net::error::try_again) break;
+        if (ec) return AcceptFailed(ec);
+        Accepted(std::move(next));
+      }
       Accept();
     });
+  }
+
+  void AcceptFailed(boost::system::error_code ec) {
+    // Out of file descriptors (or memory): accepting again at once would spin.
+    if (ec == boost::system::errc::too_many_files_open ||
+        ec == boost::system::errc::too_many_files_open_in_system || ec == net::error::no_buffer_space ||
+        ec == net::error::no_memory) {
+      if (Clock::now() > lastWarning + std::chrono::seconds(10)) {
+        lastWarning = Clock::now();
+        spdlog::warn("cannot accept connections: {}", ec.message());
+      }
+      retry.expires_after(std::chrono::milliseconds(50));
+      retry.async_wait([this](boost::system::error_code waited) {
+        if (!waited) Accept();
+      });
+      return;
+    }
+    Accept();  // that one client is gone; the others are not
   }
 
   void Accepted(tcp::socket socket) {
@@ -188,6 +203,7 @@ int HttpServer::Bind() {
   if (!ec) acceptor.bind(endpoint, ec);
   // A thousand clients connecting at once must not see their attempts dropped.
   if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (!ec) acceptor.non_blocking(true, ec);
   if (ec) {
     throw std::runtime_error("cannot listen on " + where + " (in use, or not an address of this machine)");
   }

@@ -53,7 +53,7 @@ void Leaderboards::Apply(const ScoreRow& row) {
     board.index.Remove(row.playerId);
     board.removedAt[row.playerId] = row.seq;
   } else {
-    board.index.Set(row.playerId, row.value, row.seq);
+    board.index.Set(row.playerId, row.value, row.seq, row.displayName);
     if (removed != board.removedAt.end()) board.removedAt.erase(removed);
   }
 }
@@ -70,6 +70,29 @@ void Leaderboards::CatchUp() {
     }
     if (static_cast<int>(rows.size()) < kCatchUpPage) break;
   }
+  while (true) {
+    const auto changes = store_.NamesChanged(lastNameSeq_, kCatchUpPage);
+    for (const auto& change : changes) {
+      Rename(change.playerId, change.displayName);
+      lastNameSeq_ = std::max(lastNameSeq_, change.seq);
+    }
+    if (static_cast<int>(changes.size()) < kCatchUpPage) break;
+  }
+}
+
+void Leaderboards::Rename(const std::string& playerId, const std::string& displayName) {
+  for (Board& b : boards_) {
+    std::unique_lock lock(b.mutex);
+    b.index.Rename(playerId, displayName);
+  }
+}
+
+std::optional<std::string> Leaderboards::NameOf(const std::string& playerId) {
+  for (Board& b : boards_) {
+    std::shared_lock lock(b.mutex);
+    if (auto entry = b.index.Find(playerId)) return std::move(entry->displayName);
+  }
+  return std::nullopt;
 }
 
 void Leaderboards::FollowIfAsked() {
@@ -81,7 +104,8 @@ std::vector<SubmitResult> Leaderboards::CommitBatch(const std::vector<ScoreUploa
   // Into the index before anyone of the batch is answered, so each answer's rank counts it.
   for (std::size_t i = 0; i < batch.size(); ++i) {
     if (results[i].improved)
-      Apply(ScoreRow{batch[i].board, batch[i].playerId, results[i].value, results[i].seq});
+      Apply(ScoreRow{batch[i].board, batch[i].playerId, results[i].value, results[i].seq,
+                     results[i].displayName});
   }
   return results;
 }
@@ -91,7 +115,7 @@ RankedEntry Leaderboards::Submit(const std::string& board, const std::string& pl
   FollowIfAsked();  // the rank answered counts the other instances' uploads too
   // An upload that changed nothing is not applied by its batch; an entry the store holds
   // is in the index all the same once the catch-up has read it.
-  Apply(ScoreRow{board, playerId, result.value, result.seq});
+  Apply(ScoreRow{board, playerId, result.value, result.seq, result.displayName});
   Board& b = BoardOf(board);
   std::shared_lock lock(b.mutex);
   auto entry = b.index.Find(playerId);

@@ -1,14 +1,14 @@
 #pragma once
 // The two public all-time boards, "best_score" and "max_area": an order-statistic index
 // per board kept in memory beside the store, so that ranks, the top and pages around a
-// player cost O(log n) per entry. The store stays the truth: the index is filled from it
-// at start and then follows it by sequence number (CatchUp), which is how several
-// instances on one PostgreSQL rank each other's uploads. Uploads go to the store through
-// group commit and into this instance's index as soon as their batch commits.
-// Thread-safe: each board has a reader-writer lock that lets writers in first; readers
-// share it, and a writer holds it for one entry at a time, so a reader waits at most for
-// one entry's change (microseconds) and a stream of readers cannot starve the uploads.
-// One caller at a time catches up.
+// player cost O(log n) per entry. Entries carry the players' names, so a page needs no
+// query (a rename reaches the other instances as the uploads do). The store stays the truth: the index is
+// filled from it at start and then follows it by sequence number (CatchUp), which is how several instances on
+// one PostgreSQL rank each other's uploads. Uploads go to the store through group commit and into this
+// instance's index as soon as their batch commits. Thread-safe: each board has a reader-writer lock that lets
+// writers in first; readers share it, and a writer holds it for one entry at a time, so a reader waits at
+// most for one entry's change (microseconds) and a stream of readers cannot starve the uploads. One caller at
+// a time catches up.
 
 #include <pthread.h>
 
@@ -71,6 +71,10 @@ class Leaderboards {
   [[nodiscard]] std::int64_t Total(const std::string& board);
   // Takes the player off every board (a cheater); the number of boards it was on.
   int RemovePlayer(const std::string& playerId);
+  // The name the boards show for the player (renamed on this instance: shown at once).
+  void Rename(const std::string& playerId, const std::string& displayName);
+  // The player's name as the boards show it; nothing when the player is on no board.
+  [[nodiscard]] std::optional<std::string> NameOf(const std::string& playerId);
 
  private:
   struct Board {
@@ -91,7 +95,8 @@ class Leaderboards {
   Board boards_[2];
   GroupCommit uploads_;
   std::mutex catchUpMutex_;
-  std::int64_t lastSeq_ = 0;  // the highest sequence number read from the store
+  std::int64_t lastSeq_ = 0;      // the highest sequence number of the entries read
+  std::int64_t lastNameSeq_ = 0;  // and of the renames
 };
 
 }  // namespace server

@@ -1,53 +1,39 @@
 #include "server/PlayerCache.h"
 
+#include <algorithm>
+
 namespace server {
 
-PlayerCache::PlayerCache(Store& store, std::chrono::milliseconds nameTtl)
-    : store_(store), nameTtl_(nameTtl) {}
+PlayerCache::PlayerCache(Store& store, std::size_t limit)
+    : store_(store), generationLimit_(std::max<std::size_t>(1, limit / kShards / 2)) {}
+
+void PlayerCache::Remember(Shard& shard, std::string key, std::string value) {
+  if (shard.current.size() >= generationLimit_) {
+    shard.older = std::move(shard.current);
+    shard.current = Table();
+    shard.current.reserve(generationLimit_);
+  }
+  shard.current.insert_or_assign(std::move(key), std::move(value));
+}
 
 std::optional<std::string> PlayerCache::PlayerOfToken(const std::string& tokenHash) {
+  Shard& shard = ShardOf(tokenHash);
   {
-    std::lock_guard lock(tokenMutex_);
-    const auto it = playerOfTokenHash_.find(tokenHash);
-    if (it != playerOfTokenHash_.end()) return it->second;
+    std::lock_guard lock(shard.mutex);
+    if (const auto it = shard.current.find(tokenHash); it != shard.current.end()) return it->second;
+    if (auto old = shard.older.find(tokenHash); old != shard.older.end()) {
+      // Seen again: into the current generation, so that it outlives the older one.
+      auto entry = shard.older.extract(old);
+      std::string player = entry.mapped();
+      Remember(shard, std::move(entry.key()), std::move(entry.mapped()));
+      return player;
+    }
   }
   const auto player = store_.FindPlayerByTokenHash(tokenHash);
   if (!player) return std::nullopt;
-  std::lock_guard lock(tokenMutex_);
-  if (playerOfTokenHash_.size() >= kTokenLimit) playerOfTokenHash_.clear();
-  playerOfTokenHash_.emplace(tokenHash, player->id);
+  std::lock_guard lock(shard.mutex);
+  Remember(shard, tokenHash, player->id);
   return player->id;
-}
-
-std::unordered_map<std::string, std::string> PlayerCache::NamesOf(const std::vector<RankedEntry>& entries) {
-  std::unordered_map<std::string, std::string> names;
-  std::vector<std::string> missing;
-  const auto now = std::chrono::steady_clock::now();
-  {
-    std::lock_guard lock(nameMutex_);
-    for (const auto& e : entries) {
-      const auto it = nameOfPlayer_.find(e.playerId);
-      if (it != nameOfPlayer_.end() && it->second.expires > now) {
-        names.emplace(e.playerId, it->second.name);
-      } else {
-        missing.push_back(e.playerId);
-      }
-    }
-  }
-  if (missing.empty()) return names;
-  auto found = store_.FindPlayers(missing);
-  std::lock_guard lock(nameMutex_);
-  if (nameOfPlayer_.size() + found.size() > kNameLimit) nameOfPlayer_.clear();
-  for (auto& p : found) {
-    if (nameTtl_.count() > 0) nameOfPlayer_[p.id] = CachedName{p.displayName, now + nameTtl_};
-    names.emplace(std::move(p.id), std::move(p.displayName));
-  }
-  return names;
-}
-
-void PlayerCache::ForgetName(const std::string& playerId) {
-  std::lock_guard lock(nameMutex_);
-  nameOfPlayer_.erase(playerId);
 }
 
 }  // namespace server

@@ -1,49 +1,53 @@
 #pragma once
-// What the service remembers of players between requests, so that a read needs no
-// query: which player a token hash names, and the display names shown on board pages.
-// A name is reused for the name TTL (a rename on another instance shows here within
-// it); a token's player never changes, so it is kept as long as there is room.
-// Bounded: each table is cleared when it is full.
-// Thread-safe: each table has its own lock.
+// Which player a bearer token names, remembered for the players seen recently so that an
+// authenticated request needs no query. A token's player never changes, so an entry is
+// never stale; the table is bounded: entries live in two generations, a lookup moves an
+// entry into the current one, and when the current one is full the older one is dropped
+// and the current one becomes it. So the players of the last while stay, whatever the
+// number of players, and an unknown token costs one query each time.
+// Thread-safe: the entries are spread over shards, each with its own lock.
 
-#include <chrono>
+#include <array>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
-#include "server/RankIndex.h"
 #include "server/Store.h"
 
 namespace server {
 
 class PlayerCache {
  public:
-  PlayerCache(Store& store, std::chrono::milliseconds nameTtl);
+  // limit: the players remembered at most (both generations together).
+  explicit PlayerCache(Store& store, std::size_t limit = 400000);
 
   // The id of the player the token hash names, from memory or else the store; nothing
   // when no player has it.
   [[nodiscard]] std::optional<std::string> PlayerOfToken(const std::string& tokenHash);
-  // The display names of the entries' players, those not remembered read in one query.
-  [[nodiscard]] std::unordered_map<std::string, std::string> NamesOf(const std::vector<RankedEntry>& entries);
-  // Forgets the player's name (renamed here: this instance's pages show the new one at once).
-  void ForgetName(const std::string& playerId);
 
  private:
-  static constexpr std::size_t kTokenLimit = 200000;
-  static constexpr std::size_t kNameLimit = 200000;
-  struct CachedName {
-    std::string name;
-    std::chrono::steady_clock::time_point expires;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
   };
+  using Table = std::unordered_map<std::string, std::string, Hash, std::equal_to<>>;
+  struct Shard {
+    std::mutex mutex;
+    Table current;
+    Table older;
+  };
+  static constexpr std::size_t kShards = 32;
+  Shard& ShardOf(std::string_view key) { return shards_[Hash{}(key) % kShards]; }
+  void Remember(Shard& shard, std::string key, std::string value);
 
   Store& store_;
-  std::chrono::milliseconds nameTtl_;
-  std::mutex nameMutex_;
-  std::unordered_map<std::string, CachedName> nameOfPlayer_;
-  std::mutex tokenMutex_;
-  std::unordered_map<std::string, std::string> playerOfTokenHash_;
+  std::size_t generationLimit_;  // per shard and generation
+  std::array<Shard, kShards> shards_;
 };
 
 }  // namespace server

@@ -2,7 +2,7 @@
 
 #include "server/Api.h"
 #include "server/DisplayName.h"
-#include "server/PlayerCache.h"
+#include "server/Leaderboards.h"
 #include "server/RateLimiter.h"
 #include "server/Store.h"
 #include "server/Tokens.h"
@@ -43,6 +43,10 @@ ApiResponse CreatePlayer(ServiceParts& parts, const Call& call) {
 }
 
 ApiResponse GetMe(ServiceParts& parts, const Call& call) {
+  // A player on a board is answered from memory (a rename made on another instance
+  // shows within the sync interval, as on the boards).
+  if (auto name = parts.boards.NameOf(call.caller->playerId))
+    return Json(200, json{{"player_id", call.caller->playerId}, {"display_name", std::move(*name)}});
   const auto found = parts.store.FindPlayers({call.caller->playerId});
   if (found.empty()) return Error(401, "unknown token");
   return Json(200, json{{"player_id", found[0].id}, {"display_name", found[0].displayName}});
@@ -53,7 +57,7 @@ ApiResponse PatchMe(ServiceParts& parts, const Call& call) {
   const auto clean = ReadDisplayName(call.request, error);
   if (!clean) return error;
   if (!parts.store.RenamePlayer(call.caller->playerId, *clean)) return Error(401, "unknown token");
-  parts.players.ForgetName(call.caller->playerId);
+  parts.boards.Rename(call.caller->playerId, *clean);  // this instance's pages show it at once
   return Json(200, json{{"player_id", call.caller->playerId}, {"display_name", *clean}});
 }
 
@@ -69,9 +73,18 @@ ApiResponse Profiles(ServiceParts& parts, const Call& call) {
     if (!id.is_string()) return Error(400, "player_ids must hold texts");
     wanted.push_back(id.get<std::string>());
   }
+  // Players on a board are answered from memory, the others in one query.
   std::unordered_map<std::string, std::string> names;
-  if (!wanted.empty()) {
-    for (auto& p : parts.store.FindPlayers(wanted)) names.emplace(std::move(p.id), std::move(p.displayName));
+  std::vector<std::string> unknown;
+  for (const auto& id : wanted) {
+    if (auto name = parts.boards.NameOf(id)) {
+      names.emplace(id, std::move(*name));
+    } else {
+      unknown.push_back(id);
+    }
+  }
+  if (!unknown.empty()) {
+    for (auto& p : parts.store.FindPlayers(unknown)) names.emplace(std::move(p.id), std::move(p.displayName));
   }
   json profiles = json::array();
   for (const auto& id : wanted) {

@@ -54,7 +54,8 @@ const std::pair<const char*, const char*> kStatements[] = {
     // An upload batch locks what it will write before it takes its numbers, in one order
     // (so that two instances' batches do not wait for each other): the players' rows
     // (which the scores' reference to them would lock later) and their stored entries.
-    {"lock_players", "SELECT 1 FROM players WHERE id = ANY($1::text[]) ORDER BY id FOR KEY SHARE"},
+    {"lock_players",
+     "SELECT id, display_name FROM players WHERE id = ANY($1::text[]) ORDER BY id FOR KEY SHARE"},
     {"lock_scores",
      "SELECT s.board, s.player_id, s.value, s.seq FROM scores s JOIN unnest($1::text[], $2::text[]) AS u(b, "
      "p) "
@@ -69,7 +70,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      "WHERE scores.value < excluded.value RETURNING board, player_id, value, seq"},
     {"score_of", "SELECT value, seq FROM scores WHERE board = $1 AND player_id = $2"},
     {"scores_changed",
-     "SELECT board, player_id, value, seq FROM scores WHERE seq > $1 ORDER BY seq LIMIT $2"},
+     "SELECT s.board, s.player_id, s.value, s.seq, p.display_name FROM scores s JOIN players p ON p.id = "
+     "s.player_id WHERE s.seq > $1 ORDER BY s.seq LIMIT $2"},
     {"scores_to_remove",
      "SELECT board FROM scores WHERE player_id = $1 AND value >= 0 ORDER BY board FOR UPDATE"},
     {"remove_score", "UPDATE scores SET value = -1, seq = $3 WHERE board = $1 AND player_id = $2"},
@@ -81,6 +83,8 @@ const std::pair<const char*, const char*> kStatements[] = {
      "NULLIF($7, '')) ON CONFLICT DO NOTHING"},
     {"count_events",
      "SELECT day, name, count(*) FROM events WHERE day >= $1 GROUP BY day, name ORDER BY day DESC, name"},
+    {"count_all_events", "SELECT count(*) FROM events"},
+    {"drop_oldest_event_day", "DELETE FROM events WHERE day = (SELECT min(day) FROM events)"},
     {"ping", "SELECT 1"},
     {"schema_version", "SELECT version FROM schema_version"},
 };
@@ -245,7 +249,9 @@ std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScoreUpl
         players.push_back(u.playerId);
       }
     }
-    tx.exec_prepared("lock_players", ArrayLiteral(players));
+    std::map<std::string, std::string> names;
+    for (const auto& row : tx.exec_prepared("lock_players", ArrayLiteral(players)))
+      names.emplace(row[0].as<std::string>(), row[1].as<std::string>());
     for (const auto& row : tx.exec_prepared("lock_scores", ArrayLiteral(boards), ArrayLiteral(players))) {
       Entry& e = entries[{row[0].as<std::string>(), row[1].as<std::string>()}];
       e.value = row[2].as<std::int64_t>();
@@ -296,7 +302,9 @@ std::vector<SubmitResult> PostgresStore::SubmitScores(const std::vector<ScoreUpl
     results.reserve(uploads.size());
     for (const auto& u : uploads) {
       const Entry& e = entries[{u.board, u.playerId}];
-      results.push_back(SubmitResult{e.value, e.seq, e.write});
+      const auto name = names.find(u.playerId);
+      results.push_back(
+          SubmitResult{e.value, e.seq, e.write, name != names.end() ? name->second : std::string()});
     }
     return results;
   });
@@ -307,7 +315,7 @@ std::vector<ScoreRow> PostgresStore::ScoresChanged(std::int64_t afterSeq, int li
     std::vector<ScoreRow> rows;
     for (const auto& row : tx.exec_prepared("scores_changed", afterSeq, limit)) {
       rows.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>(),
-                      row[3].as<std::int64_t>()});
+                      row[3].as<std::int64_t>(), row[4].as<std::string>()});
     }
     return rows;
   });
@@ -386,6 +394,17 @@ std::vector<EventCount> PostgresStore::CountEvents(const std::string& fromDay) {
       counts.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>()});
     }
     return counts;
+  });
+}
+
+std::int64_t PostgresStore::CountAllEvents() {
+  return impl_->With(
+      [](pqxx::work& tx) { return tx.exec_prepared1("count_all_events")[0].as<std::int64_t>(); });
+}
+
+std::int64_t PostgresStore::DropOldestEventDay() {
+  return impl_->With([](pqxx::work& tx) {
+    return static_cast<std::int64_t>(tx.exec_prepared0("drop_oldest_event_day").affected_rows());
   });
 }
 

@@ -30,6 +30,8 @@ class PostgresStore final : public Store {
   bool SaveConfigIfNone(const std::map<std::string, std::string>& config) override;
   std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) override;
   std::vector<EventCount> CountEvents(const std::string& fromDay) override;
+  std::int64_t CountAllEvents() override;
+  std::int64_t DropOldestEventDay() override;
   void Ping() override;
   int SchemaVersion() override;
   void BulkLoad(const std::vector<PlayerRecord>& players, const std::vector<std::string>& tokenHashes,

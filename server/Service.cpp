@@ -28,11 +28,13 @@ Service::Service(Store& store, ServiceOptions options)
     : store_(store),
       options_(std::move(options)),
       boards_(store, options_.syncInterval.count() == 0),
-      players_(store, options_.nameCacheTtl),
+      players_(store),
       perToken_(options_.ratePerToken, options_.burstPerToken),
       perAddress_(options_.ratePerAddress, options_.burstPerAddress),
       registrations_(options_.registrationsPerAddress, options_.registrationBurst),
-      anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst) {
+      anonymousEvents_(options_.anonymousEventsPerAddress, options_.anonymousEventBurst),
+      playerEventQuota_(options_.eventsPerPlayerPerDay, options_.eventsKept),
+      addressEventQuota_(options_.eventsPerAddressPerDay, 0) {
   boards_.Load();
   try {
     store_.SaveConfigIfNone(CompleteConfig(options_.initialConfig));
@@ -67,7 +69,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
     spdlog::error("{} {}: {}", request.method, route, e.what());
     response = Error(500, "internal error");
   }
-  metrics_.Record(std::string(route), response.status,
+  metrics_.Record(route, response.status,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   return response;
 }
@@ -93,8 +95,8 @@ ApiResponse Service::Dispatch(const ApiRequest& request, std::string_view& route
   route = match.pattern;
   if (match.status == 405) return Error(405, "method not allowed here");
 
-  ServiceParts parts{store_,   options_,       boards_,          players_,
-                     metrics_, registrations_, anonymousEvents_, writesFailing_};
+  ServiceParts parts{store_,         options_,         boards_,           players_,           metrics_,
+                     registrations_, anonymousEvents_, playerEventQuota_, addressEventQuota_, writesFailing_};
   Caller caller;
   Call call{request, nullptr, match.param};
   switch (match.route->access) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/EventQuota.h"
 #include "server/Follower.h"
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
@@ -59,9 +60,11 @@ struct ServiceOptions {
   // Batches of analytics events sent without a token, per address.
   double anonymousEventsPerAddress = 1;
   double anonymousEventBurst = 20;
-  // How long a display name read for a board page is reused before it is read again: a
-  // rename on another instance shows on this one's pages within this time.
-  std::chrono::milliseconds nameCacheTtl{10000};
+  // Analytics events a day (UTC), per player and, for events sent without a token, per
+  // address; and how many the store keeps in all, the oldest days dropped first. 0: no limit.
+  std::int64_t eventsPerPlayerPerDay = 5000;
+  std::int64_t eventsPerAddressPerDay = 5000;
+  std::int64_t eventsKept = 5000000;
   std::string adminToken;                            // empty: the operator's interface is closed
   std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
 };
@@ -89,6 +92,8 @@ class Service {
   RateLimiter perAddress_;
   RateLimiter registrations_;
   RateLimiter anonymousEvents_;
+  EventQuota playerEventQuota_;
+  EventQuota addressEventQuota_;
   // Set when a write failed for lack of space, cleared when one goes through again; the
   // health check says "degraded" meanwhile.
   std::atomic<bool> writesFailing_ = false;

@@ -29,7 +29,9 @@ class SqliteError : public std::runtime_error {
 class Connection {
  public:
   explicit Connection(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: the game's own copy of the service lives in a data folder
+    // whose every file refuses links.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       const SqliteError error(db_, "cannot open " + path);
       sqlite3_close(db_);
@@ -131,6 +133,7 @@ class Query {
                 : std::string();
   }
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  sqlite3_stmt* Stmt() const { return stmt_; }
 
  private:
   Connection& c_;
@@ -329,16 +332,20 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
       SubmitResult result;
       bool stored = false;
       {
-        Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
+        // The stored entry, if any, and the player's name in one look-up.
+        Query q(c,
+                "SELECT s.value, s.seq, p.display_name FROM players p "
+                "LEFT JOIN scores s ON s.board = ?1 AND s.player_id = p.id WHERE p.id = ?2");
         q.Bind(upload.board).Bind(upload.playerId);
         if (q.Step()) {
-          stored = true;
+          stored = sqlite3_column_type(q.Stmt(), 0) != SQLITE_NULL;
           result.value = q.Int(0);
           result.seq = q.Int(1);
+          result.displayName = q.Text(2);
         }
       }
       if (!stored || result.value < upload.value) {
-        result = SubmitResult{upload.value, TakeSeq(c, 1), true};
+        result = SubmitResult{upload.value, TakeSeq(c, 1), true, std::move(result.displayName)};
         Query(c,
               "INSERT INTO scores (board, player_id, value, seq) VALUES (?, ?, ?, ?) "
               "ON CONFLICT (board, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
@@ -356,7 +363,8 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
       for (std::size_t later = i + 1; later < uploads.size(); ++later) {
         if (uploads[later].board == uploads[i].board && uploads[later].playerId == uploads[i].playerId &&
             results[later].seq > results[i].seq) {
-          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved};
+          results[i] = SubmitResult{results[later].value, results[later].seq, results[i].improved,
+                                    results[i].displayName};
         }
       }
     }
@@ -367,9 +375,11 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
 std::vector<ScoreRow> SqliteStore::ScoresChanged(std::int64_t afterSeq, int limit) {
   return impl_->With([&](Connection& c) {
     std::vector<ScoreRow> rows;
-    Query q(c, "SELECT board, player_id, value, seq FROM scores WHERE seq > ? ORDER BY seq LIMIT ?");
+    Query q(c,
+            "SELECT s.board, s.player_id, s.value, s.seq, p.display_name FROM scores s "
+            "JOIN players p ON p.id = s.player_id WHERE s.seq > ? ORDER BY s.seq LIMIT ?");
     q.Bind(afterSeq).Bind(std::int64_t{limit});
-    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3)});
+    while (q.Step()) rows.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3), q.Text(4)});
     return rows;
   });
 }
@@ -474,6 +484,23 @@ std::vector<EventCount> SqliteStore::CountEvents(const std::string& fromDay) {
     q.Bind(fromDay);
     while (q.Step()) counts.push_back({q.Text(0), q.Text(1), q.Int(2)});
     return counts;
+  });
+}
+
+std::int64_t SqliteStore::CountAllEvents() {
+  return impl_->With([](Connection& c) {
+    Query q(c, "SELECT count(*) FROM events");
+    return q.Step() ? q.Int(0) : std::int64_t{0};
+  });
+}
+
+std::int64_t SqliteStore::DropOldestEventDay() {
+  return impl_->With([](Connection& c) {
+    Transaction tx(c, true);
+    Query(c, "DELETE FROM events WHERE day = (SELECT min(day) FROM events)").Run();
+    const auto dropped = static_cast<std::int64_t>(sqlite3_changes(c.Db()));
+    tx.Commit();
+    return dropped;
   });
 }
 

@@ -42,6 +42,7 @@ struct ScoreRow {
   std::string playerId;
   std::int64_t value = 0;
   std::int64_t seq = 0;
+  std::string displayName;  // the player's, as the board shows it (empty on a removal)
 };
 
 struct ScoreUpload {
@@ -61,6 +62,7 @@ struct SubmitResult {
   std::int64_t value = 0;  // the player's best on the board after the upload
   std::int64_t seq = 0;    // when that best was reached
   bool improved = false;
+  std::string displayName;  // the player's
 };
 
 struct EventRecord {
@@ -123,6 +125,10 @@ class Store {
   virtual std::size_t AddEvents(const std::string& playerId, const std::vector<EventRecord>& events) = 0;
   // Events per day and name from fromDay (YYYY-MM-DD) on, newest day first.
   [[nodiscard]] virtual std::vector<EventCount> CountEvents(const std::string& fromDay) = 0;
+  // How many events are kept in all.
+  [[nodiscard]] virtual std::int64_t CountAllEvents() = 0;
+  // Removes every event of the oldest day there is; how many were removed.
+  virtual std::int64_t DropOldestEventDay() = 0;
 
   // A cheap round trip to the database; throws StoreUnavailable when it is down.
   virtual void Ping() = 0;

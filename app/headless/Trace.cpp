@@ -3,7 +3,9 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -37,8 +39,12 @@ class TraceLogSink final : public spdlog::sinks::base_sink<std::mutex> {
   Trace* trace;
 };
 
-Trace::Trace(const std::filesystem::path& file, const engine::Time& time)
-    : out(file, std::ios::binary | std::ios::trunc), time(time) {}
+Trace::Trace(const std::filesystem::path& file, const engine::Time& time) : time(time) {
+  errno = 0;
+  out.open(file, std::ios::binary | std::ios::trunc);
+  // The stream keeps no reason of its own; the failed open left it in errno.
+  if (!out) openProblem = errno != 0 ? std::strerror(errno) : "it cannot be opened for writing";
+}
 
 Trace::~Trace() { Detach(); }
 

@@ -22,13 +22,14 @@ namespace app {
 
 class Trace final : public game::FireObserver {
  public:
-  // Opens the file; Ok() tells whether it could be written.
+  // Opens the file; Ok() tells whether it could be written, and Problem() why not.
   Trace(const std::filesystem::path& file, const engine::Time& time);
   ~Trace() override;
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
 
   [[nodiscard]] bool Ok() const noexcept { return static_cast<bool>(out); }
+  [[nodiscard]] const std::string& Problem() const noexcept { return openProblem; }
   // Detaches, writes out what is buffered and closes the file. False if any line could
   // not be written (a full disk): the trace is cut and must not pass for a whole one.
   [[nodiscard]] bool Finish();
@@ -49,6 +50,7 @@ class Trace final : public game::FireObserver {
   void Write(const nlohmann::ordered_json& line);
 
   std::ofstream out;
+  std::string openProblem;  // the system's reason the file could not be opened
   const engine::Time& time;
   std::shared_ptr<class TraceLogSink> sink;
   bool attached = false;

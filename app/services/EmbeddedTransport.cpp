@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "game/services/HandOverQueue.h"
 #include "server/Service.h"
 #include "server/SqliteStore.h"
@@ -49,6 +52,17 @@ EmbeddedTransport::~EmbeddedTransport() = default;
 
 void EmbeddedTransport::Open() {
   try {
+    // Every file of the data folder refuses a link in its place: followed, the service's
+    // tables would be written into whatever database the link names. So do the journal
+    // files SQLite keeps beside it. (The check comes just before the open; the folder is
+    // the player's own.)
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::filesystem::path part = file;
+      part += suffix;
+      std::error_code ec;
+      if (std::filesystem::is_symlink(std::filesystem::symlink_status(part, ec)))
+        throw std::runtime_error("'" + part.filename().string() + "' is a symbolic link");
+    }
     store = std::make_unique<server::SqliteStore>(file.string(), 1);
     service = std::make_unique<server::Service>(*store, LocalOptions());
     return;

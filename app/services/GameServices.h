@@ -10,8 +10,11 @@
 // the "display name" setting, else a generated one (an animal of the game and a number),
 // which then becomes the setting; a name the service accepts later replaces it.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,12 @@ struct GameServicesConfig {
   engine::Settings* settings = nullptr;             // the player's display name; may be null
   game::AnalyticsClient* localAnalytics = nullptr;  // where every event goes first; may be null
   HttpTransport::Limits http;                       // time-outs and caps of a networked service
+  // The game's local clock, in date-time ticks (a headless run's is fixed, so its fetch
+  // times repeat); empty: the system's.
+  std::function<std::int64_t()> localTicks;
+  // Where a new player's generated name is drawn from: this seed (its own generator, never
+  // the game's), or the system's random source when empty.
+  std::optional<std::uint64_t> nameSeed;
 };
 
 class GameServices {

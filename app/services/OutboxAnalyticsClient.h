@@ -1,13 +1,17 @@
 #pragma once
 // Analytics with a networked service: every event still goes to the local file
 // (EmbeddedAnalyticsClient, analytics.jsonl), and is also appended to an outbox file in
-// the data folder, from which batches are sent to POST /v1/events while a player is
-// signed in. An event leaves the outbox only once the service has accepted its batch,
-// so events survive a crash or a time offline.
+// the data folder, from which batches are sent to POST /v1/events, with the signed-in
+// player's token or, while nobody is signed in, without one. An event leaves the outbox
+// only once the service has accepted its batch, so events survive a crash or a time
+// offline. Each event carries an id of its own, made when it is queued and kept in its
+// outbox line: a batch sent again (it was on its way when the game ended) is counted
+// once, as the service drops the ids it already holds.
 //
-// Bounded: the outbox keeps at most maxEvents (the oldest go first when it is full); a
-// batch the service refuses as malformed is dropped rather than sent for ever; a failed
-// send waits before the next try, longer after each failure in a row.
+// Bounded: the outbox keeps at most maxEvents (the oldest go first when it is full); an
+// event the service refuses is dropped alone and the rest of its batch sent again; a
+// line of the file that is not an event is dropped when the file is read; a failed send
+// waits before the next try, longer after each failure in a row.
 
 #include <chrono>
 #include <cstddef>
@@ -33,7 +37,7 @@ class OutboxAnalyticsClient final : public game::AnalyticsClient {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   // local: where events also go (not owned; may be null). token: the signed-in player's
-  // bearer token, empty while nobody is signed in.
+  // bearer token, empty while nobody is signed in (events then go without one).
   OutboxAnalyticsClient(game::AnalyticsClient* local, ServiceTransport& transport,
                         std::filesystem::path outboxFile, std::function<std::string()> token, Limits limits,
                         Clock clock = std::chrono::steady_clock::now);
@@ -50,6 +54,8 @@ class OutboxAnalyticsClient final : public game::AnalyticsClient {
   // Said once a run: the outbox file could not be written.
   void WriteFailed();
   void Sent(const ServiceAnswer& answer);
+  // Drops the outbox line at `index` (counted from the oldest).
+  void Drop(std::size_t index);
 
   game::AnalyticsClient* local;
   ServiceTransport& transport;

@@ -17,6 +17,8 @@ using nlohmann::json;
 // Ticks from 1 January of year 1 to 1 January 1970.
 constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
 constexpr std::int64_t kTicksPerSecond = 10000000;
+// Seconds since 1970 past which a kept time cannot be a date (year 9999).
+constexpr std::int64_t kMaxUnixSeconds = 253402300799;
 
 // A flat object of texts; nothing when the body is anything else.
 std::optional<std::map<std::string, std::string>> TextMap(const json& value) {
@@ -27,10 +29,6 @@ std::optional<std::map<std::string, std::string>> TextMap(const json& value) {
     texts[key] = text.get<std::string>();
   }
   return texts;
-}
-
-std::int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -78,26 +76,37 @@ void ServiceRemoteConfigClient::Load() {
   activated = std::move(*activatedValues);
   etag = tag.get<std::string>();
   fetchedIsNew = isNew.get<bool>();
-  lastFetchUnixSeconds = fetchTime.get<std::int64_t>();
-  if (lastFetchUnixSeconds > 0) {
+  // The time on the game's clock; a file from before it was kept has the system's time
+  // in seconds only.
+  if (const json ticks = field("fetch_ticks"); ticks.is_number_integer()) {
+    lastFetchTicks = std::max<std::int64_t>(ticks.get<std::int64_t>(), 0);
+  } else if (const auto seconds = fetchTime.get<std::int64_t>(); seconds > 0 && seconds < kMaxUnixSeconds) {
+    lastFetchTicks = LocalTicks(std::chrono::system_clock::time_point(std::chrono::seconds(seconds)));
+  }
+  if (lastFetchTicks > 0) {
     info.status = game::LastFetchStatus::Success;
-    info.fetchTimeTicks =
-        LocalTicks(std::chrono::system_clock::time_point(std::chrono::seconds(lastFetchUnixSeconds)));
+    info.fetchTimeTicks = lastFetchTicks;
   }
 }
 
 void ServiceRemoteConfigClient::Save() const {
-  const json state{{"service", serviceKey},          {"fetched", fetched},
-                   {"activated", activated},         {"etag", etag},
-                   {"fetched_is_new", fetchedIsNew}, {"fetch_time", lastFetchUnixSeconds}};
+  const json state{
+      {"service", serviceKey},
+      {"fetched", fetched},
+      {"activated", activated},
+      {"etag", etag},
+      {"fetched_is_new", fetchedIsNew},
+      {"fetch_ticks", lastFetchTicks},
+      // Seconds, for versions that read only these.
+      {"fetch_time", lastFetchTicks > 0 ? (lastFetchTicks - kUnixEpochTicks) / kTicksPerSecond : 0}};
   engine::WriteFileAtomically(file, state.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
 void ServiceRemoteConfigClient::FetchAsync(std::chrono::seconds cacheExpiry,
                                            std::function<void(game::FetchTaskOutcome)> done) {
-  const auto now = clock();
-  const std::int64_t age = UnixSeconds(now) - lastFetchUnixSeconds;
-  if (!developerMode && lastFetchUnixSeconds > 0 && age >= 0 && age < cacheExpiry.count()) {
+  const std::int64_t now = clock();
+  const std::int64_t expiryTicks = cacheExpiry.count() * kTicksPerSecond;
+  if (!developerMode && lastFetchTicks > 0 && now >= lastFetchTicks && now - lastFetchTicks < expiryTicks) {
     info.status = game::LastFetchStatus::Success;
     queue.Post([done = std::move(done)] { done(game::FetchTaskOutcome::Completed); });
     return;
@@ -110,8 +119,7 @@ void ServiceRemoteConfigClient::FetchAsync(std::chrono::seconds cacheExpiry,
                  [this, now](ServiceAnswer answer) { Answered(answer, now); });
 }
 
-void ServiceRemoteConfigClient::Answered(const ServiceAnswer& answer,
-                                         std::chrono::system_clock::time_point asked) {
+void ServiceRemoteConfigClient::Answered(const ServiceAnswer& answer, std::int64_t asked) {
   fetchInFlight = false;
   bool ok = false;
   if (answer.status == 304) {
@@ -125,16 +133,15 @@ void ServiceRemoteConfigClient::Answered(const ServiceAnswer& answer,
     }
   }
   if (ok) {
-    lastFetchUnixSeconds = UnixSeconds(asked);
-    info = {.status = game::LastFetchStatus::Success, .fetchTimeTicks = LocalTicks(asked)};
+    lastFetchTicks = asked;
+    info = {.status = game::LastFetchStatus::Success, .fetchTimeTicks = asked};
     Save();
   } else {
     info.status = game::LastFetchStatus::Failure;
     info.reason = game::FetchFailureReason::Error;
     if (answer.status == 429) {
       info.reason = game::FetchFailureReason::Throttled;
-      info.throttledEndTicks =
-          LocalTicks(asked + std::chrono::seconds(std::max(answer.retryAfterSeconds, 1)));
+      info.throttledEndTicks = asked + std::int64_t{std::max(answer.retryAfterSeconds, 1)} * kTicksPerSecond;
     }
     if (answer.status == 0)
       spdlog::warn("Remote configuration: fetch failed: {}", answer.failure);

@@ -4,7 +4,8 @@
 // count as fetched); an older one asks again with the ETag of the last answer, so an
 // unchanged configuration costs a 304. Fetched and activated values, the ETag and the
 // time of the last fetch are kept in a file of the data folder, so a launch without a
-// network still reads the values the last one activated.
+// network still reads the values the last one activated. Times are taken from the game's
+// local clock, so a headless run with its fixed clock replays the same fetch times.
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/services/ServiceTransport.h"
+#include "engine/platform/LocalClock.h"
 #include "game/services/RemoteConfigClient.h"
 
 namespace game {
@@ -24,13 +26,14 @@ namespace app {
 class ServiceRemoteConfigClient final : public game::RemoteConfigClient {
  public:
   static constexpr const char* kFileName = "remote-config.json";
-  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  // Local date-time ticks now (100 ns since 1 January of year 1, local time zone).
+  using Clock = std::function<std::int64_t()>;
 
   // serviceKey names the service the file's values came from: values kept from another
   // service are not used.
   ServiceRemoteConfigClient(ServiceTransport& transport, game::HandOverQueue& queue,
                             std::filesystem::path stateFile, std::string serviceKey,
-                            Clock clock = std::chrono::system_clock::now);
+                            Clock clock = engine::LocalClock::SystemNowTicks);
 
   void SetDeveloperMode(bool on) override { developerMode = on; }
   void SetDefaults(std::map<std::string, std::string> values) override { defaults = std::move(values); }
@@ -46,7 +49,7 @@ class ServiceRemoteConfigClient final : public game::RemoteConfigClient {
  private:
   void Load();
   void Save() const;
-  void Answered(const ServiceAnswer& answer, std::chrono::system_clock::time_point asked);
+  void Answered(const ServiceAnswer& answer, std::int64_t askedTicks);
 
   ServiceTransport& transport;
   game::HandOverQueue& queue;
@@ -61,7 +64,7 @@ class ServiceRemoteConfigClient final : public game::RemoteConfigClient {
   std::map<std::string, std::string> activated;
   bool fetchedIsNew = false;  // fetched holds values Activate has not taken yet
   std::string etag;
-  std::int64_t lastFetchUnixSeconds = 0;  // 0: never
+  std::int64_t lastFetchTicks = 0;  // on the clock; 0: never
   game::RemoteConfigFetchInfo info;
 };
 

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -52,6 +53,18 @@ void ScreenRulesChecker::LateUpdate() {
   CheckEnemiesStill(shownId == Screens::ABOUT || shownId == Screens::LEADERBOARD);
   CheckAnimalStill(shownId >= 0 && shownId != Screens::GAME);
   CheckScreenshotFiles(now);
+  CheckNotReopened();
+}
+
+void ScreenRulesChecker::CheckNotReopened() {
+  // The stack only grows while screens are shown (going home or back shortens it): a
+  // screen pushed right after itself was shown again while it was on show.
+  const std::vector<int>& stack = screens.ScreenStack();
+  for (std::size_t i = std::max<std::size_t>(stackSeen, 1); i < stack.size(); ++i)
+    if (stack[i] == stack[i - 1])
+      spdlog::error("Invariant broken: screen {} was opened over itself (it starts again from its beginning)",
+                    stack[i]);
+  stackSeen = stack.size();
 }
 
 bool ScreenRulesChecker::HasClickableButton(const engine::GameObject& root, std::string_view handler) {

@@ -7,10 +7,11 @@
 // back but must offer the way out of the game (its quit button); enemies stand still
 // while a podium screen (About, Leaderboard) is up; the animal stands still while any
 // screen other than the game screen is up; at most one screenshot file in the data
-// folder, and none empty. A broken rule is one error line "Invariant broken: ..." in
-// the log, once for each time it begins to break. The first time each screen is on
-// show is an info line "Screen N on show" (soak tests check that every screen was
-// visited).
+// folder, and none empty; no screen is opened over itself (it would start again from
+// its beginning, a leaderboard back on its first page). A broken rule is one error line
+// "Invariant broken: ..." in the log, once for each time it begins to break (each time,
+// for a screen opened over itself). The first time each screen is on show is an info
+// line "Screen N on show" (soak tests check that every screen was visited).
 
 #include <bitset>
 #include <filesystem>
@@ -64,6 +65,7 @@ class ScreenRulesChecker final : public engine::Component {
   void CheckEnemiesStill(bool podiumUp);
   void CheckAnimalStill(bool menuUp);
   void CheckScreenshotFiles(double now);
+  void CheckNotReopened();
   // A clickable button under root; with a handler, one that calls it.
   [[nodiscard]] bool HasClickableButton(const engine::GameObject& root, std::string_view handler = {});
 
@@ -90,6 +92,7 @@ class ScreenRulesChecker final : public engine::Component {
   double nextFileCount = 0;
   bool filesReported = false;
   bool emptyReported = false;
+  std::size_t stackSeen = 0;  // the screen stack's length last frame
 };
 
 }  // namespace app

@@ -32,14 +32,14 @@ WindowContent::WindowContent(const std::filesystem::path& content, const std::fi
     m.folder = engine::VoxelModelFolder::Load(folder, threads);
     return m;
   });
-  ui = std::async(
-      std::launch::async, [pictures = content / "ui" / "pictures.toml", cache = dataFolder / "atlas.cache"] {
-        Ui u;
-        const engine::HoldLogLines hold(u.log);
-        u.drawList = std::make_unique<engine::UiDrawList>(pictures, engine::UiFonts::kDefaultFolder,
-                                                          engine::GlUiRenderer::DrawListTextureName(), cache);
-        return u;
-      });
+  ui = std::async(std::launch::async, [pictures = content / "ui" / "pictures.toml",
+                                       cache = dataFolder / kAtlasCacheFile] {
+    Ui u;
+    const engine::HoldLogLines hold(u.log);
+    u.drawList = std::make_unique<engine::UiDrawList>(pictures, engine::UiFonts::kDefaultFolder,
+                                                      engine::GlUiRenderer::DrawListTextureName(), cache);
+    return u;
+  });
 }
 
 WindowContent::~WindowContent() {

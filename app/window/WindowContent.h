@@ -23,6 +23,9 @@ namespace app {
 
 class WindowContent {
  public:
+  // The UI atlas's cache in the data folder.
+  static constexpr const char* kAtlasCacheFile = "atlas.cache";
+
   // content: the data/ folder (models/, ui/pictures.toml); the atlas is cached in the
   // data folder.
   WindowContent(const std::filesystem::path& content, const std::filesystem::path& dataFolder);

@@ -1,11 +1,62 @@
 #include "engine/sdl/DataFolder.h"
 
-#include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <variant>
 
 #include "engine/platform/Files.h"
 
 namespace engine {
+
+namespace {
+
+// Creates each missing folder of `path` with mode 0700; what exists is left as it is.
+void MakePrivateFolders(const std::filesystem::path& path) {
+  std::filesystem::path at;
+  for (const auto& part : path) {
+    at /= part;
+    ::mkdir(at.c_str(), 0700);  // fails harmlessly for what exists
+  }
+}
+
+// $XDG_DATA_HOME/<id>/<id>, or ~/.local/share/<id>/<id>. A relative XDG_DATA_HOME is
+// ignored, as the XDG rules say. A HOME that is empty or relative would put the
+// player's files wherever the game was started from (or at the root), so the game keeps
+// nothing and says why; no HOME at all is an error.
+std::variant<std::filesystem::path, DataFolder::Result> PerUserFolder(const AppName& app) {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
+    base = dataHome;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home) {
+      return DataFolder::Result{.path = {},
+                                .error =
+                                    "Cannot find a per-user folder for the game's files (neither "
+                                    "XDG_DATA_HOME nor HOME is set); give one with --data-dir DIR"};
+    }
+    if (!std::filesystem::path(home).is_absolute()) {
+      const std::string what =
+          *home ? "HOME ('" + std::string(home) + "') is not an absolute path" : "HOME is empty";
+      // Nothing is written: the null device stands in for the folder, so every file the
+      // game would keep fails to open, as in a folder that cannot be written.
+      return DataFolder::Result{
+          .path = "/dev/null",
+          .error = {},
+          .writable = false,
+          .warning = what +
+                     ", so the game has no folder of its own for its files: progress, settings and "
+                     "the log are not kept; give a folder with --data-dir DIR"};
+    }
+    base = std::filesystem::path(home) / ".local" / "share";
+  }
+  return (base / app.id / app.id).lexically_normal();
+}
+
+}  // namespace
 
 DataFolder::Result DataFolder::Resolve(std::optional<std::filesystem::path> commandLine, const AppName& app) {
   std::filesystem::path folder;
@@ -16,17 +67,11 @@ DataFolder::Result DataFolder::Resolve(std::optional<std::filesystem::path> comm
     folder = std::filesystem::absolute(*commandLine, ec).lexically_normal();
     if (ec) folder = *commandLine;
   } else {
-    // Works before SDL_Init, and creates the folder. Returns it with a trailing slash.
-    char* pref = SDL_GetPrefPath(app.id.c_str(), app.id.c_str());
-    if (!pref) {
-      return {.path = {},
-              .error = std::string("Cannot find a per-user folder for the game's files (") + SDL_GetError() +
-                       "); give one with --data-dir DIR"};
-    }
-    std::string text(pref);
-    SDL_free(pref);
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    folder = text;
+    auto where = PerUserFolder(app);
+    if (auto* result = std::get_if<Result>(&where)) return *result;
+    folder = std::get<std::filesystem::path>(std::move(where));
+    // Private to the user, as the system's per-user folders are.
+    MakePrivateFolders(folder);
   }
 
   if (!EnsureDirectory(folder)) {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <system_error>
 #include <thread>
 
+#include "engine/platform/Files.h"
 #include "engine/runtime/FileRead.h"
 #include "engine/ui/UiContentHash.h"
 #include "engine/ui/UiFonts.h"
@@ -125,31 +125,6 @@ std::vector<std::uint8_t> ReadCache(const std::filesystem::path& file) {
   return {read.bytes->begin(), read.bytes->end()};
 }
 
-// Written beside the cache under a name of its own, then renamed over it, so a reader
-// (or another instance starting at the same time) sees the old file or the new, whole.
-void WriteFileAtomically(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::random_device random;
-  std::filesystem::path temp = file;
-  temp += ".tmp" + std::to_string(random()) + std::to_string(random());
-  {
-    std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    stream.close();
-    if (!stream) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      spdlog::warn("UI atlas cache '{}' not written; the atlas is built again next launch", file.string());
-      return;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, file, error);
-  if (error) {
-    std::filesystem::remove(temp, error);
-    spdlog::warn("UI atlas cache '{}' not written; the atlas is built again next launch", file.string());
-  }
-}
-
 struct Pending {
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
@@ -181,7 +156,12 @@ UiAtlas::UiAtlas(const UiFonts& fonts, const PictureTable& pictures, const std::
   std::memcpy(bytes.data() + sizeof kCacheMagic, &key, 8);
   const std::uint64_t hash = PayloadHash(bytes);
   std::memcpy(bytes.data() + sizeof kCacheMagic + 8, &hash, 8);
-  WriteFileAtomically(cacheFile, bytes);
+  // Written beside the cache and renamed over it, so a reader (or another instance
+  // starting at the same time) sees the old file or the new, whole; a write killed
+  // mid-way leaves a temporary that the data folder's start-up clean-up removes.
+  if (!WriteFileAtomically(cacheFile,
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    spdlog::warn("UI atlas cache '{}' not written; the atlas is built again next launch", cacheFile.string());
 }
 
 std::vector<std::uint8_t> UiAtlas::Serialize() const {
@@ -373,6 +353,26 @@ const UiAtlas::Entry* UiAtlas::Picture(std::string_view name) const noexcept {
   for (const auto& [n, index] : pictureEntries)
     if (n == name) return &entries[static_cast<std::size_t>(index)];
   return nullptr;
+}
+
+int UiAtlas::RemoveCacheLeftovers(const std::filesystem::path& cacheFile) {
+  // "<cache>.tmp" and digits: how earlier versions named the cache while writing it.
+  const std::string prefix = cacheFile.filename().string() + ".tmp";
+  int removed = 0;
+  std::error_code ec;
+  const std::filesystem::path folder = cacheFile.has_parent_path() ? cacheFile.parent_path() : ".";
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace engine

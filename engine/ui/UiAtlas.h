@@ -41,6 +41,10 @@ class UiAtlas {
   // and otherwise ignored.
   UiAtlas(const UiFonts& fonts, const PictureTable& pictures, const std::filesystem::path& cacheFile = {});
 
+  // Removes the temporaries that earlier versions left beside cacheFile when killed while
+  // writing it ("atlas.cache.tmp" and digits). Returns how many were removed.
+  static int RemoveCacheLeftovers(const std::filesystem::path& cacheFile);
+
   // Null for a character the atlas lacks (it then draws as nothing).
   [[nodiscard]] const Entry* Glyph(FontFace face, char32_t codepoint) const noexcept;
   // Null for a name the picture table lacks.

@@ -148,9 +148,11 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
     bool area = false;
   };
   auto outcome = std::make_shared<Outcome>();
-  const auto answered = [this, outcome] {
+  const auto answered = [this, outcome, deadline] {
     if (--outcome->unanswered > 0) return;
-    LoadScore(false);
+    // An answer after the flow's time comes after the dialog gave up: the standing is
+    // loaded again all the same, but without the rank message.
+    LoadScore(Clock::now() >= deadline);
     if (!outcome->score || !outcome->area)
       spdlog::warn("Games service: the upload was not taken whole (best score {}, best area {})",
                    outcome->score ? "taken" : "refused", outcome->area ? "taken" : "refused");
@@ -245,6 +247,7 @@ void GooglePlayGamesServices::RequestTopScores(bool askedByScreen, Clock::time_p
           .score = entry.value});
       ids.push_back(entry.userId);
     }
+    listIds = ids;
     if (!answers->area.entries.empty())
       Shared::leaderBoardBestLevel = answers->area.valid ? answers->area.entries.front().value : 0;
     if (Shared::topPlayerScoreList.empty()) {
@@ -287,12 +290,12 @@ void GooglePlayGamesServices::NameTopPlayers(std::vector<std::string> ids, Clock
             if (!profile.displayName) continue;
             const std::string name = PlainLabelText(*profile.displayName, kMaxNameLength);
             if (name.empty()) continue;  // nothing to show: the id stays
-            const auto found = std::ranges::find(ids, profile.id);
-            if (found == ids.end()) continue;
+            if (std::ranges::find(ids, profile.id) == ids.end()) continue;
             knownNames[profile.id] = name;
-            const auto at = static_cast<std::size_t>(found - ids.begin());
-            // A second answer may have replaced the list meanwhile.
-            if (at < Shared::topPlayerScoreList.size()) Shared::topPlayerScoreList[at].playerName = name;
+            // By id, in the list as it is now: another download may have replaced it
+            // meanwhile (the start's and a screen's overlap), in another order.
+            for (std::size_t at = 0; at < listIds.size() && at < Shared::topPlayerScoreList.size(); ++at)
+              if (listIds[at] == profile.id) Shared::topPlayerScoreList[at].playerName = name;
           }
           if (uiEventManager) uiEventManager->FireEvent(LeaderboardDataLoded{});
         }));

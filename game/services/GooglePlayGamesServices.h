@@ -102,6 +102,7 @@ class GooglePlayGamesServices final : public engine::Component {
   // Display names already loaded, by player id: a list downloaded again shows them at
   // once, before (or without) its own profiles answer.
   std::unordered_map<std::string, std::string> knownNames;
+  std::vector<std::string> listIds;  // the player id of each row of topPlayerScoreList
   bool toldUnreachable = false;
 };
 

@@ -110,11 +110,11 @@ void MyRemoteConfigScript::FetchComplete(FetchTaskOutcome outcome) {
         break;
       case LastFetchStatus::Success: {
         client->Activate();
-        // The time the cached record is stamped with (the game's clock, which the pauses
-        // are measured on), or the client's when the record was dropped.
         const std::int64_t stamp = RefractProperties();
+        // When the fetch was made: values the client served from its own cache came
+        // from an earlier fetch than this read.
         line = "Remote data loaded and ready (last fetch time " +
-               engine::LocalClock::Format(stamp != 0 ? stamp : info.fetchTimeTicks) + ").";
+               engine::LocalClock::Format(info.fetchTimeTicks != 0 ? info.fetchTimeTicks : stamp) + ").";
         break;
       }
       case LastFetchStatus::NoFetchYet:

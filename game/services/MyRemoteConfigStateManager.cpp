@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -211,8 +212,13 @@ void MyRemoteConfigStateManager::OnRemoteConfigDataIsReady(const RemoteConfigDat
 }
 
 float MyRemoteConfigStateManager::HoursSince(std::int64_t lastFetchTicks, std::int64_t nowTicks) noexcept {
-  const double hours =
-      static_cast<double>(nowTicks - lastFetchTicks) / static_cast<double>(engine::LocalClock::kTicksPerHour);
+  // A fetch stamped after now (a clock put back, a damaged or edited cache) gives no time
+  // to wait out: measured from it, the pause could last for ever.
+  if (lastFetchTicks > nowTicks) return std::numeric_limits<float>::infinity();
+  // The stamp comes from a file and may lie anywhere in its range: the difference is
+  // taken in doubles, where it cannot overflow.
+  const double hours = (static_cast<double>(nowTicks) - static_cast<double>(lastFetchTicks)) /
+                       static_cast<double>(engine::LocalClock::kTicksPerHour);
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
   return static_cast<float>(std::nearbyint(hours * 100.0) / 100.0);
 }

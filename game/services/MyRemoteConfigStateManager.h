@@ -65,7 +65,8 @@ class MyRemoteConfigStateManager final : public engine::Component {
   [[nodiscard]] bool CanCallFireBase() const noexcept { return canCallFireBase; }
 
   // Hours from lastFetchTicks to nowTicks, rounded to hundredths (halves to even), in
-  // single precision: what the pause is compared with.
+  // single precision: what the pause is compared with. Infinite for a fetch stamped
+  // after nowTicks, whose pause is over.
   [[nodiscard]] static float HoursSince(std::int64_t lastFetchTicks, std::int64_t nowTicks) noexcept;
   // A whole 32-bit number with optional blanks around it and an optional sign.
   [[nodiscard]] static std::optional<int> ParseLenientInt(const std::optional<std::string>& text) noexcept;

@@ -107,7 +107,8 @@ float LeaderboardScreenScript::GrownContentHeight(float canvasHeight) const noex
 
 void LeaderboardScreenScript::FitTable() {
   const engine::Canvas* canvas = engine::FindCanvas(GetGameObject());
-  const float grown = GrownContentHeight(canvas ? canvas->Size().y : kReferenceHeight);
+  fittedCanvasHeight = canvas ? canvas->Size().y : kReferenceHeight;
+  const float grown = GrownContentHeight(fittedCanvasHeight);
   grownContentHeight = grown;
   if (panel) panel->sizeDelta.y = layoutPanelHeight + grown;
   const float scale = contentHeight > 0 ? grown / contentHeight : 1;
@@ -299,6 +300,17 @@ void LeaderboardScreenScript::EntryAnimation() {
 }
 
 void LeaderboardScreenScript::Update() {
+  // A window resized while the board shows: the rows keep their share of its height
+  // (the table takes its new height once the entry, which grows it, is over).
+  if (const engine::Canvas* canvas = engine::FindCanvas(GetGameObject());
+      canvas && canvas->Size().y != fittedCanvasHeight) {
+    FitTable();
+    resizePending = true;
+  }
+  if (resizePending && !contentTween.IsActive() && !entry.IsActive()) {
+    resizePending = false;
+    if (txtContent && currentArrayIndex > 0) txtContent->sizeDelta.y = grownContentHeight;
+  }
   if (!canSwipe || !input) return;
   using engine::Key;
   const std::pair<Key, int> keys[] = {{Key::Up, Directions::UP},

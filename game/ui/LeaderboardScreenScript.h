@@ -128,6 +128,8 @@ class LeaderboardScreenScript final : public engine::Component {
   // The layout's panel height and row letter sizes, which FitTable scales.
   float layoutPanelHeight = 0;
   float grownContentHeight = 0;  // the table's height once grown on this canvas
+  float fittedCanvasHeight = 0;  // the canvas height FitTable last fitted the table to
+  bool resizePending = false;    // the table waits to take a new height
   std::array<float, 3> layoutFontSizes{34, 34, 34};
   bool canSwipe = true;
   engine::RoutineHandle unlock;

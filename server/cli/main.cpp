@@ -137,6 +137,18 @@ int main(int argc, char** argv) {
          "batches of analytics events without a token per second per address, bursts of 20 (0: no limit)")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1e9));
+  cli.add_option("--events-per-player-per-day", options.eventsPerPlayerPerDay,
+                 "analytics events a player may send a day (UTC) (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{1000000000}));
+  cli.add_option("--events-per-address-per-day", options.eventsPerAddressPerDay,
+                 "analytics events without a token an address may send a day (UTC) (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{1000000000}));
+  cli.add_option("--events-kept", options.eventsKept,
+                 "analytics events kept in all; past it the oldest days are dropped (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{1000000000000}));
   CLI11_PARSE(cli, argc, argv);
   options.burstPerToken = options.ratePerToken * 2;
   options.burstPerAddress = options.ratePerAddress * 2;

@@ -3,6 +3,7 @@
 // data folder. Each case prepares the files a player could have and plays the real game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,103 @@ TEST(KeptProgress, WorldsFromANewerVersionAreSkippedWhenAnAreaPicksAWorldAndKept
   ASSERT_TRUE(saved.is_object());
   for (int i = 0; i < 60; ++i)
     EXPECT_TRUE(saved["unlockedWorldsAndGridX"].contains("x" + std::to_string(100 + i))) << i;
+}
+
+// A large but legal saved run (52,000 worlds, near the 4 MB a save may take) is read at
+// start and on show, its worlds kept when it is saved again. (How the reading time grows
+// with the table is the save benchmark's and the table's unit test's to pin.)
+TEST(KeptProgress, ASavedRunWithTensOfThousandsOfWorldsLoadsAndIsKept) {
+  Game game;
+  std::string input = FixtureRun().dump();
+  const std::string table = "\"unlockedWorldsAndGridX\":{";
+  std::string worlds;
+  for (int i = 0; i < 52000; ++i) worlds += "\"w" + std::to_string(i) + "\":[6],";
+  input.insert(input.find(table) + table.size(), worlds);
+  fs::create_directories(SaveFolder(game));
+  const fs::path bigJson = game.DataFolder() / "big.json";
+  std::ofstream(bigJson) << input;
+  const std::string write = std::string("'") + FH_SAVE_TOOL + "' write playlater '" +
+                            (SaveFolder(game) / "sysptr.fox").string() + "' < '" + bigJson.string() + "'";
+  ASSERT_EQ(std::system(write.c_str()), 0);
+
+  const auto run = game.Play(std::string(kContinue) + "1 fire game SaveCurrentProgress\n1.5 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const auto disk = run.Events("DiskDataFetchOperationCompleted");
+  ASSERT_FALSE(disk.empty());
+  EXPECT_EQ(disk[0]["fields"]["lastPlayedGridX"], 10);
+  EXPECT_EQ(run.Messages(), (std::vector<std::string>{"Progress saved !"}));
+  EXPECT_FALSE(fs::exists(SaveFolder(game) / "sysptr.fox.bad"));
+  const json saved = ReadSavedRun(game);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_GE(saved["unlockedWorldsAndGridX"].size(), 52000u);
+}
+
+// The local service's database refuses a link in its place, as every other file of the
+// data folder does: the game's tables must not land in the database the link names.
+TEST(KeptProgress, TheLocalServicesDatabaseIsNotFollowedThroughALink) {
+  Game game;
+  const fs::path data = game.DataFolder() / "data";
+  fs::create_directories(data);
+  const fs::path elsewhere = game.DataFolder() / "someone-elses.db";
+  std::ofstream(elsewhere).close();
+  fs::create_symlink(elsewhere, data / "services.db");
+  const auto run = game.Play("0.5 service signin\n0.6 service report best_score 40\n1 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_TRUE(run.HasLog("'services.db' is a symbolic link")) << run.stderrText;
+  EXPECT_EQ(fs::file_size(elsewhere), 0u) << "nothing was written through the link";
+  EXPECT_TRUE(fs::is_symlink(data / "services.db"));
+  EXPECT_EQ(run.LogLinesAfter("service report: "), std::vector<std::string>{"ok"}) << "the run's own store";
+}
+
+// A game killed while writing the UI atlas's cache leaves a temporary beside it; the next
+// start removes it, whichever version wrote it, and nothing else.
+TEST(KeptProgress, TheNextStartRemovesWhatAKilledAtlasWriteLeft) {
+  Game game;
+  const fs::path data = game.DataFolder() / "data";
+  fs::create_directories(data);
+  const std::string leftovers[] = {"atlas.cache.tmp29384756102938475", ".atlas.cache.tmp-Ab12Cd"};
+  const std::string kept[] = {"atlas.cache", "atlas.cache.tmp", "atlas.cache.tmpx1", "notes.tmp123"};
+  for (const std::string& name : leftovers) {
+    std::ofstream(data / name) << "half an atlas";
+    fs::resize_file(data / name, 2u << 20);
+  }
+  for (const std::string& name : kept) std::ofstream(data / name) << "kept";
+  const auto run = game.Play("", {"--seconds", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+}
+
+// Where the files go depends on the user, never on the folder the game was started from:
+// a relative XDG_DATA_HOME is passed over, and an empty or relative HOME keeps nothing
+// and says how to give a folder, while the game plays.
+TEST(KeptProgress, AnEmptyOrRelativeHomeKeepsNothingAndSaysSo) {
+  const fs::path here = fs::current_path();
+  for (const std::string home : {"", "kept-progress-relative-home"}) {
+    SCOPED_TRACE("HOME=" + home);
+    Game game;
+    game.givesDataDir = false;
+    game.environment = {"HOME=" + home, "XDG_DATA_HOME="};
+    const auto run =
+        game.Play("0.1 fire ui StartGameOrLoadGame\n0.5 fire game SaveCurrentProgress\n1 quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("give a folder with --data-dir DIR"), std::string::npos) << run.stderrText;
+    const auto messages = run.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Progress cannot be kept on this device"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Progress saved !"), 0);
+    if (!home.empty()) EXPECT_FALSE(fs::exists(here / home));
+    EXPECT_FALSE(fs::exists("/.local/share/fernhollow/fernhollow/SysConfig"));
+  }
+
+  Game game;
+  game.givesDataDir = false;
+  const fs::path home = game.DataFolder() / "home";
+  game.environment = {"HOME=" + home.string(), "XDG_DATA_HOME=kept-progress-relative-data"};
+  const auto run = game.Play("0.1 fire ui StartGameOrLoadGame\n0.5 fire game SaveCurrentProgress\n1 quit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.Messages(), (std::vector<std::string>{"Progress saved !"}));
+  EXPECT_TRUE(fs::exists(home / ".local/share/fernhollow/fernhollow/SysConfig/rwd/sysptr.fox"));
+  EXPECT_FALSE(fs::exists(here / "kept-progress-relative-data"));
 }
 
 }  // namespace

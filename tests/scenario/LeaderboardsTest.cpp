@@ -579,8 +579,9 @@ TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheN
 11 read txtCount
 11 state
 )";
-  const scenario::Run run = game.Play(
-      script, {"--seconds", "12", "--services", url, "--set", "DialogScreenSript.loadingWayOutSeconds=1"});
+  const scenario::Run run =
+      game.Play(script, {"--seconds", "12", "--services", url, "--set",
+                         "DialogScreenSript.loadingWayOutSeconds=1", "--check-invariants"});
   {
     std::lock_guard lock(mutex);
     released = true;
@@ -589,6 +590,7 @@ TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheN
   fake.Stop();
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 6}));
+  for (const std::string& line : run.LogLines()) EXPECT_FALSE(line.starts_with("Invariant broken")) << line;
   const auto podium = run.Events("BuildStaticWorld");
   ASSERT_GE(podium.size(), 3U);
   EXPECT_EQ(podium[0]["fields"]["nameList"][0], "Player 1") << "the names loaded at start, not ids";
@@ -597,6 +599,48 @@ TEST(Leaderboards, ALeaderboardShownByTheWayOutKeepsKnownNamesAndThePageWhenTheN
   EXPECT_EQ(run.LogLinesAfter("read txtCount: "),
             (std::vector<std::string>{"< <b>1 - 10</b> of <b>15</b> >", "< <b>11 - 15</b> of <b>15</b> >",
                                       "< <b>11 - 15</b> of <b>15</b> >"}));
+}
+
+// A server that takes the sign-in and then never answers the reports: the upload's
+// requests give up when the flow's time is over (one real second here), well before the
+// transport's own limit, and the dialog hears "Upload failed" from them.
+TEST(Leaderboards, AnUploadTheServerNeverAnswersEndsWhenTheFlowsTimeIsOver) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  SignInServer fake;
+  fake.server.Post(R"(/v1/boards/.*/scores)", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return stopping; });
+    res.status = 503;
+  });
+  fake.server.Get(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"entries":[],"total":0})", "application/json");
+  });
+  const std::string url = fake.Start();
+  Game game;
+  WriteBest(game, 300, 4);
+  const char* script = R"(
+2.5 press BtnAchievementsClicked
+7 press BtnUploadClicked
+7.1 service wait
+7.2 service wait 8
+9 state
+)";
+  std::vector<std::string> args = {"--seconds", "10",    "--services",
+                                   url,         "--set", "GooglePlayGamesServices.flowSeconds=1"};
+  args.insert(args.end(), kPatientDialog.begin(), kPatientDialog.end());
+  const scenario::Run run = game.Play(script, args);
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+    changed.notify_all();
+  }
+  fake.Stop();
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.LogLinesAfter("service wait: "), (std::vector<std::string>{"answered", "answered"}));
+  EXPECT_TRUE(Has(run.Messages(), "Upload failed"));
+  EXPECT_EQ(Screens(run), (std::vector<int>{3, 7, 3}));
 }
 
 }  // namespace

@@ -46,6 +46,22 @@ TEST(OutsideInput, ATraceThatCannotBeWrittenWholeIsAnErrorWithExitCode4) {
   EXPECT_TRUE(StderrHas(run, "the trace file /dev/full could not be written whole")) << run.stderrText;
 }
 
+// A trace file that cannot be opened is refused with the system's reason.
+TEST(OutsideInput, ATraceThatCannotBeOpenedSaysWhy) {
+  Game game;
+  fs::create_directories(game.DataFolder() / "a-folder");
+  const std::pair<fs::path, std::string> cases[] = {
+      {game.DataFolder() / "a-folder", "(Is a directory)"},
+      {"/proc/version/trace.jsonl", "(Not a directory)"},
+  };
+  for (const auto& [path, reason] : cases) {
+    const scenario::Run run = game.Play("0.5 quit\n", {"--trace", path.string()});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(StderrHas(run, "cannot write the trace file " + path.string() + " " + reason))
+        << run.stderrText;
+  }
+}
+
 // Progress that cannot be kept is told once, in the game's banner, and the game plays:
 // a save folder blocked by a file, and a data folder on a read-only file system.
 TEST(OutsideInput, ASaveFolderThatCannotBeWrittenIsToldOnceAndTheGamePlays) {

@@ -3,13 +3,16 @@
 // against the game's clock, broken and foreign caches, and the Plus and About screens
 // on what was applied.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../server/ServerProcess.h"
@@ -65,6 +68,11 @@ void WriteCache(const Game& game, std::int64_t lastDate, const nlohmann::json& e
                             CacheFile(game).string() + "' < '" + json.string() + "'";
   ASSERT_EQ(std::system(write.c_str()), 0);
 }
+
+// A run is faster than real time: these lines let the health check, the fetch and its
+// answer each land before the run goes on.
+const char* const kAwaitTheService =
+    "0.1 service wait\n0.2 service wait\n0.3 service wait\n0.4 service wait\n0.5 service wait\n";
 
 // 1 June 2026, noon, in date-time ticks.
 constexpr std::int64_t kJuneFirst = 639'159'120'000'000'000;
@@ -145,6 +153,79 @@ TEST(RemoteConfig, PauseAndBlockOfFetching) {
     const auto messages = run.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "RC Blocked"), c.blocked ? 1 : 0) << c.comm;
   }
+}
+
+// A cache whose fetch time lies at either end of its range (damaged, or edited) neither
+// breaks the start nor stops fetching for good.
+TEST(RemoteConfig, AFetchTimeAtEitherEndOfItsRangeDoesNotStopFetching) {
+  for (const std::int64_t lastDate :
+       {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), kJuneFirst + 1}) {
+    Game game;
+    WriteCache(game, lastDate, {{"disable_remote_config_comm", "1,5"}});
+    const scenario::Run run = game.Play("", {"--seconds", "2", "--local-time", "2026-06-01T12:00:00"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(Count(run, "Remote data loaded and ready"), 1) << lastDate;
+  }
+}
+
+// The client keeps what it fetched for 12 hours: a launch within them reads those values
+// and says when they were fetched; the first launch after them asks the server again.
+// The times are the game's clock, as a headless run keeps it.
+TEST(RemoteConfig, FetchedValuesServeTwelveHoursAndTellTheirFetchTime) {
+  Game game;
+  fs::create_directories(game.DataFolder());
+  const fs::path config = game.DataFolder() / "config.json";
+  std::ofstream(config) << nlohmann::json{{"config_version", "1,Spring"}}.dump();
+  test_support::ServerProcess server(
+      game.DataFolder(),
+      {"--db", "sqlite:" + (game.DataFolder() / "server.db").string(), "--config-file", config.string()});
+  ASSERT_NE(server.Port(), 0);
+  const struct {
+    const char* start;
+    const char* fetchedAt;  // the minute of the fetch the values come from
+  } launches[] = {
+      {"2026-06-01T12:00:00", "2026-06-01 12:00:"},
+      {"2026-06-01T23:58:00", "2026-06-01 12:00:"},  // within the 12 hours: served as kept
+      {"2026-06-02T00:01:00", "2026-06-02 00:01:"},  // past them: fetched again
+  };
+  for (const auto& launch : launches) {
+    const scenario::Run run = game.Play(
+        kAwaitTheService, {"--services", server.Url(), "--seconds", "3", "--local-time", launch.start});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto lines = run.LogLinesAfter("Remote data loaded and ready (last fetch time ");
+    ASSERT_EQ(lines.size(), 1u) << launch.start;
+    EXPECT_EQ(lines[0].rfind(launch.fetchedAt, 0), 0u) << launch.start << ": " << lines[0];
+  }
+}
+
+// A throttled fetch says until when on the game's clock, so two runs alike log alike.
+TEST(RemoteConfig, AThrottledFetchTellsItsEndOnTheGamesClock) {
+  httplib::Server busy;
+  busy.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"status":"ok"})", "application/json");
+  });
+  busy.Get("/v1/config", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 429;
+    res.set_header("Retry-After", "90");
+  });
+  const int port = busy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { busy.listen_after_bind(); });
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2; ++i) {
+    Game game;
+    const scenario::Run run =
+        game.Play(kAwaitTheService, {"--services", "http://127.0.0.1:" + std::to_string(port), "--seconds",
+                                     "3", "--local-time", "2026-06-01T12:00:00"});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto throttled = run.LogLinesAfter("Fetch throttled until ");
+    EXPECT_EQ(throttled.size(), 1u);
+    if (!throttled.empty()) lines.push_back(throttled[0]);
+  }
+  busy.stop();
+  serving.join();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("2026-06-01 12:01:3", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0], lines[1]);
 }
 
 TEST(RemoteConfig, BrokenCacheGivesTheDefaultsAndOneReport) {

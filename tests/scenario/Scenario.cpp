@@ -135,6 +135,7 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
                                                           {"--trace", traceFile.string()}};
   for (const auto& [option, value] : defaults) {
     if (std::find(args.begin(), args.end(), option) != args.end()) continue;
+    if (!givesDataDir && std::string_view(option) == "--data-dir") continue;
     argv.insert(argv.end(), {option, value});
   }
   argv.insert(argv.end(), args.begin(), args.end());

@@ -46,6 +46,9 @@ class Game {
 
   // "NAME=value" entries the runs get before the inherited environment.
   std::vector<std::string> environment;
+  // Whether the runs are given DataFolder()/data as --data-dir (false: the game finds its
+  // folder from the environment, as on a player's machine).
+  bool givesDataDir = true;
 
  private:
   Run Launch(const std::string& script, std::vector<std::string> args, bool headless);

@@ -40,6 +40,25 @@ TEST(RankIndex, RanksHigherValuesFirstAndEqualValuesByWhoReachedThemFirst) {
   EXPECT_EQ(index.Page(4, 10).size(), 1u);
 }
 
+TEST(RankIndex, KeepsEachPlayersNameThroughNewStandingsAndRenames) {
+  RankIndex index;
+  index.Set("fox", 500, 1, "Fox");
+  index.Set("owl", 300, 2, "Owl");
+  index.Set("fox", 600, 3);  // no name given: the one it had stays
+  EXPECT_EQ(index.Find("fox")->displayName, "Fox");
+  EXPECT_TRUE(index.Rename("owl", "Barn Owl"));
+  EXPECT_FALSE(index.Rename("hare", "Hare"));
+  index.Set("owl", 700, 4, "Snowy Owl");
+  const auto page = index.Page(1, 2);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].displayName, "Snowy Owl");
+  EXPECT_EQ(page[1].displayName, "Fox");
+  EXPECT_TRUE(index.Remove("fox"));
+  index.Set("hare", 100, 5, "Hare");  // takes the freed node: nothing of the fox's left
+  EXPECT_EQ(index.Find("hare")->displayName, "Hare");
+  EXPECT_EQ(index.Page(2, 1)[0].playerId, "hare");
+}
+
 // Random sets and removals against the sorted model: every rank and every page agree.
 TEST(RankIndex, AgreesWithASortedBoardThroughRandomChanges) {
   RankIndex index;
@@ -62,6 +81,10 @@ TEST(RankIndex, AgreesWithASortedBoardThroughRandomChanges) {
       const auto found = index.Find(std::get<2>(rows[i]));
       ASSERT_TRUE(found);
       EXPECT_EQ(found->rank, static_cast<std::int64_t>(i + 1));
+    }
+    for (int p = 0; p < 300; ++p) {  // and nobody else is found
+      const std::string id = "p" + std::to_string(p);
+      EXPECT_EQ(index.Find(id).has_value(), model.count(id) == 1) << id;
     }
     const auto page = index.Page(7, 25);
     for (std::size_t i = 0; i < page.size(); ++i) EXPECT_EQ(page[i].playerId, std::get<2>(rows[6 + i]));

@@ -42,6 +42,36 @@ TEST_P(ServiceOnStore, PlayerRegistersReadsAndRenamesItself) {
   EXPECT_EQ(Register("Owl 1").token.size(), 64u);  // the table is still there
 }
 
+// Boards show names from memory: a rename shows at once on the instance that made it and,
+// through the store, on another one on the same database.
+TEST_P(ServiceOnStore, ARenameShowsOnTheBoardsOfEveryInstance) {
+  const auto fox = Register("Fox");
+  ASSERT_EQ(Upload(fox, "best_score", 10).status, 200);
+  ASSERT_EQ(Upload(fox, "max_area", 10).status, 200);
+  auto otherStore = server::OpenStore(Db(), 2);
+  server::Service other(*otherStore, options);
+  auto topName = [](server::Service& s, const char* board) {
+    server::ApiRequest r{"GET", std::string("/v1/boards/") + board + "/top"};
+    r.remoteAddress = "127.0.0.1";
+    return json::parse(s.Handle(r).body)["entries"][0]["display_name"];
+  };
+  EXPECT_EQ(topName(other, "best_score"), "Fox");
+  EXPECT_EQ(Call("PATCH", "/v1/players/me", json{{"display_name", "Red Fox"}}, fox.token).status, 200);
+  for (const char* board : {"best_score", "max_area"}) {
+    EXPECT_EQ(topName(*service, board), "Red Fox") << board;
+    EXPECT_EQ(topName(other, board), "Red Fox") << board;
+  }
+  server::ApiRequest profiles{"POST", "/v1/profiles"};
+  profiles.body = json{{"player_ids", {fox.id}}}.dump();
+  profiles.authorization = "Bearer " + fox.token;
+  profiles.remoteAddress = "127.0.0.1";
+  EXPECT_EQ(json::parse(other.Handle(profiles).body)["profiles"][0]["display_name"], "Red Fox");
+  server::ApiRequest me{"GET", "/v1/players/me"};
+  me.authorization = "Bearer " + fox.token;
+  me.remoteAddress = "127.0.0.1";
+  EXPECT_EQ(json::parse(other.Handle(me).body)["display_name"], "Red Fox");
+}
+
 TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
   const auto fox = Register("Fox");
   const struct {
@@ -533,3 +563,41 @@ TEST_P(ServiceOnStore, CountsLatencyFromWhenTheRequestArrived) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceOnStore, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+TEST_P(ServiceOnStore, AnalyticsHaveADailyQuotaPerPlayerAndPerAddressAndATotalKept) {
+  options.eventsPerPlayerPerDay = 10;
+  options.eventsPerAddressPerDay = 4;
+  options.eventsKept = 5;
+  options.anonymousEventsPerAddress = 0;
+  Open();
+  const auto fox = Register("Fox");
+  std::int64_t serial = 0;
+  const auto batch = [&serial](int count, std::int64_t t) {
+    json events = json::array();
+    for (int i = 0; i < count; ++i) {
+      char id[33];
+      std::snprintf(id, sizeof id, "%032llx", static_cast<unsigned long long>(++serial));
+      events.push_back(json{{"id", id}, {"t", t}, {"name", "n"}, {"key", "k"}, {"value", "v"}});
+    }
+    return json{{"events", events}};
+  };
+  const std::int64_t day = 86400, monday = 1800000000 - 1800000000 % day;
+  // Three days' events from one player: six in all, one more than are kept.
+  const json last = batch(2, monday + 2 * day);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(2, monday), fox.token).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(2, monday + day), fox.token).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", last, fox.token).status, 202);
+  const auto counts = Call("GET", "/v1/admin/events?days=366", "", kAdminToken);
+  ASSERT_EQ(counts.body["counts"].size(), 2u) << counts.body.dump();  // the oldest day went
+  EXPECT_EQ(counts.body["counts"][1]["day"], "2027-01-16");
+  // Repeats of kept events take nothing of the quota: four of ten are left.
+  EXPECT_EQ(Call("POST", "/v1/events", last, fox.token).body["duplicates"], 2);
+  const auto over = Call("POST", "/v1/events", batch(5, monday), fox.token);
+  EXPECT_EQ(over.status, 429);
+  EXPECT_FALSE(over.raw.headers.empty());  // Retry-After: until the next day
+  EXPECT_EQ(Call("POST", "/v1/events", batch(4, monday), fox.token).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(1, monday), fox.token).status, 429);
+  // Without a token the address has a quota of its own.
+  EXPECT_EQ(Call("POST", "/v1/events", batch(4, monday)).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/events", batch(1, monday)).status, 429);
+}

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/TempFolder.h"
 #include "server/Store.h"
 
 namespace {
@@ -15,6 +16,15 @@ namespace {
 TEST(OpenStore, RefusesATextThatNamesNoStore) {
   EXPECT_THROW((void)server::OpenStore("mysql://localhost/db", 1), std::invalid_argument);
   EXPECT_THROW((void)server::OpenStore("/tmp/fernhollow.db", 1), std::invalid_argument);
+}
+
+TEST(OpenStore, NeverOpensASqliteFileThroughALink) {
+  test_support::TempFolder folder;
+  const auto elsewhere = folder.path / "elsewhere.db";
+  std::filesystem::create_symlink(elsewhere, folder.path / "board.db");
+  EXPECT_THROW((void)server::OpenStore("sqlite:" + (folder.path / "board.db").string(), 1),
+               server::StoreUnavailable);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "nothing was written where the link points";
 }
 
 TEST(OpenStore, RefusesADatabaseWhoseSchemaIsNewerThanTheServer) {

@@ -89,8 +89,13 @@ TEST(Outbox, KeepsTheNewestEventsUntilTheServiceTakesThem) {
     EXPECT_EQ(outbox.Pending(), 3u);
     EXPECT_EQ(LineCount(file), 3);
     outbox.Pump();
-    EXPECT_TRUE(transport.sent.empty());  // nobody signed in: nobody to send as
+    // Nobody signed in: the batch goes without a token. The run ends with it on its way.
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].token, "");
   }
+  const json unanswered = json::parse(transport.sent[0].body);
+  transport.sent.clear();
+  transport.pending.clear();
   // A crash or a quit loses nothing: the next launch has them.
   token = "t0k3n";
   app::OutboxAnalyticsClient outbox(
@@ -103,6 +108,12 @@ TEST(Outbox, KeepsTheNewestEventsUntilTheServiceTakesThem) {
   const json batch = json::parse(transport.sent[0].body);
   ASSERT_EQ(batch["events"].size(), 2u);
   EXPECT_EQ(batch["events"][0]["value"], "3");  // the oldest kept
+  // Sent again with the ids they had: the service counts each event once.
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(batch["events"][i]["id"].get<std::string>().size(), 32u);
+    EXPECT_EQ(batch["events"][i]["id"], unanswered["events"][i]["id"]);
+  }
+  EXPECT_NE(batch["events"][0]["id"], batch["events"][1]["id"]);
   // Full while a batch is out: what is on its way is not the one that goes.
   outbox.LogEvent("quality_set", "quality", "6");
   outbox.Pump();  // one batch at a time

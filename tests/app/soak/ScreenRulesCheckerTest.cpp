@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "game/actors/EnemySpawner.h"
 #include "game/core/constants/Constants.h"
+#include "game/core/records/UIEventsScreens.h"
 #include "game/services/ConfigStates.h"
 #include "game/ui/DialogScreenSript.h"
 #include "game/ui/UIManager.h"
@@ -156,6 +157,32 @@ TEST(ScreenRulesChecker, MoreThanOneOrAnEmptyScreenshotFileInTheDataFolderIsRepo
             (std::vector<std::string>{"Invariant broken: 2 screenshot files in the data folder",
                                       "Invariant broken: an empty screenshot file in the data folder"}));
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen shown again while it is on show starts over (a leaderboard back on its first
+// page): one line each time; going on to another screen, back or home is fine.
+TEST(ScreenRulesChecker, AScreenOpenedOverItselfIsReportedEachTime) {
+  test_support::LogCapture log;
+  ScreensScene s;
+  const auto show = [&s](int id, int from) {
+    s.shell.ShowScreen(game::ShowNewScreen{.newScreenID = id, .currentScreenID = from});
+    s.Run(kFrame);
+  };
+  show(Screens::ACHIEVEMENTS, Screens::HOME);
+  show(Screens::LEADERBOARD, Screens::ACHIEVEMENTS);
+  show(Screens::ACHIEVEMENTS, Screens::LEADERBOARD);
+  EXPECT_TRUE(log.Lines("error").empty()) << log.Text();
+  show(Screens::ACHIEVEMENTS, Screens::ACHIEVEMENTS);
+  show(Screens::LEADERBOARD, Screens::ACHIEVEMENTS);
+  show(Screens::LEADERBOARD, Screens::DIALOG);
+  EXPECT_EQ(log.Lines("error"),
+            (std::vector<std::string>{
+                "Invariant broken: screen 3 was opened over itself (it starts again from its beginning)",
+                "Invariant broken: screen 6 was opened over itself (it starts again from its beginning)"}));
 }
 
 }  // namespace

@@ -148,6 +148,19 @@ TEST(GooglePlayGamesServices, UploadReportsScoreAndAreaTogetherAndSucceedsOnlyWh
   }
 }
 
+// An upload that answers after its flow's time (the dialog has given up on it) reloads
+// the player's standing without the rank message.
+TEST(GooglePlayGamesServices, AnUploadAnsweringAfterItsTimeReloadsWithoutTheRankMessage) {
+  ServiceScene s;
+  s.client.signedIn = true;
+  s.services->flowSeconds = 0;  // every answer comes late
+  Shared::bestScore = 120;
+  Shared::bestLevel = 3;
+  s.Fire(game::ScoreUploadClicked{});
+  EXPECT_EQ(s.heard, (std::vector<std::string>{"LeaderboardUploadSuccess true", "SyncScore 120 3"}));
+  EXPECT_EQ(Shared::rank, 1);
+}
+
 TEST(GooglePlayGamesServices, UploadSignsInFirstAndARefusalEndsTheFlow) {
   ServiceScene accepted;
   Shared::bestLevel = 3;

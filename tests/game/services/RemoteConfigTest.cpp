@@ -293,7 +293,7 @@ TEST_F(ConfigScene, FetchIsCachedForTheNextLaunchOnly) {
   Launch();
   client.served = {{"config_version", "2,Summer"},
                    {"any_announcement", "1,Hello\\nthere,https://news.example"}};
-  client.info.fetchTimeTicks = kNow - kHour;  // the client's own clock says otherwise
+  client.info.fetchTimeTicks = kNow - kHour;  // served from the client's cache, fetched an hour ago
   test_support::LogCapture log;
   FireReady();
   EXPECT_EQ(client.fetches, 1);
@@ -303,7 +303,8 @@ TEST_F(ConfigScene, FetchIsCachedForTheNextLaunchOnly) {
   EXPECT_FALSE(fs::exists(CacheFile())) << "the answer comes through the queue, not inside the request";
   now = kNow + 30 * engine::LocalClock::kTicksPerSecond;
   queue.Drain();
-  EXPECT_EQ(log.Count("Remote data loaded and ready (last fetch time 2026-06-01 12:00:30)."), 1)
+  // The line tells when the values were fetched, not when they were read.
+  EXPECT_EQ(log.Count("Remote data loaded and ready (last fetch time 2026-06-01 11:00:00)."), 1)
       << log.Text();
 
   EXPECT_EQ(ConfigStates::configVersion, "Default0.1") << "what is in force stays until the next launch";

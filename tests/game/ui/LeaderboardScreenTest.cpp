@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnRect.h"
 #include "ScreenScene.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
@@ -228,19 +229,7 @@ TEST(LeaderboardScreenScript, TheEntryGrowsTheHeadingsThenTheTableAndTheHomeButt
 
 namespace {
 
-// Where a UI object is drawn once the entry is over, in screen pixels.
-engine::UiRect DrawnRect(const engine::GameObject& object) {
-  const engine::Canvas* canvas = engine::FindCanvas(object);
-  engine::UiRect out;
-  engine::WalkCanvas(*canvas, [&](engine::GameObject& o, const engine::UiPlacement& at) {
-    if (&o != &object) return;
-    const engine::Vec2 low = canvas->CanvasToScreen(at.toCanvas.Apply({at.rect.x, at.rect.y}));
-    const engine::Vec2 high =
-        canvas->CanvasToScreen(at.toCanvas.Apply({at.rect.x + at.rect.width, at.rect.y + at.rect.height}));
-    out = {low.x, low.y, high.x - low.x, high.y - low.y};
-  });
-  return out;
-}
+using test_support::DrawnRect;
 
 // A page of ten players, some with names of 32 characters (the longest the service
 // takes), on the game's canvas at the shapes of a small and a tall phone and a desktop
@@ -313,6 +302,24 @@ TEST(LeaderboardScreenScript, RowsAreTallEnoughAndLongNamesEndInAnEllipsisInside
               s.root->FindChild("row2")->GetComponent<engine::Image>()->color.a)
         << "the own row's band is lit";
   }
+}
+
+// A window made taller while the board shows: once the entry is over, the rows take
+// their share of the new height too.
+TEST(LeaderboardScreenScript, RowsKeepTheirShareWhenTheWindowIsResized) {
+  LeaderboardScene s(10);
+  s.screen->contentHeight = 640;
+  engine::Canvas* canvas = engine::FindCanvas(*s.root);
+  canvas->fitWholeReference = true;
+  canvas->SetScreenSize(540, 960);
+  s.Open();
+  s.Run(0.5f);  // still growing
+  canvas->SetScreenSize(1080, 2340);
+  s.Run(5.5f);  // the entry ends 5.7 s in
+  const engine::GameObject* row = s.root->FindChild("row10");
+  ASSERT_TRUE(row && row->ActiveInHierarchy());
+  EXPECT_GE(DrawnRect(*row).height, 0.03f * 2340);
+  EXPECT_GT(s.screen->panel->sizeDelta.y, s.screen->txtContent->sizeDelta.y) << "the panel holds the table";
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // reports, the forced update's missing way back, the viewed-content report.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "../../support/RecordingAnalytics.h"
+#include "DrawnRect.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/runtime/Scene.h"
@@ -16,7 +18,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButtons.h"
+#include "engine/ui/UiFonts.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiTextLayout.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
@@ -295,6 +299,71 @@ TEST(PlusScreen, DetailsAndFrameRatePanel) {
   EXPECT_EQ(s.plus->txtFps->text,
             "FPS  : <b> 20.0 ms (50 fps)</b>\nAA   : <b> 4x MSAA</b>\nRes  : <b>756 * 1638</b>");
   game::UiUpdatedStaticValues::ResetToInitialValues();
+}
+
+// Three notices and both panels on the game's canvas at the shapes of a small and a tall
+// phone and a desktop window: every part lies whole on the screen, none covers another,
+// and the panels hold their longest texts.
+TEST(PlusScreen, EveryPartFitsTheScreenAndThePanelsHoldTheirTextsAtEveryShape) {
+  engine::UiFonts fonts;
+  ASSERT_TRUE(fonts.HasFace(engine::FontFace::SansMono));
+  struct Shape {
+    int width, height;
+  };
+  std::map<int, engine::UiRect> backAt;  // by screen width: where Back is drawn
+  for (const bool forced : {false, true})
+    for (const Shape shape : {Shape{540, 960}, Shape{1080, 2340}, Shape{1280, 720}}) {
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                   (forced ? " forced" : ""));
+      PlusScene s;
+      C::appNewVersionCode = 6;                      // the game is 5
+      if (forced) C::forceUpdateAppVersionCode = 6;  // Quit in Back's place
+      C::newVersionContent = "Version 6 is out: new worlds\\nand a faster start";
+      Announce("Big news from the server:\\nthe spring festival starts this weekend", "https://news.example");
+      C::isOtherDataAvailable = true;
+      C::otherContent = "Join the community and tell us what you think";
+      C::otherDataExtra = "https://forum.example";
+      engine::Canvas* canvas = engine::FindCanvas(*s.root);
+      canvas->fitWholeReference = true;  // as the game's canvas
+      canvas->SetScreenSize(shape.width, shape.height);
+      s.Open();
+      s.Run(5);  // the entry, then the panels' rise
+      std::vector<std::pair<const char*, engine::UiRect>> parts;
+      for (const char* name : {"slot1", "slot2", "slot3", "txtConfigDetails", "objFps", "objDevStat",
+                               forced ? "btnQuitObj" : "btnBackObj"}) {
+        const engine::GameObject* object = s.root->FindChild(name);
+        ASSERT_TRUE(object && object->ActiveInHierarchy()) << name;
+        parts.emplace_back(name, test_support::DrawnRect(*object));
+      }
+      // A forced update's Quit stands where Back would.
+      const engine::UiRect way = parts.back().second;
+      if (!forced) backAt[shape.width] = way;
+      if (forced) {
+        EXPECT_FLOAT_EQ(way.x, backAt[shape.width].x);
+        EXPECT_FLOAT_EQ(way.y, backAt[shape.width].y);
+      }
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        const auto& [name, r] = parts[k];
+        EXPECT_GT(r.width, 0) << name;
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_GE(r.y, 0) << name;
+        EXPECT_LE(r.x + r.width, static_cast<float>(shape.width)) << name;
+        EXPECT_LE(r.y + r.height, static_cast<float>(shape.height)) << name;
+        for (std::size_t j = 0; j < k; ++j)
+          EXPECT_FALSE(test_support::Overlap(r, parts[j].second)) << name << " and " << parts[j].first;
+      }
+      // The frame-rate panel's longest lines, and the build panel's, inside the panels
+      // (texts and panels are in the same units: the texts are the panels' children).
+      engine::Label fps = *s.plus->txtFps;
+      fps.text = "FPS  : <b> 100.0 ms (10 fps)</b>\nAA   : <b> 4x MSAA</b>\nRes  : <b>1440 * 3200</b>";
+      for (const auto& [label, panel] :
+           {std::pair{&fps, s.plus->objFps}, std::pair{s.plus->txtDevStat, s.plus->objDevStat}}) {
+        const engine::Vec2 text = engine::MeasureText(fonts, *label);
+        const engine::Vec2 room = panel->Size();
+        EXPECT_LE(text.x, room.x) << label->text;
+        EXPECT_LE(text.y, room.y) << label->text;
+      }
+    }
 }
 
 }  // namespace
