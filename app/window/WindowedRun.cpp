@@ -99,12 +99,13 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   const auto first = last;
   int swapInterval = -1;  // as the window was made, until the game asks
   auto firstDrawn = last;
+  engine::Input ignoredInput;  // a replay's window: its events are not the game's
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
-    const engine::WindowEvents events = window->PumpEvents(game.Input());
+    const engine::WindowEvents events = window->PumpEvents(options.windowInput ? game.Input() : ignoredInput);
     if (events.quitRequested) break;
     // A run of fixed frame times makes the same frames every time; the desktop giving
     // focus to another window must not pause it then.
-    if (events.focusLost && options.fixedFrameDt <= 0) game.PauseForFocusLoss();
+    if (events.focusLost && options.windowInput && options.fixedFrameDt <= 0) game.PauseForFocusLoss();
     const auto now = std::chrono::steady_clock::now();
     float dt =
         options.fixedFrameDt > 0 ? options.fixedFrameDt : std::chrono::duration<float>(now - last).count();
@@ -112,6 +113,11 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     // carries one, so it is never drawn without its world.
     if (stats.frames == 0) dt = std::max(dt, scene.GetTime().FixedDeltaTime());
     last = now;
+    if (options.frameTime) {
+      const std::optional<float> step = options.frameTime(dt);
+      if (!step) break;
+      dt = *step;
+    }
     const auto renderBefore = stats.render;
     const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);
