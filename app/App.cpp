@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include <spdlog/spdlog.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -16,6 +18,9 @@
 #include "app/headless/ScriptActions.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/headless/Trace.h"
+#include "app/replay/Replay.h"
+#include "app/replay/ReplaySession.h"
+#include "app/replay/ReplayVerifier.h"
 #include "app/window/WindowContent.h"
 #include "app/window/WindowedRun.h"
 #include "engine/platform/Files.h"
@@ -41,6 +46,38 @@ int Fail(const std::string& message, int code = 2) {
 
 // A file the run was asked to write (--trace) could not be written whole.
 constexpr int kExitOutputLost = 4;
+// A replay given to --replay is of another build or content, or damaged.
+constexpr int kExitReplayRefused = 5;
+// The largest replay read: hours of play are a few megabytes.
+constexpr std::size_t kMaxReplayBytes = 64u << 20;
+
+// --verify-replay: no data folder, no log, no window, no sound; one JSON line.
+int VerifyReplayFile(const Options& options) {
+  spdlog::set_level(spdlog::level::off);
+  const engine::FileBytes file = engine::ReadWholeFile(*options.verifyReplay, kMaxReplayBytes);
+  replay::Verdict verdict;
+  if (!file.bytes) {
+    verdict.error = "the replay cannot be read (" + file.problem + ")";
+  } else {
+    verdict = replay::VerifyReplay(*file.bytes, options.content);
+  }
+  std::cout << replay::VerdictJson(verdict) << "\n" << std::flush;
+  return verdict.ok ? 0 : 1;
+}
+
+// A window's time steps, rounded to the replay's ticks; the rounding is carried over, so
+// the game's clock keeps to the wall clock within half a tick.
+struct TickedFrameTime {
+  double wall = 0;
+  double played = 0;
+  std::optional<float> operator()(float wallSeconds) {
+    wall += wallSeconds;
+    const long ticks = std::max(1L, std::lround((wall - played) * replay::kTicksPerSecond));
+    const float dt = static_cast<float>(ticks) / static_cast<float>(replay::kTicksPerSecond);
+    played += dt;
+    return dt;
+  }
+};
 
 }  // namespace
 
@@ -51,7 +88,46 @@ int Main(int argc, const char* const* argv) {
     (exit->code == 0 ? std::cout : std::cerr) << exit->message;
     return exit->code;
   }
-  const Options options = std::get<Options>(std::move(parsed));
+  Options options = std::get<Options>(std::move(parsed));
+  if (options.verifyReplay) return VerifyReplayFile(options);
+
+  // A replay plays with the options it was recorded with, on a scratch data folder laid
+  // out from the files it began with: nothing of the player's own files is trusted.
+  std::optional<replay::Replay> played;
+  std::optional<std::filesystem::path> scratch;
+  if (options.replay) {
+    const engine::FileBytes file = engine::ReadWholeFile(*options.replay, kMaxReplayBytes);
+    if (!file.bytes)
+      return Fail(options.replay->string() + ": cannot be read (" + file.problem + ")", kExitReplayRefused);
+    auto decoded = replay::Decode(*file.bytes);
+    if (auto* refusal = std::get_if<replay::Refusal>(&decoded))
+      return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
+    played = std::get<replay::Replay>(std::move(decoded));
+    if (auto refusal = replay::CheckMatches(played->header, replay::ContentHash(options.content)))
+      return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
+    const replay::Header& h = played->header;
+    options.seed = h.seed;
+    options.world = h.world;
+    options.width = h.width;
+    options.autoplay = h.autoplay;
+    options.overrides = h.overrides;
+    options.localTime = h.localTime;
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "fernhollow-replay-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return Fail("no scratch folder for the replay's saves");
+    scratch = pattern;
+    options.dataDir = *scratch;
+    if (!replay::WriteStartingFiles(*scratch, h.files))
+      return Fail("the replay's starting files cannot be laid out");
+  }
+  // The scratch folder goes when the launch ends, whichever way.
+  struct RemoveAtExit {
+    std::optional<std::filesystem::path>& path;
+    ~RemoveAtExit() {
+      std::error_code ec;
+      if (path) std::filesystem::remove_all(*path, ec);
+    }
+  } removeScratch{scratch};
 
   const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir, kAppName);
   if (!folder.Ok()) return Fail(folder.error);
@@ -101,6 +177,18 @@ int Main(int argc, const char* const* argv) {
     if (auto problem = CheckFireActions(script)) return Fail(options.script->string() + ": " + *problem);
   }
 
+  // A recording keeps the files the launch begins with, and a clock that starts where
+  // the replay says and runs with the game's time.
+  std::vector<replay::StartingFile> startingFiles;
+  if (options.record) {
+    startingFiles = replay::ReadStartingFiles(folder.path);
+    if (!options.localTime)
+      options.localTime =
+          options.headless ? GameScene::kHeadlessLocalTime : engine::LocalClock::SystemNowTicks();
+    if (!options.services.empty())
+      spdlog::warn("A networked service answers when it will: the replay may not play the same");
+  }
+
   GameScene game({.app = kAppName,
                   .seed = options.seed,
                   .dataFolder = folder.path,
@@ -112,7 +200,8 @@ int Main(int argc, const char* const* argv) {
                   .headless = options.headless,
                   .localTime = options.localTime,
                   .display = {options.windowWidth, options.windowHeight},
-                  .servicesUrl = options.services});
+                  .servicesUrl = options.services,
+                  .seededNames = options.record || options.replay});
   if (audio) game.UseAudioDevice(std::move(audio));
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();
@@ -149,25 +238,57 @@ int Main(int argc, const char* const* argv) {
       [&game](const std::string& name) { LogRect(game, name); });
   game.AddInputFeeder([&player] { player.Feed(); });
 
+  std::unique_ptr<replay::Recorder> recorder;
+  if (options.record) {
+    recorder = std::make_unique<replay::Recorder>(
+        *options.record,
+        replay::Header{.build = replay::BuildId(),
+                       .content = replay::ContentHash(options.content),
+                       .seed = options.seed,
+                       .world = options.world,
+                       .width = options.width,
+                       .autoplay = options.autoplay,
+                       .overrides = options.overrides,
+                       .localTime = *options.localTime,
+                       .files = std::move(startingFiles)},
+        folder.writable ? std::filesystem::path(game::DataManager::scorePath()) : std::filesystem::path());
+    if (!recorder->Problem().empty())
+      return Fail("cannot write the replay " + options.record->string() + " (" + recorder->Problem() + ")");
+    recorder->Attach(game);
+  }
+  std::optional<replay::Player> replayer;
+  std::function<std::optional<float>()> nextDt;
+  if (played) {
+    replayer.emplace(game, *played);
+    nextDt = [&replayer] { return replayer->NextDt(); };
+  }
+
   spdlog::info("Fernhollow {} starting ({}, seed {})", FERNHOLLOW_VERSION,
                options.headless ? "headless" : "real time", options.seed);
   const double limit = options.seconds.value_or(std::numeric_limits<double>::infinity());
   const auto frameDt = static_cast<float>(options.frameDt);
   int code = 0;
   if (options.headless) {
-    RunHeadless(game, player, limit, frameDt);
+    RunHeadless(game, player, limit, frameDt, nextDt);
   } else {
-    code = RunWindowed(game,
-                       {.title = kAppName.title,
-                        .width = options.windowWidth,
-                        .height = options.windowHeight,
-                        .fullscreen = options.fullscreen,
-                        .content = options.content,
-                        .dataFolder = folder.path,
-                        .frameStats = options.frameStats,
-                        .started = started},
-                       player, limit, *windowContent);
+    code = RunWindowed(
+        game,
+        {.title = kAppName.title,
+         .width = options.windowWidth,
+         .height = options.windowHeight,
+         .fullscreen = options.fullscreen,
+         .content = options.content,
+         .dataFolder = folder.path,
+         .frameStats = options.frameStats,
+         .started = started,
+         .frameTime = played
+                          ? std::function<std::optional<float>(float)>([&nextDt](float) { return nextDt(); })
+                      : options.record ? std::function<std::optional<float>(float)>(TickedFrameTime{})
+                                       : nullptr,
+         .windowInput = !played},
+        player, limit, *windowContent);
   }
+  const bool replayKept = !recorder || recorder->Finish();
   if (player.Error()) spdlog::error("Script {}: {}", options.script->string(), *player.Error());
   spdlog::info("Stopped after {} frames and {:.2f} s of game time", time.FrameCount(), time.Now());
   if (trace) {
@@ -176,6 +297,8 @@ int Main(int argc, const char* const* argv) {
       return Fail("the trace file " + options.trace->string() + " could not be written whole",
                   kExitOutputLost);
   }
+  if (!replayKept)
+    return Fail("the replay " + options.record->string() + " could not be written whole", kExitOutputLost);
   return player.Error() ? 2 : code;
 }
 

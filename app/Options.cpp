@@ -82,6 +82,16 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_option("--services", o.services,
                  "Online services of this fernhollow-server, http://HOST:PORT or https://... "
                  "(default: the 'services url' setting, else the local service in the data folder)");
+  std::string record, replay, verifyReplay;
+  cli.add_option("--record", record,
+                 "Write a replay of the launch to this file as it plays (see docs/replays.md)");
+  cli.add_option(
+      "--replay", replay,
+      "Play this replay back (in a window, or with --headless), with the options it was recorded with");
+  cli.add_option(
+      "--verify-replay", verifyReplay,
+      "Play this replay headless as fast as it runs and print what its run reached as one JSON line "
+      "(exit 0), or why it was refused (exit 1)");
   cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off (default info)")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
 
@@ -125,6 +135,17 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   if (!o.services.empty() && !HttpTransport::IsUsableBaseUrl(o.services))
     return Exit{2, "fernhollow: --services " + o.services +
                        ": expected an http:// or https:// address without a user, query or fragment\n"};
+  const int replays = !record.empty() + !replay.empty() + !verifyReplay.empty();
+  if (replays > 1) return Exit{2, "fernhollow: --record, --replay and --verify-replay exclude each other\n"};
+  // A script still plays beside a replay (its state and shot lines show how it went);
+  // the bot would play on top of the replay's own.
+  if ((!replay.empty() || !verifyReplay.empty()) && o.autoplay)
+    return Exit{2, "fernhollow: a replay says whether the bot plays: --autoplay cannot go with it\n"};
+  if (!verifyReplay.empty() && !script.empty())
+    return Exit{2, "fernhollow: --verify-replay plays the replay alone: --script cannot go with it\n"};
+  if (!record.empty()) o.record = record;
+  if (!replay.empty()) o.replay = replay;
+  if (!verifyReplay.empty()) o.verifyReplay = verifyReplay;
   if (!dataDir.empty()) o.dataDir = dataDir;
   if (!script.empty()) o.script = script;
   if (!trace.empty()) o.trace = trace;

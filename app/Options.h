@@ -33,6 +33,9 @@ struct Options {
   // unset: the system clock in a window, a fixed start in headless runs.
   std::optional<std::int64_t> localTime;
   std::string services;  // --services URL: a fernhollow-server (empty: the setting, else embedded)
+  std::optional<std::filesystem::path> record;        // --record FILE: write a replay of the launch
+  std::optional<std::filesystem::path> replay;        // --replay FILE: play one back
+  std::optional<std::filesystem::path> verifyReplay;  // --verify-replay FILE: check one, print JSON
 };
 
 // What the command line asks for: options to run with, or an exit right away

@@ -43,6 +43,10 @@ ApiResponse CreatePlayer(ServiceParts& parts, const Call& call) {
 }
 
 ApiResponse GetMe(ServiceParts& parts, const Call& call) {
+  // A player on a board is answered from memory (a rename made on another instance
+  // shows within the sync interval, as on the boards).
+  if (auto name = parts.boards.NameOf(call.caller->playerId))
+    return Json(200, json{{"player_id", call.caller->playerId}, {"display_name", std::move(*name)}});
   const auto found = parts.store.FindPlayers({call.caller->playerId});
   if (found.empty()) return Error(401, "unknown token");
   return Json(200, json{{"player_id", found[0].id}, {"display_name", found[0].displayName}});

@@ -1,10 +1,52 @@
 #include "server/RankIndex.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace server {
 
-RankIndex::RankIndex() : priorities_(0x5eedu) {}
+RankIndex::RankIndex() : slots_(16, -1), priorities_(0x5eedu) {}
+
+std::size_t RankIndex::SlotOf(std::string_view playerId) const noexcept {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = std::hash<std::string_view>{}(playerId)&mask;
+  while (slots_[slot] >= 0 && nodes_[slots_[slot]].Id() != playerId) slot = (slot + 1) & mask;
+  return slot;
+}
+
+std::int32_t RankIndex::NodeOf(std::string_view playerId) const noexcept { return slots_[SlotOf(playerId)]; }
+
+void RankIndex::AddPlayer(std::int32_t node) {
+  if ((players_ + 1) * 2 > slots_.size()) {
+    std::vector<std::int32_t> old(slots_.size() * 2, -1);
+    old.swap(slots_);
+    for (const std::int32_t n : old) {
+      if (n >= 0) slots_[SlotOf(nodes_[n].Id())] = n;
+    }
+  }
+  slots_[SlotOf(nodes_[node].Id())] = node;
+  ++players_;
+}
+
+void RankIndex::ErasePlayer(std::size_t slot) {
+  // Backward-shift deletion: the players after the hole that would not be found past it
+  // move into it, so no tombstones pile up.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = slot;
+  std::size_t next = (hole + 1) & mask;
+  while (slots_[next] >= 0) {
+    const std::size_t home = std::hash<std::string_view>{}(nodes_[slots_[next]].Id()) & mask;
+    // Moves when its home is not within (hole, next], cyclically.
+    const bool reachable = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+    if (!reachable) {
+      slots_[hole] = slots_[next];
+      hole = next;
+    }
+    next = (next + 1) & mask;
+  }
+  slots_[hole] = -1;
+  --players_;
+}
 
 void RankIndex::Update(std::int32_t n) noexcept {
   nodes_[n].size = 1 + SizeOf(nodes_[n].left) + SizeOf(nodes_[n].right);
@@ -62,11 +104,10 @@ std::int32_t RankIndex::EraseKey(std::int32_t t, const Key& key) {
 
 void RankIndex::Set(std::string_view playerId, std::int64_t value, std::int64_t seq,
                     std::string_view displayName) {
+  if (playerId.size() > kMaxIdBytes) throw std::invalid_argument("a player id longer than 32 bytes");
   const Key key{value, seq};
-  auto it = byPlayer_.find(playerId);
-  std::int32_t slot;
-  if (it != byPlayer_.end()) {
-    slot = it->second;
+  std::int32_t slot = NodeOf(playerId);
+  if (slot >= 0) {
     Node& n = nodes_[slot];
     if (!displayName.empty()) n.displayName = displayName;
     if (n.key.value == value && n.key.seq == seq) return;
@@ -79,9 +120,11 @@ void RankIndex::Set(std::string_view playerId, std::int64_t value, std::int64_t 
       slot = static_cast<std::int32_t>(nodes_.size());
       nodes_.emplace_back();
     }
-    nodes_[slot].playerId = playerId;
-    nodes_[slot].displayName = displayName;
-    byPlayer_.emplace(std::string(playerId), slot);
+    Node& n = nodes_[slot];
+    n.idLength = static_cast<std::uint8_t>(playerId.size());
+    std::copy(playerId.begin(), playerId.end(), n.id);
+    n.displayName = displayName;
+    AddPlayer(slot);
   }
   Node& n = nodes_[slot];
   n.key = key;
@@ -94,21 +137,21 @@ void RankIndex::Set(std::string_view playerId, std::int64_t value, std::int64_t 
 }
 
 bool RankIndex::Rename(std::string_view playerId, std::string_view displayName) {
-  auto it = byPlayer_.find(playerId);
-  if (it == byPlayer_.end()) return false;
-  nodes_[it->second].displayName = displayName;
+  const std::int32_t node = NodeOf(playerId);
+  if (node < 0) return false;
+  nodes_[node].displayName = displayName;
   return true;
 }
 
 bool RankIndex::Remove(std::string_view playerId) {
-  auto it = byPlayer_.find(playerId);
-  if (it == byPlayer_.end()) return false;
-  const std::int32_t slot = it->second;
-  root_ = EraseKey(root_, nodes_[slot].key);
-  nodes_[slot].playerId = std::string();
-  nodes_[slot].displayName = std::string();
-  freeNodes_.push_back(slot);
-  byPlayer_.erase(it);
+  const std::size_t slot = SlotOf(playerId);
+  const std::int32_t node = slots_[slot];
+  if (node < 0) return false;
+  root_ = EraseKey(root_, nodes_[node].key);
+  ErasePlayer(slot);
+  nodes_[node].idLength = 0;
+  nodes_[node].displayName = std::string();
+  freeNodes_.push_back(node);
   return true;
 }
 
@@ -144,16 +187,16 @@ std::int32_t RankIndex::NodeAt(std::int64_t rank) const noexcept {
 }
 
 std::optional<RankedEntry> RankIndex::Find(std::string_view playerId) const {
-  auto it = byPlayer_.find(playerId);
-  if (it == byPlayer_.end()) return std::nullopt;
-  const Node& n = nodes_[it->second];
-  return RankedEntry{n.playerId, n.key.value, n.key.seq, RankOf(n.key), n.displayName};
+  const std::int32_t node = NodeOf(playerId);
+  if (node < 0) return std::nullopt;
+  const Node& n = nodes_[node];
+  return RankedEntry{std::string(n.Id()), n.key.value, n.key.seq, RankOf(n.key), n.displayName};
 }
 
 std::optional<std::int64_t> RankIndex::SeqOf(std::string_view playerId) const {
-  auto it = byPlayer_.find(playerId);
-  if (it == byPlayer_.end()) return std::nullopt;
-  return nodes_[it->second].key.seq;
+  const std::int32_t node = NodeOf(playerId);
+  if (node < 0) return std::nullopt;
+  return nodes_[node].key.seq;
 }
 
 std::vector<RankedEntry> RankIndex::Page(std::int64_t first, std::int64_t count) const {
@@ -165,7 +208,7 @@ std::vector<RankedEntry> RankIndex::Page(std::int64_t first, std::int64_t count)
   page.reserve(static_cast<std::size_t>(last - first + 1));
   for (std::int64_t rank = first; rank <= last; ++rank) {
     const Node& n = nodes_[NodeAt(rank)];
-    page.push_back(RankedEntry{n.playerId, n.key.value, n.key.seq, rank, n.displayName});
+    page.push_back(RankedEntry{std::string(n.Id()), n.key.value, n.key.seq, rank, n.displayName});
   }
   return page;
 }

@@ -4,6 +4,10 @@
 // upload). A treap whose nodes count their subtree, so the rank of any player and the
 // entry at any rank are found in O(log n) whatever the board's size; a count over the
 // whole board per request would not keep up with a million players.
+// Compact, for boards of millions: a player's id is kept in its node (ids are at most 32
+// bytes: the store's are 32 hex digits), and the players are found through an
+// open-addressing table of node numbers, 8 bytes or so a player, instead of a map whose
+// every entry is a separate allocation with a copy of the id.
 // Not thread-safe: the Leaderboards that owns it guards it with its index lock.
 
 #include <cstdint>
@@ -28,9 +32,13 @@ class RankIndex {
  public:
   RankIndex();
 
+  // Longest player id the index keeps.
+  static constexpr std::size_t kMaxIdBytes = 32;
+
   // Sets the player's standing to value/seq, replacing any earlier one (the caller decides
   // whether the new value is better; the index keeps whatever it is told). An empty
-  // displayName keeps the one the player had.
+  // displayName keeps the one the player had. Throws std::invalid_argument for an id
+  // longer than kMaxIdBytes.
   void Set(std::string_view playerId, std::int64_t value, std::int64_t seq,
            std::string_view displayName = {});
   // Changes the name the board shows for the player. False when the player is not on it.
@@ -38,7 +46,7 @@ class RankIndex {
   // Takes the player off the board. False when the player was not on it.
   bool Remove(std::string_view playerId);
 
-  [[nodiscard]] std::size_t Size() const noexcept { return byPlayer_.size(); }
+  [[nodiscard]] std::size_t Size() const noexcept { return players_; }
   // The player's entry with its rank, or nothing when the player is not on the board.
   [[nodiscard]] std::optional<RankedEntry> Find(std::string_view playerId) const;
   // Up to count entries starting at rank first (1-based), best first.
@@ -57,8 +65,10 @@ class RankIndex {
     std::uint32_t size;
     std::int32_t left;
     std::int32_t right;
-    std::string playerId;
+    std::uint8_t idLength;
+    char id[kMaxIdBytes];
     std::string displayName;
+    [[nodiscard]] std::string_view Id() const noexcept { return {id, idLength}; }
   };
 
   // Best first: a higher value, then an earlier sequence number.
@@ -78,12 +88,15 @@ class RankIndex {
   std::vector<Node> nodes_;
   std::vector<std::int32_t> freeNodes_;
   std::int32_t root_ = -1;
-  // Looked up by string_view without making a string of it.
-  struct IdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
-  };
-  std::unordered_map<std::string, std::int32_t, IdHash, std::equal_to<>> byPlayer_;  // the player's node
+  // The player table: linear probing over a power-of-two number of slots, each a node
+  // number or -1, at most half full.
+  [[nodiscard]] std::size_t SlotOf(
+      std::string_view playerId) const noexcept;  // its slot, or the empty one where it would go
+  [[nodiscard]] std::int32_t NodeOf(std::string_view playerId) const noexcept;  // -1: not on the board
+  void AddPlayer(std::int32_t node);
+  void ErasePlayer(std::size_t slot);
+  std::vector<std::int32_t> slots_;
+  std::size_t players_ = 0;
   std::mt19937 priorities_;
 };
 

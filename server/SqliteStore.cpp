@@ -133,6 +133,7 @@ class Query {
                 : std::string();
   }
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  sqlite3_stmt* Stmt() const { return stmt_; }
 
  private:
   Connection& c_;
@@ -331,18 +332,17 @@ std::vector<SubmitResult> SqliteStore::SubmitScores(const std::vector<ScoreUploa
       SubmitResult result;
       bool stored = false;
       {
-        Query q(c, "SELECT value, seq FROM scores WHERE board = ? AND player_id = ?");
+        // The stored entry, if any, and the player's name in one look-up.
+        Query q(c,
+                "SELECT s.value, s.seq, p.display_name FROM players p "
+                "LEFT JOIN scores s ON s.board = ?1 AND s.player_id = p.id WHERE p.id = ?2");
         q.Bind(upload.board).Bind(upload.playerId);
         if (q.Step()) {
-          stored = true;
+          stored = sqlite3_column_type(q.Stmt(), 0) != SQLITE_NULL;
           result.value = q.Int(0);
           result.seq = q.Int(1);
+          result.displayName = q.Text(2);
         }
-      }
-      {
-        Query q(c, "SELECT display_name FROM players WHERE id = ?");
-        q.Bind(upload.playerId);
-        if (q.Step()) result.displayName = q.Text(0);
       }
       if (!stored || result.value < upload.value) {
         result = SubmitResult{upload.value, TakeSeq(c, 1), true, std::move(result.displayName)};

@@ -44,12 +44,14 @@ GameScene::GameScene(const GameSceneConfig& config)
       display(config.display),
       settings(std::make_unique<engine::Settings>(config.dataFolder / "settings.toml", config.app)),
       analytics(std::make_unique<game::EmbeddedAnalyticsClient>(config.dataFolder)),
-      services(std::make_unique<GameServices>(
-          GameServicesConfig{.dataFolder = config.dataFolder,
-                             .url = ChooseServicesUrl(config.servicesUrl, *settings),
-                             .settings = settings.get(),
-                             .localAnalytics = analytics.get(),
-                             .localTicks = [this] { return localClock.NowTicks(); }})),
+      services(std::make_unique<GameServices>(GameServicesConfig{
+          .dataFolder = config.dataFolder,
+          .url = ChooseServicesUrl(config.servicesUrl, *settings),
+          .settings = settings.get(),
+          .localAnalytics = analytics.get(),
+          .localTicks = [this] { return localClock.NowTicks(); },
+          .nameSeed = config.seededNames || config.headless ? std::optional<std::uint64_t>(config.seed)
+                                                            : std::nullopt})),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
   // Service answers first: whatever they change is there for the whole frame.
@@ -186,6 +188,7 @@ bool GameScene::CaptureSlot::CaptureToFile(const std::filesystem::path& path) {
 }
 
 void GameScene::PauseForFocusLoss() {
+  if (focusLossObserver) focusLossObserver();
   if (gameScreen && gameScreen->GetGameObject().ActiveInHierarchy() && gameScreen->btnPauseObj &&
       gameScreen->btnPauseObj->ActiveSelf())
     gameScreen->BtnPauseClicked();

@@ -81,6 +81,9 @@ struct GameSceneConfig {
   // --size option), in a headless run too.
   engine::PixelSize display{540, 960};
   std::string servicesUrl;  // a fernhollow-server (empty: the setting, else embedded)
+  // A new player's generated name comes from the seed rather than the system's random
+  // source, so the whole trace repeats (headless runs, recorded and replayed ones).
+  bool seededNames = false;
 };
 
 class GameScene {
@@ -137,7 +140,15 @@ class GameScene {
   // Feeders put this frame's input events in (the headless script, the window's
   // event pump); they run in the input step, before the events become the frame's state.
   void AddInputFeeder(std::function<void()> feeder) { feeders.push_back(std::move(feeder)); }
-  void RunFrame(float unscaledDeltaTime) { scene.RunFrame(unscaledDeltaTime); }
+  void RunFrame(float unscaledDeltaTime) {
+    lastFrameDt = unscaledDeltaTime;
+    scene.RunFrame(unscaledDeltaTime);
+  }
+  // The time step the frame under way (or the last one) was run with, as given.
+  [[nodiscard]] float LastFrameDt() const noexcept { return lastFrameDt; }
+  // Told of every focus loss the window reports, before the game pauses for it (a
+  // replay's recorder keeps it as input).
+  void SetFocusLossObserver(std::function<void()> observer) { focusLossObserver = std::move(observer); }
 
  private:
   // The steps of Assemble, in its order, each one subsystem's objects. The order fixes
@@ -210,6 +221,8 @@ class GameScene {
   engine::UrlOpener urlOpener;    // links go to the browser in a window, only to the log headless
   std::unique_ptr<engine::Settings> settings;
   std::vector<std::function<void()>> feeders;
+  std::function<void()> focusLossObserver;
+  float lastFrameDt = 0;
   std::optional<WorldContent> content;
   std::optional<ClimateContent> climate;
   std::unique_ptr<game::EmbeddedAnalyticsClient> analytics;  // usage reports; Fire lets go of it first

@@ -9,7 +9,8 @@
 
 namespace app {
 
-void RunHeadless(GameScene& game, ScriptPlayer& player, double limit, float frameDt) {
+void RunHeadless(GameScene& game, ScriptPlayer& player, double limit, float frameDt,
+                 const std::function<std::optional<float>()>& nextDt) {
   engine::Scene& scene = game.Scene();
   engine::NullRenderer renderer;
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
@@ -21,7 +22,13 @@ void RunHeadless(GameScene& game, ScriptPlayer& player, double limit, float fram
   });
   game.SetScreenCapture(&capture);
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
-    game.RunFrame(frameDt);
+    float dt = frameDt;
+    if (nextDt) {
+      const std::optional<float> step = nextDt();
+      if (!step) break;
+      dt = *step;
+    }
+    game.RunFrame(dt);
     if (const std::string shot = player.TakeShotRequest(); !shot.empty())
       spdlog::warn("No window in a headless run: the screenshot {} is not taken", shot);
   }

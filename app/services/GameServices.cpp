@@ -12,6 +12,7 @@
 #include "app/services/ServiceRemoteConfigClient.h"
 #include "app/services/TokenFile.h"
 #include "engine/platform/Settings.h"
+#include "engine/runtime/Random.h"
 #include "game/services/HandOverQueue.h"
 #include "game/services/ServicePlatform.h"
 #include "server/DisplayName.h"
@@ -100,7 +101,12 @@ std::string GameServices::NameForNewPlayer() {
       spdlog::warn("The display name setting cannot be used ({}); a generated name is used instead", reason);
     }
   }
-  std::string name = GenerateDisplayName(animals, std::random_device{}());
+  // Mixed with a constant, so the name's draw is not the first draw of the game's own
+  // generator on the same seed.
+  const std::uint32_t draw = config.nameSeed
+                                 ? engine::Random(*config.nameSeed ^ 0x6e616d65'73656564ull).NextU32()
+                                 : std::random_device{}();
+  std::string name = GenerateDisplayName(animals, draw);
   return name;
 }
 

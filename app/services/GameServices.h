@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct GameServicesConfig {
   // The game's local clock, in date-time ticks (a headless run's is fixed, so its fetch
   // times repeat); empty: the system's.
   std::function<std::int64_t()> localTicks;
+  // Where a new player's generated name is drawn from: this seed (its own generator, never
+  // the game's), or the system's random source when empty.
+  std::optional<std::uint64_t> nameSeed;
 };
 
 class GameServices {

@@ -110,7 +110,10 @@ void AutoPlayer::OnGameOver(const game::GameOverUI&) {
 }
 
 void AutoPlayer::Press(engine::Key key) {
-  input.KeyDown(key);
+  {
+    const engine::Input::Unwatched bot(input);
+    input.KeyDown(key);
+  }
   pressed = key;
   releasePending = true;
 }
@@ -132,11 +135,17 @@ void AutoPlayer::StartRun() {
 void AutoPlayer::Update() {
   const double now = GetScene().GetTime().Now();
   if (releasePending) {
-    input.KeyUp(pressed);
+    {
+      const engine::Input::Unwatched bot(input);
+      input.KeyUp(pressed);
+    }
     releasePending = false;
   }
   if (touchPending) {
-    input.TouchUp(kSwipeFinger, touchEnd);
+    {
+      const engine::Input::Unwatched bot(input);
+      input.TouchUp(kSwipeFinger, touchEnd);
+    }
     touchPending = false;
   }
   if (const int screen = game::UiUpdatedStaticValues::currentScreenID; screen != lastScreen) {
@@ -477,7 +486,10 @@ void AutoPlayer::Wander(double now) {
       case Act::SwipeLeft:
       case Act::SwipeRight: {
         const engine::Vec2 way = step.act == Act::SwipeLeft ? across : engine::Vec2{-across.x, 0};
-        input.TouchDown(kSwipeFinger, middle + way);
+        {
+          const engine::Input::Unwatched bot(input);
+          input.TouchDown(kSwipeFinger, middle + way);
+        }
         touchEnd = middle - way;
         touchPending = true;
         done = true;

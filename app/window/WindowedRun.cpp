@@ -98,16 +98,22 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   const auto first = last;
   int swapInterval = -1;  // as the window was made, until the game asks
   auto firstDrawn = last;
+  engine::Input ignoredInput;  // a replay's window: its events are not the game's
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
-    const engine::WindowEvents events = window->PumpEvents(game.Input());
+    const engine::WindowEvents events = window->PumpEvents(options.windowInput ? game.Input() : ignoredInput);
     if (events.quitRequested) break;
-    if (events.focusLost) game.PauseForFocusLoss();
+    if (events.focusLost && options.windowInput) game.PauseForFocusLoss();
     const auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     // The home screen's world is built in the first physics step: the first frame
     // carries one, so it is never drawn without its world.
     if (stats.frames == 0) dt = std::max(dt, scene.GetTime().FixedDeltaTime());
     last = now;
+    if (options.frameTime) {
+      const std::optional<float> step = options.frameTime(dt);
+      if (!step) break;
+      dt = *step;
+    }
     const auto renderBefore = stats.render;
     const auto cpuBefore = FrameStats::ThreadCpu();
     game.RunFrame(dt);

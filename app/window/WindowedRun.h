@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -25,6 +27,12 @@ struct WindowSetup {
   bool frameStats = false;           // log where a frame's time went, at the end
   // When main() began, for the log line that says when the first frame was shown.
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  // Turns the wall-clock time since the last frame into the frame's time step; nothing
+  // ends the run (a replay that is over). Empty: the wall-clock time as it is.
+  std::function<std::optional<float>(float wallSeconds)> frameTime;
+  // The window's input goes to the game (false while a replay plays its own input: then
+  // the window only answers a close and focus changes do nothing).
+  bool windowInput = true;
 };
 
 // Runs until the script or the time limit ends it, the player quits or the window

@@ -54,12 +54,28 @@ void Input::TouchMove(int fingerId, Vec2 position) {
   for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
     if (!IsTouch(it->type) || it->id != fingerId) continue;
     if (it->type == EventType::TouchMove) {
+      if (eventObserver && watching) eventObserver({EventType::TouchMove, fingerId, position});
       it->position = position;
       return;
     }
     break;
   }
   Queue({EventType::TouchMove, fingerId, position});
+}
+
+void Input::Feed(const InputEvent& event) {
+  switch (event.type) {
+    case EventType::TouchMove:
+      TouchMove(event.id, event.position);
+      return;
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+      if (event.id < 0 || static_cast<std::size_t>(event.id) >= kKeyCount) return;
+      break;
+    default:
+      break;
+  }
+  Queue(event);
 }
 
 void Input::BeginFrame() {

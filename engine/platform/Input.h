@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Math.h"
@@ -62,6 +64,14 @@ struct ScreenInfo {
   float dpi = 400;
 };
 
+// One event as a backend fed it, for a replay's recorder and player.
+enum class InputEventType : std::uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+struct InputEvent {
+  InputEventType type = InputEventType::TouchDown;
+  int id = 0;  // finger id, or the key
+  Vec2 position;
+};
+
 class Input {
  public:
   // The mouse plays one finger, as a phone game tested on a desktop expects: id 0, as the
@@ -100,15 +110,40 @@ class Input {
   void MouseMove(Vec2 position) { TouchMove(kMouseFingerId, position); }
   void MouseButtonUp(Vec2 position) { TouchUp(kMouseFingerId, position); }
   // Takes effect at once: the size is not part of a frame's events.
-  void SetScreen(const ScreenInfo& info) noexcept { screen = info; }
+  void SetScreen(const ScreenInfo& info) {
+    if (screenObserver &&
+        (info.width != screen.width || info.height != screen.height || info.dpi != screen.dpi))
+      screenObserver(info);
+    screen = info;
+  }
+  // An event as a recorder saw it, fed again (a key outside the keys is ignored).
+  void Feed(const InputEvent& event);
+
+  // A replay's recorder sees every event as it is fed (before it is merged or held back)
+  // and every change of the screen. Empty functions stop the watching.
+  //
+  // Events fed while an Unwatched lives are not shown: a bot's, which it makes again from
+  // the same state when the replay plays.
+  class Unwatched {
+   public:
+    explicit Unwatched(Input& input) noexcept : input(input), was(std::exchange(input.watching, false)) {}
+    ~Unwatched() { input.watching = was; }
+    Unwatched(const Unwatched&) = delete;
+    Unwatched& operator=(const Unwatched&) = delete;
+
+   private:
+    Input& input;
+    bool was;
+  };
+  void SetObservers(std::function<void(const InputEvent&)> events,
+                    std::function<void(const ScreenInfo&)> screens) {
+    eventObserver = std::move(events);
+    screenObserver = std::move(screens);
+  }
 
  private:
-  enum class EventType : std::uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
-  struct Event {
-    EventType type;
-    int id;  // finger id, or the key
-    Vec2 position;
-  };
+  using EventType = InputEventType;
+  using Event = InputEvent;
   // What a finger has done this frame, which decides whether its next event fits.
   enum class Step : std::uint8_t { None, Began, Moved, Ended };
   struct FingerFrame {
@@ -124,7 +159,10 @@ class Input {
   [[nodiscard]] static constexpr bool IsTouch(EventType type) noexcept {
     return type != EventType::KeyDown && type != EventType::KeyUp;
   }
-  void Queue(const Event& event) { pending.push_back(event); }
+  void Queue(const Event& event) {
+    if (eventObserver && watching) eventObserver(event);
+    pending.push_back(event);
+  }
   // Applies the event to this frame's state, or returns false if it must wait for the next.
   bool ApplyTouch(const Event& event);
   bool ApplyKey(const Event& event);
@@ -145,6 +183,9 @@ class Input {
   std::vector<Event> pending;             // fed and not yet applied, oldest first
   std::array<KeyState, kKeyCount> keys{};
   ScreenInfo screen;
+  std::function<void(const InputEvent&)> eventObserver;
+  std::function<void(const ScreenInfo&)> screenObserver;
+  bool watching = true;
 };
 
 }  // namespace engine

@@ -59,14 +59,7 @@ TEST(FullDisk, WritesAreRefusedAsTryLaterWhileReadsGoOnAndAStartServes) {
   TempFolder folder;
   SmallDisk disk(folder.path);
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
-  const std::vector<std::string> args = {"--db",
-                                         "sqlite:" + (disk.Path() / "board.db").string(),
-                                         "--rate-per-token",
-                                         "0",
-                                         "--rate-per-address",
-                                         "0",
-                                         "--registrations-per-address",
-                                         "0"};
+  const auto args = test_support::UnlimitedServerArgs("sqlite:" + (disk.Path() / "board.db").string());
   const auto upload = [](httplib::Client& client, const std::string& token, int value) {
     return client.Post("/v1/boards/best_score/scores", Bearer(token), json{{"value", value}}.dump(),
                        "application/json");

@@ -24,16 +24,7 @@ using test_support::TempFolder;
 namespace {
 
 std::vector<std::string> Args(const TempFolder& folder, std::vector<std::string> more = {}) {
-  std::vector<std::string> args = {"--db",
-                                   "sqlite:" + (folder.path / "s.db").string(),
-                                   "--rate-per-token",
-                                   "0",
-                                   "--rate-per-address",
-                                   "0",
-                                   "--registrations-per-address",
-                                   "0"};
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
+  return test_support::UnlimitedServerArgs("sqlite:" + (folder.path / "s.db").string(), std::move(more));
 }
 
 std::string Post(const std::string& headers, const std::string& body) {

@@ -82,6 +82,10 @@ TEST(RankIndex, AgreesWithASortedBoardThroughRandomChanges) {
       ASSERT_TRUE(found);
       EXPECT_EQ(found->rank, static_cast<std::int64_t>(i + 1));
     }
+    for (int p = 0; p < 300; ++p) {  // and nobody else is found
+      const std::string id = "p" + std::to_string(p);
+      EXPECT_EQ(index.Find(id).has_value(), model.count(id) == 1) << id;
+    }
     const auto page = index.Page(7, 25);
     for (std::size_t i = 0; i < page.size(); ++i) EXPECT_EQ(page[i].playerId, std::get<2>(rows[6 + i]));
   }

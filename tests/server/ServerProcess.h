@@ -104,6 +104,16 @@ class ServerProcess {
   int exitStatus_ = 0;
 };
 
+// A server's arguments on the store db with its rate limits off (tests send bursts from
+// one address), then more.
+inline std::vector<std::string> UnlimitedServerArgs(const std::string& db,
+                                                    std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {
+      "--db", db, "--rate-per-token", "0", "--rate-per-address", "0", "--registrations-per-address", "0"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 // Registers a new player through the server's interface; the player's bearer token,
 // empty (and a test failure) when the server refused.
 inline std::string RegisterPlayer(httplib::Client& client, const std::string& name) {

@@ -20,14 +20,8 @@ using test_support::TempFolder;
 
 namespace {
 
-const std::vector<std::string> kNoLimits = {
-    "--rate-per-token", "0", "--rate-per-address", "0", "--registrations-per-address", "0"};
-
 std::vector<std::string> Args(const std::string& db, std::vector<std::string> more = {}) {
-  std::vector<std::string> args = {"--db", db};
-  args.insert(args.end(), kNoLimits.begin(), kNoLimits.end());
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
+  return test_support::UnlimitedServerArgs(db, std::move(more));
 }
 
 httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }

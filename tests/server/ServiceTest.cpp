@@ -66,6 +66,10 @@ TEST_P(ServiceOnStore, ARenameShowsOnTheBoardsOfEveryInstance) {
   profiles.authorization = "Bearer " + fox.token;
   profiles.remoteAddress = "127.0.0.1";
   EXPECT_EQ(json::parse(other.Handle(profiles).body)["profiles"][0]["display_name"], "Red Fox");
+  server::ApiRequest me{"GET", "/v1/players/me"};
+  me.authorization = "Bearer " + fox.token;
+  me.remoteAddress = "127.0.0.1";
+  EXPECT_EQ(json::parse(other.Handle(me).body)["display_name"], "Red Fox");
 }
 
 TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {

@@ -1,0 +1,121 @@
+#pragma once
+// Recording a launch into a replay as it plays, and playing one back into the game.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/replay/Replay.h"
+#include "game/core/bus/FireObserver.h"
+
+namespace app {
+class GameScene;
+}
+
+namespace app::replay {
+
+// What the runs of a launch reached, from the records the game fires: the current or
+// last run's score, area and enemy hits, and the world and width it was built as.
+// Chains to the observer installed before it (the trace), so both see every firing.
+class RunWatcher final : public game::FireObserver {
+ public:
+  RunWatcher();
+  ~RunWatcher() override;
+  RunWatcher(const RunWatcher&) = delete;
+  RunWatcher& operator=(const RunWatcher&) = delete;
+
+  void OnFire(const std::type_info& type, const game::EventInfo& record, int depth) override;
+  void OnFire(const std::type_info& type, const game::UIEventInfo& record, int depth) override;
+
+  struct RunResult {
+    int score = 0;
+    int area = 0;
+    int hits = 0;
+    std::string world;
+    int width = 0;
+    bool started = false;  // a run began
+    bool ended = false;    // it ended in a game over
+    bool newBest = false;
+    bool newBestArea = false;
+  };
+  [[nodiscard]] const RunResult& Current() const noexcept { return run; }
+  // Counts game overs; a change tells a recorder that a run has just ended.
+  [[nodiscard]] int GameOvers() const noexcept { return gameOvers; }
+
+ private:
+  game::FireObserver* previous = nullptr;
+  RunResult run;
+  std::string buildingWorld;
+  int buildingWidth = 0;
+  int shownArea = 0;
+  int gameOvers = 0;
+};
+
+// The starting files of a data folder, as a replay keeps them.
+[[nodiscard]] std::vector<StartingFile> ReadStartingFiles(const std::filesystem::path& dataFolder);
+// Lays the starting files out in an empty folder.
+[[nodiscard]] bool WriteStartingFiles(const std::filesystem::path& dataFolder,
+                                      const std::vector<StartingFile>& files);
+
+// Writes every frame of the launch to the file as the game runs: a block at least every
+// two seconds of frames, so a crash keeps what was played. When a run sets the best score
+// or best area, the replay so far is kept beside the saves (best-score.replay,
+// best-area.replay), written atomically like them.
+class Recorder {
+ public:
+  static constexpr const char* kBestScoreFile = "best-score.replay";
+  static constexpr const char* kBestAreaFile = "best-area.replay";
+
+  // Opens the file (the head is written by Attach); Problem() says why it could not.
+  Recorder(const std::filesystem::path& file, const Header& header, std::filesystem::path keepBesideIn);
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  [[nodiscard]] const std::string& Problem() const noexcept { return problem; }
+
+  // Starts watching the game's input, frames and runs. Once, after the scene is assembled
+  // and after every other input feeder.
+  void Attach(GameScene& game);
+  // Writes what is left and the end; false if the file could not be written whole.
+  [[nodiscard]] bool Finish();
+  [[nodiscard]] std::size_t BytesWritten() const noexcept { return written.size(); }
+
+ private:
+  void OnFrame();
+  void Write(const std::string& bytes);
+  void KeepBest(const char* name);
+
+  GameScene* game = nullptr;
+  int fd = -1;
+  std::string problem;
+  std::filesystem::path keepBeside;
+  Header header;
+  std::string written;  // everything written so far, for the best runs' copies
+  FrameEncoder encoder;
+  Frame frame;  // the events fed since the last frame began
+  int framesInBlock = 0;
+  int seenGameOvers = 0;
+  std::optional<RunWatcher> watcher;
+  bool failed = false;
+  bool finished = false;
+};
+
+// Feeds a replay's frames into the game, one per RunFrame: NextDt() says the time step
+// of the next frame (nothing once the replay is over), and the feeder queues that frame's
+// events in its input step.
+class Player {
+ public:
+  Player(GameScene& game, const Replay& replay);
+  [[nodiscard]] std::optional<float> NextDt();
+  [[nodiscard]] std::size_t FramesPlayed() const noexcept { return next; }
+
+ private:
+  void Feed();
+  GameScene& game;
+  const Replay& replay;
+  std::size_t next = 0;     // the next frame NextDt() hands out
+  std::size_t feeding = 0;  // the frame whose events are fed next
+};
+
+}  // namespace app::replay
