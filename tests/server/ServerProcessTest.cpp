@@ -283,9 +283,10 @@ TEST(ServerProcess, KeepsItsDefaultDatabaseInTheStateFolderItIsGiven) {
   const auto state = folder.path / "state";
   std::filesystem::create_directories(state);
   ::setenv("STATE_DIRECTORY", (state.string() + ":" + (folder.path / "other").string()).c_str(), 1);
+  const std::vector<std::string> noDb = {"--rate-per-token", "0", "--registrations-per-address", "0"};
   std::string token;
   {
-    ServerProcess server(folder.path, kNoLimits);
+    ServerProcess server(folder.path, noDb);
     auto client = server.Client();
     token = RegisterPlayer(client, "Fox");
     const auto sent =
@@ -297,7 +298,7 @@ TEST(ServerProcess, KeepsItsDefaultDatabaseInTheStateFolderItIsGiven) {
   }
   EXPECT_TRUE(std::filesystem::exists(state / "fernhollow-server.db"));
   EXPECT_FALSE(std::filesystem::exists(folder.path / "other"));
-  ServerProcess again(folder.path, kNoLimits);
+  ServerProcess again(folder.path, noDb);
   ::unsetenv("STATE_DIRECTORY");
   auto client = again.Client();
   EXPECT_EQ(TopNames(client).size(), 1u) << again.Log();
