@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "app/services/HttpTransport.h"
 #include "engine/platform/LocalClock.h"
@@ -20,9 +21,25 @@ namespace app {
 #define FERNHOLLOW_VERSION "0.0.0"
 #endif
 
+namespace {
+
+// The content folder the program was built to read. A build tree names its own data/
+// folder; an installed program names one relative to its own folder (../share/fernhollow
+// beside bin/), so the installed tree can be moved as a whole.
+std::string DefaultContent() {
+  const std::filesystem::path built = FERNHOLLOW_CONTENT_DIR;
+  if (built.is_absolute()) return built.string();
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return built.string();
+  return (exe.parent_path() / built).lexically_normal().string();
+}
+
+}  // namespace
+
 std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   Options o;
-  o.content = FERNHOLLOW_CONTENT_DIR;
+  o.content = DefaultContent();
   CLI::App cli{"Fernhollow: steer an animal across a grid of blocks, gather carrots, dodge enemies.",
                "fernhollow"};
   cli.set_version_flag("--version", std::string("fernhollow ") + FERNHOLLOW_VERSION);

@@ -25,8 +25,9 @@ namespace {
 constexpr int kRulesRevision = 1;
 
 // Limits that keep a hostile file from making the reader or the game allocate or run
-// without bound: ten hours at 1000 frames a second, and far more input than hands give.
-constexpr std::size_t kMaxFrames = 36'000'000;
+// without bound: 18 hours at 60 frames a second (a few bytes of idle frames must not
+// stand for more than about 130 MB of frames read), and far more input than hands give.
+constexpr std::size_t kMaxFrames = 4'000'000;
 constexpr std::uint64_t kMaxEventsInFrame = 256;
 constexpr std::size_t kMaxText = 256;
 constexpr std::size_t kMaxOverrides = 64;
@@ -298,7 +299,7 @@ bool ReadFrames(Reader& r, std::vector<Frame>& frames, float& dt, bool& haveDt,
     switch (tag & 3) {
       case kIdle:
         // A frame with events is always written alone.
-        if ((!waiting.empty() && n != 0) || n >= kMaxFrames) return false;
+        if ((!waiting.empty() && n != 0) || n >= kMaxFrames - frames.size()) return false;
         for (std::uint64_t i = 0; i <= n; ++i)
           if (!addFrame()) return false;
         break;

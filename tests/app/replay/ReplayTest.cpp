@@ -154,6 +154,19 @@ TEST(ReplayFormat, ACutFileIsRefusedOrReadsWhatWasWhole) {
   }
 }
 
+// A few bytes cannot stand for more frames than the reader takes: the run of idle frames
+// is refused before anything is held for it.
+TEST(ReplayFormat, AReplayOfEndlessIdleFramesIsRefused) {
+  const Replay sample = Sample();
+  app::replay::FrameEncoder encoder;
+  for (int i = 0; i < 4'000'001; ++i) encoder.Add({1 / 60.0f, {}});
+  const std::string bytes = app::replay::EncodeStart(sample.header) + encoder.TakeBlock();
+  EXPECT_LT(bytes.size(), 200u);
+  auto decoded = Decode(bytes);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(decoded));
+  EXPECT_EQ(std::get<Refusal>(decoded).problem, Problem::Damaged);
+}
+
 TEST(ReplayFormat, OtherBuildAndOtherContentAreToldApart) {
   app::replay::Header h = Sample().header;
   EXPECT_FALSE(app::replay::CheckMatches(h, h.content));
