@@ -281,6 +281,8 @@ int Main(int argc, const char* const* argv) {
          .width = options.windowWidth,
          .height = options.windowHeight,
          .fullscreen = options.fullscreen,
+         .gl = options.gl,
+         .fixedFrameDt = options.frameDtGiven ? frameDt : 0.0f,
          .content = options.content,
          .dataFolder = folder.path,
          .frameStats = options.frameStats,
