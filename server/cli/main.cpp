@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,8 +28,14 @@ std::string ReadFile(const std::string& path, const char* what) {
   return text.str();
 }
 
-// The default database: a file beside the server's program.
+// The default database: a file in the state folder the service manager gives the server
+// (StateDirectory= sets STATE_DIRECTORY; the first folder when it names several), else a
+// file beside the server's program, as in a build tree.
 std::string DefaultDb() {
+  if (const char* state = std::getenv("STATE_DIRECTORY"); state && *state) {
+    const std::string first = std::string(state).substr(0, std::string(state).find(':'));
+    if (!first.empty()) return "sqlite:" + (std::filesystem::path(first) / "fernhollow-server.db").string();
+  }
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return "sqlite:" +
