@@ -22,6 +22,9 @@ constexpr Route kRoutes[] = {
     {"PUT", "/v1/admin/config", Access::kAdmin, AdminPutConfig, true},
     {"GET", "/v1/admin/players", Access::kAdmin, AdminFindPlayers},
     {"DELETE", "/v1/admin/players/{id}/scores", Access::kAdmin, AdminRemoveScores, true},
+    {"GET", "/v1/admin/players/{id}/replay", Access::kAdmin, AdminBestReplay},
+    {"GET", "/v1/admin/players/{id}/replay/file", Access::kAdmin, AdminReplayFile},
+    {"POST", "/v1/admin/players/{id}/replay/play", Access::kAdmin, AdminPlayReplay},
     {"GET", "/v1/admin/events", Access::kAdmin, AdminCountEvents},
 };
 
