@@ -50,8 +50,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   std::string seed;
   cli.add_option("--seed", seed, "Seed of the game's random source (default 1)");
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0");
-  cli.add_option("--frame-dt", o.frameDt, "Seconds per frame in headless runs (default 1/60)")
-      ->check(CLI::Range(1e-4, 1.0));
+  auto* frameDtOpt =
+      cli.add_option("--frame-dt", o.frameDt,
+                     "Seconds per frame (default 1/60 headless; in a window, given: every frame, else "
+                     "the clock's)")
+          ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--data-dir", dataDir,
                  "Folder for saves, settings and the log (default: per-user data folder)");
   cli.add_option("--script", script, "Input script to play (see docs/headless.md)")->check(CLI::ExistingFile);
@@ -75,6 +78,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_flag("--windowed", windowed, "Play in a window (the default)");
   cli.add_flag("--fullscreen", o.fullscreen, "Play full screen (F11 toggles)");
   cli.add_option("--size", size, "Window size in points, WxH (default 540x960, a phone held upright)");
+  std::string gl;
+  cli.add_option(
+      "--gl", gl,
+      "OpenGL to draw with in a window: desktop (3.3 core) or es (OpenGL ES 3.0) (default: desktop, "
+      "else es)");
   std::string localTime;
   cli.add_option("--local-time", localTime,
                  "Start the game's clock at this local time, YYYY-MM-DDTHH:MM:SS (default: the system clock; "
@@ -112,6 +120,12 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
     return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) +
                        ": expected seconds from 0.0001 to 1\n"};
   if (*secondsOpt) o.seconds = seconds;
+  o.frameDtGiven = static_cast<bool>(*frameDtOpt);
+  if (!gl.empty()) {
+    const auto api = engine::ParseGlApi(gl);
+    if (!api) return Exit{2, "fernhollow: --gl " + gl + ": expected desktop or es\n"};
+    o.gl = *api;
+  }
   if (!localTime.empty()) {
     o.localTime = engine::LocalClock::Parse(localTime);
     if (!o.localTime)

@@ -437,7 +437,7 @@ std::string Encode(const Replay& replay) {
   return out;
 }
 
-std::variant<Replay, Refusal> Decode(std::string_view bytes) {
+std::variant<Replay, Refusal> Decode(std::string_view bytes, Tail tail) {
   const auto damaged = [](std::string why) { return Refusal{Problem::Damaged, "damaged replay: " + why}; };
   if (bytes.size() < kMagic.size() + 1 || bytes.substr(0, kMagic.size()) != kMagic)
     return damaged("not a replay file");
@@ -452,12 +452,19 @@ std::variant<Replay, Refusal> Decode(std::string_view bytes) {
   std::vector<FrameEvent> waiting;
   while (at < bytes.size()) {
     if (replay.closed) return damaged("bytes after the end");
-    if (bytes.size() - at < 8) return damaged("cut short");
+    const bool headerWhole = bytes.size() - at >= 8;
     Reader frame(bytes.substr(at, 8));
-    const std::uint32_t length = frame.U32();
-    const std::uint32_t crc = frame.U32();
+    const std::uint32_t length = headerWhole ? frame.U32() : 0;
+    const std::uint32_t crc = headerWhole ? frame.U32() : 0;
+    if (!headerWhole || length > bytes.size() - at - 8) {
+      if (tail == Tail::Keep && haveHead) {
+        replay.cutShort = true;
+        break;
+      }
+      return damaged("cut short");
+    }
     at += 8;
-    if (length == 0 || length > bytes.size() - at) return damaged("cut short");
+    if (length == 0) return damaged("an empty block");
     const std::string_view payload = bytes.substr(at, length);
     at += length;
     if (Crc32(payload) != crc) return damaged("a block fails its check");
