@@ -277,6 +277,9 @@ class Connection final : public LiveConnection, public std::enable_shared_from_t
     api.body = std::move(request.body());
     api.remoteAddress = address_;
     api.arrived = Clock::now();
+    // A board page from memory costs less than the two trips between threads the pool
+    // would add: answered here.
+    if (auto answer = context_.service.HandleFromMemory(api)) return Answer(std::move(*answer));
     // The loop may not run out of work while the request is away in the pool.
     context_.pool.Post([self = this->shared_from_this(), api = std::move(api),
                         work = net::make_work_guard(stream_.get_executor())]() mutable {

@@ -83,6 +83,18 @@ ApiResponse Service::Handle(const ApiRequest& request) {
   return response;
 }
 
+std::optional<ApiResponse> Service::HandleFromMemory(const ApiRequest& request) {
+  // With every read following the store (one instance in tests), no read is memory alone.
+  if (options_.syncInterval.count() == 0 || request.method != "GET") return std::nullopt;
+  const RouteMatch match = FindRoute(request.method, request.path);
+  if (match.status != 0 || !match.route->fromMemory) return std::nullopt;
+  if (match.route->access == Access::kPlayer) {
+    const auto token = BearerToken(request);
+    if (!token || !players_.Remembers(HashToken(*token))) return std::nullopt;
+  }
+  return Handle(request);
+}
+
 ApiResponse Service::Dispatch(const ApiRequest& request, std::string_view& route) {
   if (const int wait = perAddress_.Take(request.remoteAddress)) {
     route = "rate_limited";

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,6 +89,10 @@ class Service {
   Service(Store& store, ServiceOptions options);
 
   ApiResponse Handle(const ApiRequest& request);
+  // The answer, when the request needs nothing but memory (a board page, the caller's
+  // token remembered): the HTTP layer answers such requests on the thread that read
+  // them. Nothing, and nothing counted or charged, when it would need the store.
+  [[nodiscard]] std::optional<ApiResponse> HandleFromMemory(const ApiRequest& request);
 
  private:
   // The answer and the route's name for the metrics.
