@@ -99,10 +99,14 @@ int Main(int argc, const char* const* argv) {
     const engine::FileBytes file = engine::ReadWholeFile(*options.replay, kMaxReplayBytes);
     if (!file.bytes)
       return Fail(options.replay->string() + ": cannot be read (" + file.problem + ")", kExitReplayRefused);
-    auto decoded = replay::Decode(*file.bytes);
+    // What a crash of the recording left plays too, up to where the file was cut.
+    auto decoded = replay::Decode(*file.bytes, replay::Tail::Keep);
     if (auto* refusal = std::get_if<replay::Refusal>(&decoded))
       return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
     played = std::get<replay::Replay>(std::move(decoded));
+    if (played->cutShort)
+      std::cerr << "fernhollow: " << engine::EscapeControlCharacters(options.replay->string())
+                << ": the replay is cut short (its recording stopped mid-write); it plays up to the cut\n";
     if (auto refusal = replay::CheckMatches(played->header, replay::ContentHash(options.content)))
       return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
     const replay::Header& h = played->header;
@@ -277,6 +281,8 @@ int Main(int argc, const char* const* argv) {
          .width = options.windowWidth,
          .height = options.windowHeight,
          .fullscreen = options.fullscreen,
+         .gl = options.gl,
+         .fixedFrameDt = options.frameDtGiven ? frameDt : 0.0f,
          .content = options.content,
          .dataFolder = folder.path,
          .frameStats = options.frameStats,

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "app/services/HttpTransport.h"
 #include "engine/platform/LocalClock.h"
@@ -20,9 +21,25 @@ namespace app {
 #define FERNHOLLOW_VERSION "0.0.0"
 #endif
 
+namespace {
+
+// The content folder the program was built to read. A build tree names its own data/
+// folder; an installed program names one relative to its own folder (../share/fernhollow
+// beside bin/), so the installed tree can be moved as a whole.
+std::string DefaultContent() {
+  const std::filesystem::path built = FERNHOLLOW_CONTENT_DIR;
+  if (built.is_absolute()) return built.string();
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return built.string();
+  return (exe.parent_path() / built).lexically_normal().string();
+}
+
+}  // namespace
+
 std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   Options o;
-  o.content = FERNHOLLOW_CONTENT_DIR;
+  o.content = DefaultContent();
   CLI::App cli{"Fernhollow: steer an animal across a grid of blocks, gather carrots, dodge enemies.",
                "fernhollow"};
   cli.set_version_flag("--version", std::string("fernhollow ") + FERNHOLLOW_VERSION);
@@ -33,8 +50,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   std::string seed;
   cli.add_option("--seed", seed, "Seed of the game's random source (default 1)");
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then exit 0");
-  cli.add_option("--frame-dt", o.frameDt, "Seconds per frame in headless runs (default 1/60)")
-      ->check(CLI::Range(1e-4, 1.0));
+  auto* frameDtOpt =
+      cli.add_option("--frame-dt", o.frameDt,
+                     "Seconds per frame (default 1/60 headless; in a window, given: every frame, else "
+                     "the clock's)")
+          ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--data-dir", dataDir,
                  "Folder for saves, settings and the log (default: per-user data folder)");
   cli.add_option("--script", script, "Input script to play (see docs/headless.md)")->check(CLI::ExistingFile);
@@ -58,6 +78,11 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
   cli.add_flag("--windowed", windowed, "Play in a window (the default)");
   cli.add_flag("--fullscreen", o.fullscreen, "Play full screen (F11 toggles)");
   cli.add_option("--size", size, "Window size in points, WxH (default 540x960, a phone held upright)");
+  std::string gl;
+  cli.add_option(
+      "--gl", gl,
+      "OpenGL to draw with in a window: desktop (3.3 core) or es (OpenGL ES 3.0) (default: desktop, "
+      "else es)");
   std::string localTime;
   cli.add_option("--local-time", localTime,
                  "Start the game's clock at this local time, YYYY-MM-DDTHH:MM:SS (default: the system clock; "
@@ -95,6 +120,12 @@ std::variant<Options, Exit> ParseOptions(int argc, const char* const* argv) {
     return Exit{2, "fernhollow: --frame-dt " + fmt::format("{}", o.frameDt) +
                        ": expected seconds from 0.0001 to 1\n"};
   if (*secondsOpt) o.seconds = seconds;
+  o.frameDtGiven = static_cast<bool>(*frameDtOpt);
+  if (!gl.empty()) {
+    const auto api = engine::ParseGlApi(gl);
+    if (!api) return Exit{2, "fernhollow: --gl " + gl + ": expected desktop or es\n"};
+    o.gl = *api;
+  }
   if (!localTime.empty()) {
     o.localTime = engine::LocalClock::Parse(localTime);
     if (!o.localTime)

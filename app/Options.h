@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/sdl/GlApi.h"
+
 namespace app {
 
 struct Options {
@@ -15,6 +17,7 @@ struct Options {
   std::uint64_t seed = 1;
   std::optional<double> seconds;  // simulated seconds, then exit 0
   double frameDt = 1.0 / 60.0;    // seconds per frame in headless runs
+  bool frameDtGiven = false;      // --frame-dt was given: a window's frames are that long too
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> trace;
@@ -28,7 +31,8 @@ struct Options {
   bool fullscreen = false;  // the window fills the screen (--fullscreen; --windowed is the default)
   int windowWidth = 540;    // --size WxH, in window points
   int windowHeight = 960;
-  bool frameStats = false;  // log where a windowed frame's time went, at exit
+  engine::GlApi gl = engine::GlApi::Any;  // --gl es|desktop (default: desktop, else ES)
+  bool frameStats = false;                // log where a windowed frame's time went, at exit
   // --local-time: the local date and time the game's clock starts at (date-time ticks);
   // unset: the system clock in a window, a fixed start in headless runs.
   std::optional<std::int64_t> localTime;

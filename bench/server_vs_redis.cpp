@@ -14,7 +14,8 @@
 //   server_vs_redis [--players N] [--seconds S] [--rounds R] [--connections 1,64,...]
 //                   [--mixed-connections 64,...] [--mixed-seconds S] [--slow N]
 //                   [--soak-seconds S] [--soak-connections N] [--threads T] [--sample N]
-//                   [--server PATH] [--redis PATH] [--skip ops,mixed,soak]
+//                   [--server PATH] [--server-options "OPTIONS"] [--redis PATH]
+//                   [--skip ops,mixed,soak]
 //
 // Every connection goes to 127.0.0.1; both servers are stopped at the end.
 
@@ -781,7 +782,7 @@ int Main(int argc, char** argv) {
   std::vector<int> connections{1, 64, 1024, 10000};
   std::vector<int> mixedConnections{64, 1024, 10000};
   int soakConnections = 1024;
-  std::string serverPath = FERNHOLLOW_SERVER_PATH, redisPath = "redis-server", skip;
+  std::string serverPath = FERNHOLLOW_SERVER_PATH, redisPath = "redis-server", skip, serverOptions;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
     if (a == "--players")
@@ -843,11 +844,24 @@ int Main(int argc, char** argv) {
   std::printf("filled our store in %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
 
   const int oursPort = FreePort();
-  const pid_t oursPid =
-      Spawn({serverPath, "--db", "sqlite:" + (dir / "fernhollow.db").string(), "--listen",
-             "127.0.0.1:" + std::to_string(oursPort), "--rate-per-token", "0", "--rate-per-address", "0",
-             "--max-connections-per-address", "0", "--max-connections", "0"},
-            (dir / "fernhollow.log").string());
+  std::vector<std::string> serverArgs{serverPath,
+                                      "--db",
+                                      "sqlite:" + (dir / "fernhollow.db").string(),
+                                      "--listen",
+                                      "127.0.0.1:" + std::to_string(oursPort),
+                                      "--rate-per-token",
+                                      "0",
+                                      "--rate-per-address",
+                                      "0",
+                                      "--max-connections-per-address",
+                                      "0",
+                                      "--max-connections",
+                                      "0"};
+  {
+    std::stringstream more(serverOptions);
+    for (std::string word; more >> word;) serverArgs.push_back(word);
+  }
+  const pid_t oursPid = Spawn(serverArgs, (dir / "fernhollow.log").string());
   const int redisPort = FreePort();
   const pid_t redisPid = Spawn({redisPath, "--port", std::to_string(redisPort), "--bind", "127.0.0.1",
                                 "--appendonly", "yes", "--appendfsync", "everysec", "--save", "", "--dir",

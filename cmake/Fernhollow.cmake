@@ -54,6 +54,20 @@ function(fh_tests name dir)
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
+# Registers the tests of `name` matching `filter` a second time, to run with
+# FERNHOLLOW_TEST_GL=es (their windows and contexts on OpenGL ES 3.0), named "<test>.es".
+function(fh_tests_on_es name filter)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    TEST_SUFFIX ".es"
+    TEST_FILTER "${filter}"
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT
+      "FERNHOLLOW_TEST_GL=es;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
 # Precompiled headers for the heavy, stable headers nearly every file parses: the
 # standard library, spdlog (with fmt) and, for the tests, GoogleTest. Each list is
 # compiled once, by a target of its own, and every other target of the build reuses

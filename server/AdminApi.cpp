@@ -2,11 +2,13 @@
 // entries, event counts), the operator's page, and the service's health and metrics.
 
 #include "server/AdminPage.h"
+#include "server/AdmissionGate.h"
 #include "server/Api.h"
 #include "server/EventDays.h"
 #include "server/Leaderboards.h"
 #include "server/Metrics.h"
 #include "server/RemoteConfig.h"
+#include "server/ReplayChecker.h"
 #include "server/Store.h"
 #include "server/TextRules.h"
 
@@ -55,6 +57,89 @@ ApiResponse AdminFindPlayers(ServiceParts& parts, const Call& call) {
 ApiResponse AdminRemoveScores(ServiceParts& parts, const Call& call) {
   const std::string playerId(call.param);
   return Json(200, json{{"player_id", playerId}, {"removed", parts.boards.RemovePlayer(playerId)}});
+}
+
+namespace {
+
+// The player's best kept replay on the ?board= board, or the error to answer.
+std::optional<ReplayRecord> FindBestReplay(ServiceParts& parts, const Call& call, ApiResponse& error) {
+  const auto it = call.request.query.find("board");
+  const std::string board = it == call.request.query.end() ? "best_score" : it->second;
+  if (!Leaderboards::IsBoard(board)) {
+    error = Error(404, "no such board: use best_score or max_area");
+    return std::nullopt;
+  }
+  auto replay = parts.store.BestReplay(std::string(call.param), board);
+  if (!replay) error = Error(404, "no replay of this player is kept on " + board);
+  return replay;
+}
+
+json SummaryJson(const ReplayRecord& r) {
+  return json{
+      {"player_id", r.playerId}, {"board", r.board}, {"value", r.value},
+      {"world", r.world},        {"width", r.width}, {"seconds", static_cast<double>(r.millis) / 1000},
+      {"score", r.score},        {"area", r.area},   {"hits", r.hits},
+      {"frames", r.frames},      {"build", r.build}, {"uploaded_at", r.createdAt},
+      {"kept", r.kept}};
+}
+
+}  // namespace
+
+ApiResponse AdminBestReplay(ServiceParts& parts, const Call& call) {
+  ApiResponse error;
+  const auto replay = FindBestReplay(parts, call, error);
+  if (!replay) return error;
+  return Json(200, SummaryJson(*replay));
+}
+
+ApiResponse AdminReplayFile(ServiceParts& parts, const Call& call) {
+  ApiResponse error;
+  const auto replay = FindBestReplay(parts, call, error);
+  if (!replay) return error;
+  auto bytes = DecodeBase64(replay->replay);
+  if (!bytes) return Error(500, "the kept replay is damaged");
+  // The player id is letters and digits only when it names a kept replay; the file name
+  // is built from it and the board, never from the request's own text.
+  const std::string name = "fernhollow-" + replay->board + "-" + replay->playerId + ".fhreplay";
+  const bool plainName = std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+  });
+  return ApiResponse{
+      200,
+      std::move(*bytes),
+      "application/octet-stream",
+      {{"Content-Disposition",
+        "attachment; filename=\"" + (plainName ? name : std::string("fernhollow.fhreplay")) + "\""}}};
+}
+
+ApiResponse AdminPlayReplay(ServiceParts& parts, const Call& call) {
+  if (!parts.options.verifier)
+    return Error(409, "this server plays no replays (started with --verifier off)");
+  ApiResponse error;
+  const auto replay = FindBestReplay(parts, call, error);
+  if (!replay) return error;
+  const auto bytes = DecodeBase64(replay->replay);
+  if (!bytes) return Error(500, "the kept replay is damaged");
+  ReplayVerdict verdict;
+  {
+    AdmissionGate::StepOut waiting;
+    verdict = parts.options.verifier->Verify(*bytes);
+  }
+  json answer = SummaryJson(*replay);
+  answer.erase("build");
+  if (verdict.outcome == ReplayVerdict::Outcome::kPlayed) {
+    const ReplaySummary& run = verdict.summary;
+    const std::int64_t reached = replay->board == "best_score" ? run.score : run.area;
+    answer["played"] =
+        json{{"world", run.world}, {"width", run.width}, {"seconds", run.seconds}, {"score", run.score},
+             {"area", run.area},   {"hits", run.hits},   {"frames", run.frames}};
+    answer["reaches_value"] = reached >= replay->value;
+  } else {
+    answer["played"] = nullptr;
+    answer["refused"] = verdict.error.empty() ? "the replay cannot be played here" : verdict.error;
+    answer["reaches_value"] = false;
+  }
+  return Json(200, answer);
 }
 
 ApiResponse AdminCountEvents(ServiceParts& parts, const Call& call) {

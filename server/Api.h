@@ -98,6 +98,10 @@ ApiResponse AdminGetConfig(ServiceParts& parts, const Call& call);
 ApiResponse AdminPutConfig(ServiceParts& parts, const Call& call);
 ApiResponse AdminFindPlayers(ServiceParts& parts, const Call& call);
 ApiResponse AdminRemoveScores(ServiceParts& parts, const Call& call);
+// A player's best kept replay on ?board=: its summary, its file, and a new play of it.
+ApiResponse AdminBestReplay(ServiceParts& parts, const Call& call);
+ApiResponse AdminReplayFile(ServiceParts& parts, const Call& call);
+ApiResponse AdminPlayReplay(ServiceParts& parts, const Call& call);
 ApiResponse AdminCountEvents(ServiceParts& parts, const Call& call);
 ApiResponse OperatorPage(ServiceParts& parts, const Call& call);
 ApiResponse Health(ServiceParts& parts, const Call& call);

@@ -194,6 +194,11 @@ class Connection final : public LiveConnection, public std::enable_shared_from_t
       headerDone_ = true;
       if (const std::string fault = CheckHeader(header); !fault.empty()) return Refuse(400, fault);
       buffer_.consume(used);
+      {
+        const std::string_view target = View(parser_->get().target());
+        parser_->body_limit(
+            MaxBodyBytes(View(parser_->get().method_string()), target.substr(0, target.find('?'))));
+      }
       if (!parser_->is_done()) {
         const auto length = parser_->content_length().value_or(kMaxBodyBytes);
         deadline_ +=
@@ -241,7 +246,7 @@ class Connection final : public LiveConnection, public std::enable_shared_from_t
   void RefuseParse(beast::error_code ec) {
     if (ec == http::error::header_limit)
       return Refuse(431, "the request header is larger than the server takes");
-    if (ec == http::error::body_limit) return Refuse(413, "the body is larger than 64 KiB");
+    if (ec == http::error::body_limit) return Refuse(413, "the body is larger than the route takes");
     Refuse(400, "malformed request");
   }
 
@@ -272,6 +277,9 @@ class Connection final : public LiveConnection, public std::enable_shared_from_t
     api.body = std::move(request.body());
     api.remoteAddress = address_;
     api.arrived = Clock::now();
+    // A board page from memory costs less than the two trips between threads the pool
+    // would add: answered here.
+    if (auto answer = context_.service.HandleFromMemory(api)) return Answer(std::move(*answer));
     // The loop may not run out of work while the request is away in the pool.
     context_.pool.Post([self = this->shared_from_this(), api = std::move(api),
                         work = net::make_work_guard(stream_.get_executor())]() mutable {

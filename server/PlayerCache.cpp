@@ -36,4 +36,10 @@ std::optional<std::string> PlayerCache::PlayerOfToken(const std::string& tokenHa
   return player->id;
 }
 
+bool PlayerCache::Remembers(const std::string& tokenHash) {
+  Shard& shard = ShardOf(tokenHash);
+  std::lock_guard lock(shard.mutex);
+  return shard.current.contains(tokenHash) || shard.older.contains(tokenHash);
+}
+
 }  // namespace server

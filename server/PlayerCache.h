@@ -27,6 +27,8 @@ class PlayerCache {
   // The id of the player the token hash names, from memory or else the store; nothing
   // when no player has it.
   [[nodiscard]] std::optional<std::string> PlayerOfToken(const std::string& tokenHash);
+  // Whether the token hash's player is remembered (no query).
+  [[nodiscard]] bool Remembers(const std::string& tokenHash);
 
  private:
   struct Hash {

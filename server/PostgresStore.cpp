@@ -34,6 +34,13 @@ const char* const kMigrations[] = {
     // 3: a rename takes a sequence number, so that every instance hears of it.
     "ALTER TABLE players ADD COLUMN name_seq BIGINT NOT NULL DEFAULT 0;"
     "CREATE INDEX players_by_name_seq ON players (name_seq) WHERE name_seq > 0;",
+    // 4: the replays of accepted uploads, a player's best few per board.
+    "CREATE TABLE replays (id BIGSERIAL PRIMARY KEY, board TEXT NOT NULL,"
+    " player_id TEXT NOT NULL REFERENCES players(id), value BIGINT NOT NULL, world TEXT NOT NULL,"
+    " width BIGINT NOT NULL, millis BIGINT NOT NULL, score BIGINT NOT NULL, area BIGINT NOT NULL,"
+    " hits BIGINT NOT NULL, frames BIGINT NOT NULL, build TEXT NOT NULL, replay TEXT NOT NULL,"
+    " created_at BIGINT NOT NULL);"
+    "CREATE INDEX replays_by_player ON replays (player_id, board, value DESC, id);",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -86,6 +93,18 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"count_all_events", "SELECT count(*) FROM events"},
     {"drop_oldest_event_day", "DELETE FROM events WHERE day = (SELECT min(day) FROM events)"},
     {"ping", "SELECT 1"},
+    {"insert_replay",
+     "INSERT INTO replays (board, player_id, value, world, width, millis, score, area, hits, frames, build, "
+     "replay,"
+     " created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"},
+    {"trim_replays",
+     "DELETE FROM replays WHERE player_id = $1 AND board = $2 AND id NOT IN (SELECT id FROM replays"
+     " WHERE player_id = $1 AND board = $2 ORDER BY value DESC, id LIMIT $3)"},
+    {"best_replay",
+     "SELECT value, world, width, millis, score, area, hits, frames, build, replay, created_at,"
+     " (SELECT count(*) FROM replays WHERE player_id = $1 AND board = $2) FROM replays"
+     " WHERE player_id = $1 AND board = $2 ORDER BY value DESC, id LIMIT 1"},
+    {"remove_replays", "DELETE FROM replays WHERE player_id = $1"},
     {"schema_version", "SELECT version FROM schema_version"},
 };
 
@@ -334,6 +353,7 @@ std::vector<NameChange> PostgresStore::NamesChanged(std::int64_t afterSeq, int l
 std::vector<ScoreRow> PostgresStore::RemoveScores(const std::string& playerId) {
   return impl_->With([&](pqxx::work& tx) {
     std::vector<ScoreRow> rows;
+    tx.exec_prepared0("remove_replays", playerId);
     for (const auto& row : tx.exec_prepared("scores_to_remove", playerId))
       rows.push_back({row[0].as<std::string>(), playerId, -1, 0});
     if (rows.empty()) return rows;
@@ -344,6 +364,39 @@ std::vector<ScoreRow> PostgresStore::RemoveScores(const std::string& playerId) {
       tx.exec_prepared0("remove_score", row.board, playerId, row.seq);
     }
     return rows;
+  });
+}
+
+void PostgresStore::KeepReplay(const ReplayRecord& r, int kept) {
+  impl_->With([&](pqxx::work& tx) {
+    // The player's row, locked, keeps two uploads of one player from trimming each other's.
+    tx.exec_params("SELECT 1 FROM players WHERE id = $1 FOR UPDATE", r.playerId);
+    tx.exec_prepared0("insert_replay", r.board, r.playerId, r.value, r.world, r.width, r.millis, r.score,
+                      r.area, r.hits, r.frames, r.build, r.replay, r.createdAt);
+    tx.exec_prepared0("trim_replays", r.playerId, r.board, std::int64_t{kept < 1 ? 1 : kept});
+    return 0;
+  });
+}
+
+std::optional<ReplayRecord> PostgresStore::BestReplay(const std::string& playerId, const std::string& board) {
+  return impl_->With([&](pqxx::work& tx) -> std::optional<ReplayRecord> {
+    const auto rows = tx.exec_prepared("best_replay", playerId, board);
+    if (rows.empty()) return std::nullopt;
+    const auto& row = rows[0];
+    return ReplayRecord{board,
+                        playerId,
+                        row[0].as<std::int64_t>(),
+                        row[1].as<std::string>(),
+                        row[2].as<std::int64_t>(),
+                        row[3].as<std::int64_t>(),
+                        row[4].as<std::int64_t>(),
+                        row[5].as<std::int64_t>(),
+                        row[6].as<std::int64_t>(),
+                        row[7].as<std::int64_t>(),
+                        row[8].as<std::string>(),
+                        row[9].as<std::string>(),
+                        row[10].as<std::int64_t>(),
+                        row[11].as<std::int64_t>()};
   });
 }
 

@@ -25,6 +25,8 @@ class PostgresStore final : public Store {
   std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, int limit) override;
   std::vector<NameChange> NamesChanged(std::int64_t afterSeq, int limit) override;
   std::vector<ScoreRow> RemoveScores(const std::string& playerId) override;
+  void KeepReplay(const ReplayRecord& replay, int kept) override;
+  std::optional<ReplayRecord> BestReplay(const std::string& playerId, const std::string& board) override;
   std::map<std::string, std::string> LoadConfig() override;
   void SaveConfig(const std::map<std::string, std::string>& config) override;
   bool SaveConfigIfNone(const std::map<std::string, std::string>& config) override;

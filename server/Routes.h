@@ -25,6 +25,9 @@ struct Route {
   Access access;
   Handler handler;
   bool writes = false;  // a success means the store took a write
+  // Answered from memory alone (the rank index, with its names) once the caller's token
+  // is known: the listener may answer it on its own thread, without a trip to the pool.
+  bool fromMemory = false;
 };
 
 [[nodiscard]] std::span<const Route> Routes();

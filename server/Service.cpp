@@ -47,6 +47,15 @@ Service::Service(Store& store, ServiceOptions options)
     follower_ = std::make_unique<Follower>(options_.syncInterval, [this] { boards_.CatchUp(); });
 }
 
+std::size_t MaxBodyBytes(std::string_view method, std::string_view path) {
+  constexpr std::string_view prefix = "/v1/boards/", suffix = "/scores";
+  const bool upload = method == "POST" && path.size() > prefix.size() + suffix.size() &&
+                      path.starts_with(prefix) && path.ends_with(suffix) &&
+                      path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()).find('/') ==
+                          std::string_view::npos;
+  return upload ? kMaxUploadBodyBytes : kMaxBodyBytes;
+}
+
 ApiResponse Service::Handle(const ApiRequest& request) {
   const auto started = request.arrived == std::chrono::steady_clock::time_point{}
                            ? std::chrono::steady_clock::now()
@@ -74,14 +83,27 @@ ApiResponse Service::Handle(const ApiRequest& request) {
   return response;
 }
 
+std::optional<ApiResponse> Service::HandleFromMemory(const ApiRequest& request) {
+  // With every read following the store (one instance in tests), no read is memory alone.
+  if (options_.syncInterval.count() == 0 || request.method != "GET") return std::nullopt;
+  const RouteMatch match = FindRoute(request.method, request.path);
+  if (match.status != 0 || !match.route->fromMemory) return std::nullopt;
+  if (match.route->access == Access::kPlayer) {
+    const auto token = BearerToken(request);
+    if (!token || !players_.Remembers(HashToken(*token))) return std::nullopt;
+  }
+  return Handle(request);
+}
+
 ApiResponse Service::Dispatch(const ApiRequest& request, std::string_view& route) {
   if (const int wait = perAddress_.Take(request.remoteAddress)) {
     route = "rate_limited";
     return TooManyRequests("too many requests from this address", wait);
   }
-  if (request.body.size() > kMaxBodyBytes) {
+  if (request.body.size() > MaxBodyBytes(request.method, request.path)) {
     route = "too_large";
-    return Error(413, "the body is larger than 64 KiB");
+    return Error(413, request.body.size() > kMaxUploadBodyBytes ? "the body is larger than 1 MiB"
+                                                                : "the body is larger than 64 KiB");
   }
   if (HasForbiddenControl(request.path) ||
       std::any_of(request.query.begin(), request.query.end(), [](const auto& parameter) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "server/Metrics.h"
 #include "server/PlayerCache.h"
 #include "server/RateLimiter.h"
+#include "server/ReplayChecker.h"
 #include "server/Store.h"
 
 namespace server {
@@ -67,10 +69,19 @@ struct ServiceOptions {
   std::int64_t eventsKept = 5000000;
   std::string adminToken;                            // empty: the operator's interface is closed
   std::map<std::string, std::string> initialConfig;  // stored when the store has none yet
+  // Plays each upload's replay; a board takes the value the replay reaches and nothing
+  // without one. Null: uploads are taken as claimed and need no replay (the game's
+  // embedded service on the player's own machine, load runs).
+  std::shared_ptr<ReplayVerifier> verifier;
+  int replaysKept = 3;  // a player's best replays kept per board
 };
 
-// Largest request body accepted.
+// Largest request body accepted; an upload to a board carries its run's replay and may
+// be larger.
 inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+inline constexpr std::size_t kMaxUploadBodyBytes = 1024 * 1024;
+// The largest body a request to this method and path may carry.
+[[nodiscard]] std::size_t MaxBodyBytes(std::string_view method, std::string_view path);
 
 class Service {
  public:
@@ -78,6 +89,10 @@ class Service {
   Service(Store& store, ServiceOptions options);
 
   ApiResponse Handle(const ApiRequest& request);
+  // The answer, when the request needs nothing but memory (a board page, the caller's
+  // token remembered): the HTTP layer answers such requests on the thread that read
+  // them. Nothing, and nothing counted or charged, when it would need the store.
+  [[nodiscard]] std::optional<ApiResponse> HandleFromMemory(const ApiRequest& request);
 
  private:
   // The answer and the route's name for the metrics.

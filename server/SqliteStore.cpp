@@ -200,6 +200,13 @@ const char* const kMigrations[] = {
     // 3: a rename takes a sequence number, so that every instance hears of it.
     "ALTER TABLE players ADD COLUMN name_seq INTEGER NOT NULL DEFAULT 0;"
     "CREATE INDEX players_by_name_seq ON players (name_seq) WHERE name_seq > 0;",
+    // 4: the replays of accepted uploads, a player's best few per board.
+    "CREATE TABLE replays (id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,"
+    " player_id TEXT NOT NULL REFERENCES players(id), value INTEGER NOT NULL, world TEXT NOT NULL,"
+    " width INTEGER NOT NULL, millis INTEGER NOT NULL, score INTEGER NOT NULL, area INTEGER NOT NULL,"
+    " hits INTEGER NOT NULL, frames INTEGER NOT NULL, build TEXT NOT NULL, replay TEXT NOT NULL,"
+    " created_at INTEGER NOT NULL);"
+    "CREATE INDEX replays_by_player ON replays (player_id, board, value DESC, id);",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -413,8 +420,57 @@ std::vector<ScoreRow> SqliteStore::RemoveScores(const std::string& playerId) {
           .Bind(playerId)
           .Run();
     }
+    Query(c, "DELETE FROM replays WHERE player_id = ?").Bind(playerId).Run();
     tx.Commit();
     return rows;
+  });
+}
+
+void SqliteStore::KeepReplay(const ReplayRecord& r, int kept) {
+  impl_->With([&](Connection& c) {
+    Transaction tx(c, true);
+    Query(c,
+          "INSERT INTO replays (board, player_id, value, world, width, millis, score, area, hits, frames, "
+          "build,"
+          " replay, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(r.board)
+        .Bind(r.playerId)
+        .Bind(r.value)
+        .Bind(r.world)
+        .Bind(r.width)
+        .Bind(r.millis)
+        .Bind(r.score)
+        .Bind(r.area)
+        .Bind(r.hits)
+        .Bind(r.frames)
+        .Bind(r.build)
+        .Bind(r.replay)
+        .Bind(r.createdAt)
+        .Run();
+    Query(c,
+          "DELETE FROM replays WHERE player_id = ? AND board = ? AND id NOT IN (SELECT id FROM replays"
+          " WHERE player_id = ? AND board = ? ORDER BY value DESC, id LIMIT ?)")
+        .Bind(r.playerId)
+        .Bind(r.board)
+        .Bind(r.playerId)
+        .Bind(r.board)
+        .Bind(std::int64_t{kept < 1 ? 1 : kept})
+        .Run();
+    tx.Commit();
+    return 0;
+  });
+}
+
+std::optional<ReplayRecord> SqliteStore::BestReplay(const std::string& playerId, const std::string& board) {
+  return impl_->With([&](Connection& c) -> std::optional<ReplayRecord> {
+    Query q(c,
+            "SELECT value, world, width, millis, score, area, hits, frames, build, replay, created_at,"
+            " (SELECT count(*) FROM replays WHERE player_id = ? AND board = ?) FROM replays"
+            " WHERE player_id = ? AND board = ? ORDER BY value DESC, id LIMIT 1");
+    q.Bind(playerId).Bind(board).Bind(playerId).Bind(board);
+    if (!q.Step()) return std::nullopt;
+    return ReplayRecord{board,    playerId, q.Int(0), q.Text(1), q.Int(2),  q.Int(3),  q.Int(4),
+                        q.Int(5), q.Int(6), q.Int(7), q.Text(8), q.Text(9), q.Int(10), q.Int(11)};
   });
 }
 

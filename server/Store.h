@@ -81,6 +81,24 @@ struct EventCount {
   std::int64_t count = 0;
 };
 
+// An accepted upload's replay with what its run reached, as the server played it.
+struct ReplayRecord {
+  std::string board;
+  std::string playerId;
+  std::int64_t value = 0;  // what the upload recorded on the board
+  std::string world;
+  std::int64_t width = 0;
+  std::int64_t millis = 0;  // game time the run took
+  std::int64_t score = 0;
+  std::int64_t area = 0;
+  std::int64_t hits = 0;
+  std::int64_t frames = 0;
+  std::string build;
+  std::string replay;  // the replay's bytes, in base64
+  std::int64_t createdAt = 0;
+  std::int64_t kept = 0;  // the player's replays kept on the board (read with the best)
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -110,8 +128,16 @@ class Store {
   [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, int limit) = 0;
   // Display names changed after sequence number afterSeq, oldest first.
   [[nodiscard]] virtual std::vector<NameChange> NamesChanged(std::int64_t afterSeq, int limit) = 0;
-  // Marks every entry of the player as removed. Returns the rows written.
+  // Marks every entry of the player as removed, and drops the player's replays. Returns
+  // the rows written.
   virtual std::vector<ScoreRow> RemoveScores(const std::string& playerId) = 0;
+
+  // Keeps an accepted replay, then drops the player's replays on its board but the best
+  // `kept` (higher value first, then the earlier).
+  virtual void KeepReplay(const ReplayRecord& replay, int kept) = 0;
+  // The player's best replay on the board, if one is kept.
+  [[nodiscard]] virtual std::optional<ReplayRecord> BestReplay(const std::string& playerId,
+                                                               const std::string& board) = 0;
 
   // The stored remote configuration (key -> value text), empty when none was ever stored.
   [[nodiscard]] virtual std::map<std::string, std::string> LoadConfig() = 0;
@@ -146,7 +172,7 @@ class Store {
 std::unique_ptr<Store> OpenStore(const std::string& db, int connections);
 
 // The current schema version; both stores migrate to it.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 // For the stores, as they open: throws when the database's schema is newer than kSchemaVersion.
 void RefuseNewerSchema(std::int64_t version);
 

@@ -25,8 +25,9 @@ namespace {
 constexpr int kRulesRevision = 1;
 
 // Limits that keep a hostile file from making the reader or the game allocate or run
-// without bound: ten hours at 1000 frames a second, and far more input than hands give.
-constexpr std::size_t kMaxFrames = 36'000'000;
+// without bound: 18 hours at 60 frames a second (a few bytes of idle frames must not
+// stand for more than about 130 MB of frames read), and far more input than hands give.
+constexpr std::size_t kMaxFrames = 4'000'000;
 constexpr std::uint64_t kMaxEventsInFrame = 256;
 constexpr std::size_t kMaxText = 256;
 constexpr std::size_t kMaxOverrides = 64;
@@ -298,7 +299,7 @@ bool ReadFrames(Reader& r, std::vector<Frame>& frames, float& dt, bool& haveDt,
     switch (tag & 3) {
       case kIdle:
         // A frame with events is always written alone.
-        if ((!waiting.empty() && n != 0) || n >= kMaxFrames) return false;
+        if ((!waiting.empty() && n != 0) || n >= kMaxFrames - frames.size()) return false;
         for (std::uint64_t i = 0; i <= n; ++i)
           if (!addFrame()) return false;
         break;
@@ -436,7 +437,7 @@ std::string Encode(const Replay& replay) {
   return out;
 }
 
-std::variant<Replay, Refusal> Decode(std::string_view bytes) {
+std::variant<Replay, Refusal> Decode(std::string_view bytes, Tail tail) {
   const auto damaged = [](std::string why) { return Refusal{Problem::Damaged, "damaged replay: " + why}; };
   if (bytes.size() < kMagic.size() + 1 || bytes.substr(0, kMagic.size()) != kMagic)
     return damaged("not a replay file");
@@ -451,12 +452,19 @@ std::variant<Replay, Refusal> Decode(std::string_view bytes) {
   std::vector<FrameEvent> waiting;
   while (at < bytes.size()) {
     if (replay.closed) return damaged("bytes after the end");
-    if (bytes.size() - at < 8) return damaged("cut short");
+    const bool headerWhole = bytes.size() - at >= 8;
     Reader frame(bytes.substr(at, 8));
-    const std::uint32_t length = frame.U32();
-    const std::uint32_t crc = frame.U32();
+    const std::uint32_t length = headerWhole ? frame.U32() : 0;
+    const std::uint32_t crc = headerWhole ? frame.U32() : 0;
+    if (!headerWhole || length > bytes.size() - at - 8) {
+      if (tail == Tail::Keep && haveHead) {
+        replay.cutShort = true;
+        break;
+      }
+      return damaged("cut short");
+    }
     at += 8;
-    if (length == 0 || length > bytes.size() - at) return damaged("cut short");
+    if (length == 0) return damaged("an empty block");
     const std::string_view payload = bytes.substr(at, length);
     at += length;
     if (Crc32(payload) != crc) return damaged("a block fails its check");

@@ -72,7 +72,8 @@ struct Header {
 struct Replay {
   Header header;
   std::vector<Frame> frames;
-  bool closed = false;  // the end block was there (the recorder finished the file)
+  bool closed = false;    // the end block was there (the recorder finished the file)
+  bool cutShort = false;  // the file ends inside a block (read with Tail::Keep only)
 };
 
 // Why a replay was refused. OtherBuild and OtherContent are whole replays this program
@@ -116,9 +117,12 @@ class FrameEncoder {
 // The whole replay in one go (tests, tools).
 [[nodiscard]] std::string Encode(const Replay& replay);
 
-// Reads a replay, checking every block and value. A file cut inside a block is damaged;
-// one that ends after a whole block without the end block reads with closed = false.
-[[nodiscard]] std::variant<Replay, Refusal> Decode(std::string_view bytes);
+// Reads a replay, checking every block and value. A file that ends after a whole block
+// without the end block reads with closed = false. One cut inside a block after the head
+// (what a crash mid-write leaves) is damaged, or with Tail::Keep reads as its whole blocks
+// with cutShort = true, for playing back what was played.
+enum class Tail : std::uint8_t { Refuse, Keep };
+[[nodiscard]] std::variant<Replay, Refusal> Decode(std::string_view bytes, Tail tail = Tail::Refuse);
 // Refuses a replay of another build or of other content than `content`'s hash.
 [[nodiscard]] std::optional<Refusal> CheckMatches(const Header& header, const std::string& contentHash);
 

@@ -53,7 +53,8 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
                                                                     .width = options.width,
                                                                     .height = options.height,
                                                                     .fullscreen = options.fullscreen,
-                                                                    .hidden = true});
+                                                                    .hidden = true,
+                                                                    .gl = options.gl});
   } catch (const std::exception& e) {
     std::cerr << "fernhollow: cannot open a window: " << e.what()
               << "; run with --headless to play without one\n";
@@ -102,9 +103,12 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
     const engine::WindowEvents events = window->PumpEvents(options.windowInput ? game.Input() : ignoredInput);
     if (events.quitRequested) break;
-    if (events.focusLost && options.windowInput) game.PauseForFocusLoss();
+    // A run of fixed frame times makes the same frames every time; the desktop giving
+    // focus to another window must not pause it then.
+    if (events.focusLost && options.windowInput && options.fixedFrameDt <= 0) game.PauseForFocusLoss();
     const auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
+    float dt =
+        options.fixedFrameDt > 0 ? options.fixedFrameDt : std::chrono::duration<float>(now - last).count();
     // The home screen's world is built in the first physics step: the first frame
     // carries one, so it is never drawn without its world.
     if (stats.frames == 0) dt = std::max(dt, scene.GetTime().FixedDeltaTime());

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/sdl/GlApi.h"
+
 namespace app {
 
 class GameScene;
@@ -22,6 +24,11 @@ struct WindowSetup {
   int width = 540;    // in window points
   int height = 960;
   bool fullscreen = false;
+  engine::GlApi gl = engine::GlApi::Any;
+  // Seconds of game time per frame whatever the clock says (0: the clock's): with a
+  // seed and a script, the same frames every run, on any machine and either GL. Losing
+  // the focus does not pause such a run.
+  float fixedFrameDt = 0;
   std::filesystem::path content;     // the data/ folder: models, pictures
   std::filesystem::path dataFolder;  // saves and settings; the UI atlas is cached there
   bool frameStats = false;           // log where a frame's time went, at the end

@@ -11,7 +11,7 @@ namespace {
 
 GLuint CompileShader(GLenum kind, const char* body, std::string_view what) {
   const GLuint shader = glCreateShader(kind);
-  const char* sources[2] = {kGlslVersionLine, body};
+  const char* sources[2] = {GlslPrefix(), body};
   glShaderSource(shader, 2, sources, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
@@ -26,6 +26,8 @@ GLuint CompileShader(GLenum kind, const char* body, std::string_view what) {
 }
 
 }  // namespace
+
+const char* GlslPrefix() { return epoxy_is_desktop_gl() ? kGlslDesktopPrefix : kGlslEsPrefix; }
 
 std::uint32_t BuildGlProgram(const char* vertexBody, const char* fragmentBody, std::string_view what) {
   const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexBody, what);

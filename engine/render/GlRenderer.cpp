@@ -74,7 +74,6 @@ void main() {
 )";
 
 constexpr const char* kFragmentShader = R"(
-precision mediump float;
 in vec4 vColor;
 in float vFogAmount;
 in vec2 vLocal;
@@ -104,7 +103,7 @@ void SetColor3(GLint location, Color c, float scale = 1) {
 
 bool GlRenderer::HasUsableContext() {
   // epoxy reads the version of the current context; with none it reports 0.
-  return epoxy_is_desktop_gl() && epoxy_gl_version() >= 33;
+  return epoxy_gl_version() >= (epoxy_is_desktop_gl() ? 33 : 30);
 }
 
 std::string GlRenderer::DescribeContext() {
@@ -116,7 +115,8 @@ std::string GlRenderer::DescribeContext() {
 }
 
 GlRenderer::GlRenderer(const MeshLibrary& meshes) : meshes(meshes) {
-  if (!HasUsableContext()) throw std::runtime_error("The renderer needs a current OpenGL 3.3 core context");
+  if (!HasUsableContext())
+    throw std::runtime_error("The renderer needs a current OpenGL 3.3 core or OpenGL ES 3.0 context");
   program = BuildGlProgram(kVertexShader, kFragmentShader, "mesh");
   const auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
   uniforms = {
@@ -132,7 +132,7 @@ GlRenderer::GlRenderer(const MeshLibrary& meshes) : meshes(meshes) {
   quad.colors.assign(4, Color::White());
   quad.indices = {0, 1, 2, 0, 2, 3};
   Upload(quadMesh, quad);
-  spdlog::info("Renderer ready: OpenGL {}", DescribeContext());
+  spdlog::info("Renderer ready: {}{}", epoxy_is_desktop_gl() ? "OpenGL " : "", DescribeContext());
 }
 
 GlRenderer::~GlRenderer() {

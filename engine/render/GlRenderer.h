@@ -45,9 +45,10 @@ class GlRenderer final : public Renderer {
   // target's resolution whatever the window's size. Not owned.
   void SetScreenTarget(RenderTexture* target) noexcept { screenTarget = target; }
 
-  // "3.3 (Core Profile) Mesa ...": the context's version and renderer, for the log.
+  // "3.3 (Core Profile) Mesa ..." or "OpenGL ES 3.2 Mesa ...": the context's version
+  // and renderer, for the log.
   [[nodiscard]] static std::string DescribeContext();
-  // True if a context is current and offers at least GL 3.3.
+  // True if a context is current and offers at least GL 3.3 or GLES 3.0.
   [[nodiscard]] static bool HasUsableContext();
 
  private:

@@ -46,7 +46,47 @@ void KeepGlDriversLoadedForTheLeakChecker() {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+const char* ContextName(GlApi api) {
+  return api == GlApi::Es ? "OpenGL ES 3.0 context" : "OpenGL 3.3 core context";
+}
+
+// What the next window's context is to be; read by SDL when the window is made.
+void SetContextAttributes(GlApi api) {
+  const bool es = api == GlApi::Es;
+  SDL_GL_ResetAttributes();
+  // Mesa offers ES on X through GLX as well as EGL; SDL asks GLX first and switches to
+  // EGL by itself when GLX cannot make ES contexts.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, es ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
 }  // namespace
+
+std::optional<GlApi> ParseGlApi(std::string_view text) noexcept {
+  if (text == "desktop") return GlApi::Desktop;
+  if (text == "es") return GlApi::Es;
+  return std::nullopt;
+}
+
+const char* GlApiName(GlApi api) noexcept {
+  switch (api) {
+    case GlApi::Desktop:
+      return "desktop";
+    case GlApi::Es:
+      return "es";
+    case GlApi::Any:
+      break;
+  }
+  return "any";
+}
 
 std::optional<std::pair<int, int>> Window::ParseSize(std::string_view text) noexcept {
   const std::size_t x = text.find_first_of("xX");
@@ -84,16 +124,6 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
     throw std::runtime_error("there is no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -102,20 +132,37 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
   // Made at the screen's size when fullscreen: a desktop without a window manager
   // ignores the fullscreen request and would leave a phone-sized window in a corner.
   const auto desktop = fullscreen ? DesktopSize() : std::nullopt;
-  window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            desktop ? desktop->first : options.width,
-                            desktop ? desktop->second : options.height, flags);
-  if (!window) {
+  // Desktop GL first unless ES is asked for; without it, ES. The window is made again for
+  // the second try, since SDL picks the way it reaches the driver (GLX or EGL) with it.
+  std::vector<GlApi> tries;
+  if (options.gl != GlApi::Es) tries.push_back(GlApi::Desktop);
+  if (options.gl != GlApi::Desktop) tries.push_back(GlApi::Es);
+  std::string reasons;
+  for (const GlApi wanted : tries) {
+    SetContextAttributes(wanted);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              desktop ? desktop->first : options.width,
+                              desktop ? desktop->second : options.height, flags);
+    if (!window) {
+      const std::string reason = SDL_GetError();
+      SDL_QuitSubSystem(kSubsystems);
+      throw std::runtime_error("No window could be made: " + reason);
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context) {
+      api = wanted;
+      break;
+    }
     const std::string reason = SDL_GetError();
-    SDL_QuitSubSystem(kSubsystems);
-    throw std::runtime_error("No window could be made: " + reason);
-  }
-  context = SDL_GL_CreateContext(window);
-  if (!context) {
-    const std::string reason = SDL_GetError();
+    reasons += std::string(reasons.empty() ? "" : "; ") + "no " + ContextName(wanted) + ": " + reason;
     SDL_DestroyWindow(window);
+    window = nullptr;
+    if (tries.size() > 1 && wanted == GlApi::Desktop)
+      spdlog::warn("No {} ({}); trying an {}", ContextName(wanted), reason, ContextName(GlApi::Es));
+  }
+  if (!context) {
     SDL_QuitSubSystem(kSubsystems);
-    throw std::runtime_error("No OpenGL 3.3 core context: " + reason);
+    throw std::runtime_error(reasons);
   }
   SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
   KeepGlDriversLoadedForTheLeakChecker();
@@ -123,8 +170,8 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
   RefreshSizes();
   int pointsWide = 0, pointsHigh = 0;
   SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
-  spdlog::info("Window {}x{} points, {}x{} pixels{}", pointsWide, pointsHigh, drawableWidth, drawableHeight,
-               fullscreen ? ", fullscreen" : "");
+  spdlog::info("Window {}x{} points, {}x{} pixels{}, {} (--gl {})", pointsWide, pointsHigh, drawableWidth,
+               drawableHeight, fullscreen ? ", fullscreen" : "", ContextName(api), GlApiName(api));
 }
 
 Window::~Window() {

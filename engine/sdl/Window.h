@@ -1,5 +1,6 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context. The app owns one
+// The game's window: an SDL2 window with an OpenGL 3.3 core context or an OpenGL ES 3.0
+// one (the renderers draw the same pictures on either). The app owns one
 // for a windowed run (headless runs have none). Portrait by default, as a phone is held;
 // resizable; high-DPI, so every size the game sees is in drawable pixels; F11 toggles
 // fullscreen; vsync on unless asked otherwise. The GL context is current on the thread
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "engine/platform/Input.h"
+#include "engine/sdl/GlApi.h"
 #include "engine/sdl/SdlInput.h"
 
 struct SDL_Window;
@@ -24,12 +26,13 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool hidden = false;  // tests draw without showing anything
+  GlApi gl = GlApi::Any;
 };
 
 class Window {
  public:
-  // Throws std::runtime_error with the reason if no window or GL 3.3 core context can
-  // be had (no display, or a driver that is too old).
+  // Throws std::runtime_error with the reason if no window or context of the asked
+  // API can be had (no display, or a driver that is too old).
   explicit Window(const WindowOptions& options = {});
   ~Window();
   Window(const Window&) = delete;
@@ -56,6 +59,8 @@ class Window {
   [[nodiscard]] bool Fullscreen() const noexcept { return fullscreen; }
   void SetFullscreen(bool value);
   [[nodiscard]] bool HasFocus() const noexcept { return focused; }
+  // The API the context speaks: Desktop or Es, never Any.
+  [[nodiscard]] GlApi Api() const noexcept { return api; }
 
  private:
   void RefreshSizes();
@@ -73,6 +78,7 @@ class Window {
   int windowedHeight = 0;
   bool focused = true;
   bool screenSent = false;
+  GlApi api = GlApi::Desktop;
 };
 
 }  // namespace engine

@@ -45,7 +45,6 @@ void main() {
 // rectangle, as wide as the u coordinate (the focus ring). Derivatives are taken outside
 // the branches, where every pixel of a quad computes them.
 constexpr const char* kFragmentShader = R"(
-precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;

@@ -3,9 +3,11 @@
 
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,12 +29,30 @@ std::string ReadFile(const std::string& path, const char* what) {
   return text.str();
 }
 
-// The default database: a file beside the server's program.
+// The default database: a file in the state folder the service manager gives the server
+// (StateDirectory= sets STATE_DIRECTORY; the first folder when it names several), else a
+// file beside the server's program, as in a build tree.
 std::string DefaultDb() {
+  if (const char* state = std::getenv("STATE_DIRECTORY"); state && *state) {
+    const std::string first = std::string(state).substr(0, std::string(state).find(':'));
+    if (!first.empty()) return "sqlite:" + (std::filesystem::path(first) / "fernhollow-server.db").string();
+  }
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return "sqlite:" +
          ((ec ? std::filesystem::path(".") : exe.parent_path()) / "fernhollow-server.db").string();
+}
+
+// The game's program that plays the uploads' replays: beside the server's, in app/ below
+// it (a build tree) or in ../games (the packages install the game to /usr/games).
+std::string DefaultVerifier() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto folder = ec ? std::filesystem::path(".") : exe.parent_path();
+  for (const auto& candidate :
+       {folder / "fernhollow", folder / "app" / "fernhollow", folder.parent_path() / "games" / "fernhollow"})
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  return (folder / "fernhollow").string();
 }
 
 std::map<std::string, std::string> ReadConfigFile(const std::string& path) {
@@ -149,7 +169,33 @@ int main(int argc, char** argv) {
                  "analytics events kept in all; past it the oldest days are dropped (0: no limit)")
       ->capture_default_str()
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{1000000000000}));
+  std::string verifier = DefaultVerifier(), content;
+  server::ReplayCheckerOptions replays;
+  int replayTimeout = static_cast<int>(replays.wallTimeout.count() / 1000);
+  int replayMemoryMb = static_cast<int>(replays.memoryBytes >> 20);
+  cli.add_option("--verifier", verifier,
+                 "the game's program that plays each upload's replay (--verify-replay); off: uploads are "
+                 "taken as claimed, for load runs only")
+      ->capture_default_str();
+  cli.add_option("--content", content, "the game's content folder the verifier plays on (default: its own)");
+  cli.add_option("--replay-players", replays.atOnce, "replays played at once (others wait, then 503)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  cli.add_option("--replay-cpu-s", replays.cpuSeconds, "CPU seconds one replay may take")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
+  cli.add_option("--replay-timeout-s", replayTimeout, "seconds one replay may take before it is killed")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
+  cli.add_option("--replay-memory-mb", replayMemoryMb, "memory one replay's player may take (0: no cap)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 1 << 20));
+  cli.add_option("--replays-kept", options.replaysKept, "a player's best replays kept per board")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100));
   CLI11_PARSE(cli, argc, argv);
+  replays.wallTimeout = std::chrono::seconds(replayTimeout);
+  replays.memoryBytes = std::int64_t{replayMemoryMb} << 20;
   options.burstPerToken = options.ratePerToken * 2;
   options.burstPerAddress = options.ratePerAddress * 2;
   options.syncInterval = std::chrono::milliseconds(syncMs);
@@ -181,6 +227,15 @@ int main(int argc, char** argv) {
       options.adminToken = token;
     }
     if (!configFile.empty()) options.initialConfig = ReadConfigFile(configFile);
+    if (verifier == "off") {
+      spdlog::warn("--verifier off: uploads are taken as claimed, without a replay");
+    } else {
+      if (::access(verifier.c_str(), X_OK) != 0)
+        throw std::runtime_error("--verifier " + verifier + ": not a program this server can run");
+      replays.program = verifier;
+      replays.content = content;
+      options.verifier = std::make_shared<server::ReplayChecker>(replays);
+    }
 
     auto store = server::OpenStore(db, connections);
     server::Service service(*store, options);

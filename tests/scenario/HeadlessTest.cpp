@@ -120,6 +120,7 @@ TEST(Headless, BadInputIsAClearErrorWithExitCode2) {
       {"", {"--set", "Nobody.speed=3"}, "unknown editor-set value 'Nobody.speed'"},
       {"", {"--set", "Time.fixedDeltaTime=fast"}, "'fast' is not a number"},
       {"", {"--frame-dt", "0"}, "--frame-dt"},
+      {"", {"--gl", "vulkan"}, "--gl vulkan: expected desktop or es"},
   };
   for (const auto& c : cases) {
     Game game;

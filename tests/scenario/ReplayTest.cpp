@@ -3,10 +3,15 @@
 // plays another game; a continued run's replay carries its save; --verify-replay prints
 // what the run reached and refuses what it must not play.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Scenario.h"
 #include "app/replay/Replay.h"
@@ -261,7 +266,7 @@ TEST(Replay, ReplaysOfAnotherBuildOtherContentOrDamagedAreRefused) {
     const char* name;
     std::string bytes;
     const char* reason;
-    const char* told;
+    const char* told;  // by --replay, or nothing when it plays what is whole
   };
   auto otherBuild = replay;
   otherBuild.header.build = "0.0.1+0123456789ab.r1";
@@ -273,7 +278,9 @@ TEST(Replay, ReplaysOfAnotherBuildOtherContentOrDamagedAreRefused) {
       {"other-build", app::replay::Encode(otherBuild), "other build", "replay of another build"},
       {"other-content", app::replay::Encode(otherContent), "other content", "replay of other content"},
       {"flipped", flipped, "damaged", "damaged replay"},
-      {"cut", bytes.substr(0, bytes.size() - 3), "damaged", "damaged replay"},
+      // Cut inside its end: the verifier takes no replay a crash cut; played back, it plays
+      // what is whole and says it was cut.
+      {"cut", bytes.substr(0, bytes.size() - 3), "damaged", nullptr},
       {"empty", "", "damaged", "damaged replay"},
   };
   for (const Case& c : cases) {
@@ -284,10 +291,57 @@ TEST(Replay, ReplaysOfAnotherBuildOtherContentOrDamagedAreRefused) {
     EXPECT_EQ(verified.line["ok"], false) << c.name;
     EXPECT_EQ(verified.line["reason"], c.reason) << c.name << ": " << verified.line.dump();
     const scenario::Run refused = game.Play("", {"--replay", path.string()});
+    if (!c.told) {
+      EXPECT_EQ(refused.exitCode, 0) << c.name << ": " << refused.stderrText;
+      EXPECT_NE(refused.stderrText.find("the replay is cut short"), std::string::npos) << refused.stderrText;
+      EXPECT_EQ(GameLines(refused), GameLines(recorded)) << "every frame was in a whole block";
+      continue;
+    }
     EXPECT_EQ(refused.exitCode, 5) << c.name;
     EXPECT_NE(refused.stderrText.find(c.told), std::string::npos) << c.name << ": " << refused.stderrText;
     EXPECT_TRUE(refused.trace.empty()) << c.name << ": nothing was played";
   }
+}
+
+// A recording killed while it plays keeps what it had written: the file plays back up to
+// there, as the launch played it.
+TEST(Replay, AKilledRecordingKeepsWhatWasPlayed) {
+  Game game;
+  const auto file = game.DataFolder() / "killed.replay";
+  const std::string binary = std::string(FH_BINARY_DIR) + "/app/fernhollow";
+  const std::string dataDir = (game.DataFolder() / "killed-data").string();
+  const std::string recordTo = file.string();
+  std::vector<const char*> argv = {binary.c_str(),   "--headless",  "--autoplay",    "--seconds",
+                                   "100000",         "--data-dir",  dataDir.c_str(), "--record",
+                                   recordTo.c_str(), "--log-level", "off",           nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(
+      ::posix_spawn(&pid, binary.c_str(), nullptr, nullptr, const_cast<char* const*>(argv.data()), environ),
+      0);
+  // Until some blocks of frames are on the disk (a bound, not a measure: a loaded machine
+  // gets there later), then the launch dies as a crash would.
+  const auto written = [&file] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+  };
+  for (int i = 0; i < 6000 && written() < 400; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the launch was killed while it played";
+
+  auto decoded = app::replay::Decode(ReadAll(file), app::replay::Tail::Keep);
+  ASSERT_TRUE(std::holds_alternative<app::replay::Replay>(decoded));
+  const auto& replay = std::get<app::replay::Replay>(decoded);
+  EXPECT_FALSE(replay.closed);
+  EXPECT_GE(replay.frames.size(), 1000u);
+  Game elsewhere;
+  const scenario::Run replayed = elsewhere.Play("", {"--replay", file.string()});
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.stderrText;
+  EXPECT_FALSE(replayed.Events("StartOrLoadGameFromGameManager").empty())
+      << "the bot's run is in what was kept";
 }
 
 // Two headless bot launches of one seed, each in a fresh folder, give one trace: the

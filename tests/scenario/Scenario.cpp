@@ -139,6 +139,11 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
     argv.insert(argv.end(), {option, value});
   }
   argv.insert(argv.end(), args.begin(), args.end());
+  // FERNHOLLOW_TEST_GL=es runs the windows on OpenGL ES (ctest runs the window tests both
+  // ways), unless a test names the GL itself.
+  const char* gl = std::getenv("FERNHOLLOW_TEST_GL");
+  if (!headless && gl && *gl && std::find(args.begin(), args.end(), "--gl") == args.end())
+    argv.insert(argv.end(), {"--gl", gl});
   Run run;
   // Windowed runs are leak-checked too: what the system's GL and D-Bus libraries keep
   // for the life of the process is suppressed by library name in the program itself.

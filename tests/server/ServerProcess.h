@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +34,9 @@ class ServerProcess {
   ServerProcess(const std::filesystem::path& folder, std::vector<std::string> args, bool expectStart = true) {
     static std::atomic<int> count{0};
     log_ = folder / ("server-" + std::to_string(++count) + ".log");
+    // Uploads are taken as claimed unless a test names the program that plays their replays.
+    if (std::find(args.begin(), args.end(), "--verifier") == args.end())
+      args.insert(args.begin(), {"--verifier", "off"});
     args.insert(args.begin(), {FH_SERVER, "--listen", "127.0.0.1:0"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

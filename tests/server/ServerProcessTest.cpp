@@ -275,6 +275,35 @@ TEST(ServerProcess, StoresTheInitialConfigurationOnlyWhereThereIsNone) {
   EXPECT_EQ(json::parse(again.Client().Get("/v1/config")->body)["config_version"], "2,Summer");
 }
 
+// Run by the service manager with StateDirectory=, the server keeps its database in the
+// state folder without being told (the first one when several are named), not beside
+// the program, which is read-only when installed.
+TEST(ServerProcess, KeepsItsDefaultDatabaseInTheStateFolderItIsGiven) {
+  TempFolder folder;
+  const auto state = folder.path / "state";
+  std::filesystem::create_directories(state);
+  ::setenv("STATE_DIRECTORY", (state.string() + ":" + (folder.path / "other").string()).c_str(), 1);
+  const std::vector<std::string> noDb = {"--rate-per-token", "0", "--registrations-per-address", "0"};
+  std::string token;
+  {
+    ServerProcess server(folder.path, noDb);
+    auto client = server.Client();
+    token = RegisterPlayer(client, "Fox");
+    const auto sent =
+        client.Post("/v1/boards/best_score/scores", Bearer(token), R"({"value": 1520})", "application/json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200) << sent->body;
+    const int status = server.Stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.Log();
+  }
+  EXPECT_TRUE(std::filesystem::exists(state / "fernhollow-server.db"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path / "other"));
+  ServerProcess again(folder.path, noDb);
+  ::unsetenv("STATE_DIRECTORY");
+  auto client = again.Client();
+  EXPECT_EQ(TopNames(client).size(), 1u) << again.Log();
+}
+
 TEST(ServerProcess, TheShippedStartingConfigurationSendsTheLeaderboardAWholePage) {
   TempFolder folder;
   const std::string db = "sqlite:" + (folder.path / "s.db").string();

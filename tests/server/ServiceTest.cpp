@@ -601,3 +601,38 @@ TEST_P(ServiceOnStore, AnalyticsHaveADailyQuotaPerPlayerAndPerAddressAndATotalKe
   EXPECT_EQ(Call("POST", "/v1/events", batch(4, monday)).status, 202);
   EXPECT_EQ(Call("POST", "/v1/events", batch(1, monday)).status, 429);
 }
+
+TEST_P(ServiceOnStore, AnswersBoardPagesFromMemoryOnlyWhenNothingElseIsNeeded) {
+  options.syncInterval = std::chrono::milliseconds(20);
+  Open();
+  const auto fox = Register("Fox");
+  ASSERT_EQ(Upload(fox, "best_score", 40).status, 200);
+  const auto request = [&](const std::string& method, const std::string& path, const std::string& query,
+                           const std::string& token) {
+    server::ApiRequest r;
+    r.method = method;
+    r.path = path;
+    if (!query.empty()) r.query.emplace("limit", query);
+    if (!token.empty()) r.authorization = "Bearer " + token;
+    r.remoteAddress = "127.0.0.1";
+    return r;
+  };
+  const auto top = service->HandleFromMemory(request("GET", "/v1/boards/best_score/top", "5", ""));
+  ASSERT_TRUE(top);
+  EXPECT_EQ(nlohmann::json::parse(top->body)["entries"][0]["display_name"], "Fox");
+  // The caller's token has not been looked up yet: that takes the store.
+  const auto owl = Register("Owl");
+  const auto around = request("GET", "/v1/boards/best_score/around-me", "", owl.token);
+  EXPECT_FALSE(service->HandleFromMemory(around));
+  EXPECT_EQ(service->Handle(around).status, 200);
+  const auto remembered = service->HandleFromMemory(around);
+  ASSERT_TRUE(remembered);
+  EXPECT_EQ(nlohmann::json::parse(remembered->body)["entries"].size(), 0u);  // Owl is on no board
+  // Anything that may touch the store goes on to the handlers.
+  EXPECT_FALSE(service->HandleFromMemory(request("GET", "/v1/players/me", "", fox.token)));
+  EXPECT_FALSE(service->HandleFromMemory(request("GET", "/v1/config", "", "")));
+  EXPECT_FALSE(service->HandleFromMemory(request("POST", "/v1/boards/best_score/scores", "", fox.token)));
+  EXPECT_FALSE(service->HandleFromMemory(request("GET", "/v1/boards/best_score/around-me", "", "")));
+  // Errors from memory are errors still.
+  EXPECT_EQ(service->HandleFromMemory(request("GET", "/v1/boards/nope/top", "", ""))->status, 404);
+}

@@ -152,6 +152,32 @@ TEST(ReplayFormat, ACutFileIsRefusedOrReadsWhatWasWhole) {
     EXPECT_FALSE(std::get<Replay>(decoded).closed);
     ExpectSameFrames(std::get<Replay>(decoded).frames, sample.frames, whole);
   }
+  // Played back, a cut anywhere after the head keeps the whole blocks before it.
+  for (std::size_t cut = headEnd; cut < bytes.size(); ++cut) {
+    auto decoded = Decode(std::string_view(bytes).substr(0, cut), app::replay::Tail::Keep);
+    ASSERT_TRUE(std::holds_alternative<Replay>(decoded)) << "cut at " << cut;
+    std::size_t whole = 0;
+    bool atBoundary = cut == headEnd;
+    for (std::size_t b = 0; b < blockEnds.size(); ++b) {
+      if (cut == blockEnds[b]) atBoundary = true;
+      if (cut >= blockEnds[b]) whole = framesAt[b];
+    }
+    EXPECT_EQ(std::get<Replay>(decoded).cutShort, !atBoundary) << "cut at " << cut;
+    ExpectSameFrames(std::get<Replay>(decoded).frames, sample.frames, whole);
+  }
+}
+
+// A few bytes cannot stand for more frames than the reader takes: the run of idle frames
+// is refused before anything is held for it.
+TEST(ReplayFormat, AReplayOfEndlessIdleFramesIsRefused) {
+  const Replay sample = Sample();
+  app::replay::FrameEncoder encoder;
+  for (int i = 0; i < 4'000'001; ++i) encoder.Add({1 / 60.0f, {}});
+  const std::string bytes = app::replay::EncodeStart(sample.header) + encoder.TakeBlock();
+  EXPECT_LT(bytes.size(), 200u);
+  auto decoded = Decode(bytes);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(decoded));
+  EXPECT_EQ(std::get<Refusal>(decoded).problem, Problem::Damaged);
 }
 
 TEST(ReplayFormat, OtherBuildAndOtherContentAreToldApart) {

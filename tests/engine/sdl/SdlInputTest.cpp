@@ -225,5 +225,11 @@ TEST(Window, ParseSize) {
   for (const Case& c : cases) EXPECT_EQ(Window::ParseSize(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(Window, ParseGlApiTakesItsOwnNamesOnly) {
+  for (const GlApi api : {GlApi::Desktop, GlApi::Es}) EXPECT_EQ(ParseGlApi(GlApiName(api)), api);
+  for (const char* text : {"", "any", "ES", "gles", "desktop ", "opengl"})
+    EXPECT_EQ(ParseGlApi(text), std::nullopt) << '"' << text << '"';
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,16 +1,19 @@
 #pragma once
-// An offscreen OpenGL 3.3 core context for the UI drawing tests, or a skip that says why
-// not. The UI library has no window code, so the context comes from EGL without any
-// surface (Mesa's software rasteriser serves it with or without a display); the picture
-// is drawn into a framebuffer of the test's size and read back top row first.
+// An offscreen OpenGL 3.3 core context for the UI drawing tests (OpenGL ES 3.0 with
+// FERNHOLLOW_TEST_GL=es; ctest runs them both ways), or a skip that says why not. The UI library has no
+// window code, so the context comes from EGL without any surface (Mesa's software rasteriser serves it with
+// or without a display); the picture is drawn into a framebuffer of the test's size and read back top row
+// first.
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/render/ImageFile.h"
 #include "engine/runtime/Bitmap.h"
@@ -29,17 +32,22 @@ class UiGlTest : public ::testing::Test {
       display = EGL_NO_DISPLAY;
       GTEST_SKIP() << "No EGL display without a surface (needs Mesa's EGL, package libegl-mesa0)";
     }
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_MINOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                 EGL_NONE};
-    context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    const char* asked = std::getenv("FERNHOLLOW_TEST_GL");
+    const bool es = asked && std::string_view(asked) == "es";
+    eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
+    const EGLint desktopAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    context =
+        eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, es ? esAttributes : desktopAttributes);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-      GTEST_SKIP() << "No OpenGL 3.3 core context from EGL";
+      GTEST_SKIP() << (es ? "No OpenGL ES 3.0 context from EGL" : "No OpenGL 3.3 core context from EGL");
+    ASSERT_EQ(epoxy_is_desktop_gl(), !es);
     glGenFramebuffers(1, &framebuffer);
     glGenRenderbuffers(1, &colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
@@ -83,7 +91,9 @@ class UiGlTest : public ::testing::Test {
   }
 
   static std::filesystem::path Save(const Bitmap& image, const std::string& name) {
-    const auto folder = std::filesystem::path(FH_BINARY_DIR) / "ui-captures";
+    const char* asked = std::getenv("FERNHOLLOW_TEST_GL");
+    const bool es = asked && std::string_view(asked) == "es";
+    const auto folder = std::filesystem::path(FH_BINARY_DIR) / (es ? "ui-captures-es" : "ui-captures");
     std::filesystem::create_directories(folder);
     const auto path = folder / (name + ".png");
     EXPECT_TRUE(SavePng(image, path)) << path;

@@ -1,0 +1,152 @@
+// The public boards through the real programs: replays the game recorded are uploaded
+// to a real fernhollow-server that plays them with the real game, on SQLite and on
+// PostgreSQL. A run's true score is taken and ranks; a claim above it, a replay with
+// one swipe changed, an upload without a replay and another content's replay are each
+// refused; a continued run's replay verifies.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "../server/PostgresCluster.h"
+#include "../server/ServerProcess.h"
+#include "../support/TempFolder.h"
+#include "Scenario.h"
+#include "app/replay/Replay.h"
+#include "server/ReplayChecker.h"
+
+namespace {
+
+using nlohmann::json;
+using scenario::Game;
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What fernhollow --verify-replay says the replay reaches.
+json Verify(const std::filesystem::path& replay) {
+  const std::string command = "'" + std::string(FH_BINARY_DIR) + "/app/fernhollow' --verify-replay '" +
+                              replay.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  if (pipe) ::pclose(pipe);
+  return json::parse(out, nullptr, false);
+}
+
+class VerifiedBoards : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      if (!test_support::PostgresCluster::Available()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
+      cluster.emplace();
+    }
+    const std::string db = cluster ? cluster->Url() : "sqlite:" + (folder.path / "server.db").string();
+    server.emplace(folder.path, std::vector<std::string>{"--db", db, "--verifier",
+                                                         std::string(FH_BINARY_DIR) + "/app/fernhollow",
+                                                         "--sync-interval-ms", "0", "--rate-per-token", "0"});
+  }
+  struct Answer {
+    int status = 0;
+    json body;
+  };
+  Answer Upload(const std::string& token, const std::string& board, std::int64_t claim,
+                const std::optional<std::string>& replay) {
+    json body = {{"value", claim}};
+    if (replay) body["replay"] = server::EncodeBase64(*replay);
+    auto client = server->Client();
+    const auto res = client.Post("/v1/boards/" + board + "/scores", {{"Authorization", "Bearer " + token}},
+                                 body.dump(), "application/json");
+    if (!res) return {};
+    return {res->status, json::parse(res->body, nullptr, false)};
+  }
+
+  test_support::TempFolder folder;
+  std::optional<test_support::PostgresCluster> cluster;
+  std::optional<test_support::ServerProcess> server;
+};
+
+TEST_P(VerifiedBoards, TakeOnlyWhatTheRunsReplayReaches) {
+  // The bot plays two minutes; the game keeps its best run's replay beside the saves.
+  Game bot;
+  const scenario::Run run =
+      bot.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120",
+                    "--record", (bot.DataFolder() / "launch.replay").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  const auto kept = bot.DataFolder() / "data" / "SysConfig" / "rwd" / "best-score.replay";
+  const std::string replay = ReadAll(kept);
+  const json reached = Verify(kept);
+  ASSERT_EQ(reached["ok"], true) << reached.dump();
+  const int score = reached["score"];
+  ASSERT_GT(score, 0);
+
+  auto client = server->Client();
+  const std::string ada = test_support::RegisterPlayer(client, "Ada");
+  const std::string bo = test_support::RegisterPlayer(client, "Bo");
+
+  Answer a = Upload(ada, "best_score", score + 1, replay);
+  EXPECT_EQ(a.status, 422);
+  EXPECT_EQ(a.body["error"], "score not reached by its replay");
+  a = Upload(ada, "best_score", score, std::nullopt);
+  EXPECT_EQ(a.status, 400) << "no replay, no score";
+
+  // Another content's replay: the player is told to update, not that it cheated.
+  auto decoded = std::get<app::replay::Replay>(app::replay::Decode(replay));
+  decoded.header.content = "0000000000000000";
+  a = Upload(ada, "best_score", 1, app::replay::Encode(decoded));
+  EXPECT_EQ(a.status, 409);
+  EXPECT_NE(a.body.value("error", "").find("update the game to post scores"), std::string::npos) << a.body;
+
+  const auto top = [&] {
+    auto c = server->Client();
+    const auto res = c.Get("/v1/boards/best_score/top?limit=10");
+    return res ? json::parse(res->body) : json();
+  };
+  EXPECT_EQ(top()["total"], 0) << "nothing refused reached the board";
+
+  a = Upload(ada, "best_score", score, replay);
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.body["value"], score);
+  EXPECT_EQ(a.body["rank"], 1);
+  a = Upload(bo, "max_area", reached["area"], ReadAll(kept.parent_path() / "best-area.replay"));
+  EXPECT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(top()["entries"][0]["value"], score);
+}
+
+// A run saved for later and continued in a second launch: the second launch's replay
+// holds the save it began from, and the server plays it from there.
+TEST_P(VerifiedBoards, TakeAContinuedRunsReplay) {
+  Game game;
+  const scenario::Run first = game.Play(
+      "2.5 key ENTER\n3 swipe 540 900 540 1500\n4 swipe 540 900 900 900\n5 fire game SaveCurrentProgress\n"
+      "5.5 quit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+  const auto file = game.DataFolder() / "continued.replay";
+  const scenario::Run second =
+      game.Play("2.5 tap 540 720\n4 swipe 540 900 540 1500\n5 swipe 540 900 900 900\n7 quit\n",
+                {"--record", file.string()});
+  ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+  ASSERT_EQ(second.Events("StartOrLoadGameFromGameManager").at(0)["fields"]["isLoadGame"], true);
+  const json reached = Verify(file);
+  ASSERT_EQ(reached["ok"], true) << reached.dump();
+
+  auto client = server->Client();
+  const std::string ada = test_support::RegisterPlayer(client, "Ada");
+  const Answer a = Upload(ada, "max_area", reached["area"], ReadAll(file));
+  EXPECT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.body["value"], reached["area"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, VerifiedBoards, testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
