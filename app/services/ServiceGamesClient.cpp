@@ -7,6 +7,7 @@
 
 #include "game/services/HandOverQueue.h"
 #include "server/DisplayName.h"
+#include "server/ReplayChecker.h"
 
 namespace app {
 
@@ -184,13 +185,19 @@ void ServiceGamesClient::SetDisplayName(std::string name, Done done) {
 void ServiceGamesClient::ReportScore(std::int64_t value, std::string_view boardId, Done done) {
   if (!IsSignedIn() || !IsBoardName(boardId) || value < 0 || value > std::numeric_limits<std::int32_t>::max())
     return Later([done] { done(false); });
+  json body = {{"value", value}};
+  if (replayOf)
+    if (const std::string replay = replayOf(boardId); !replay.empty())
+      body["replay"] = server::EncodeBase64(replay);
   transport.Send({.method = "POST",
                   .path = "/v1/boards/" + std::string(boardId) + "/scores",
-                  .body = json{{"value", value}}.dump(),
+                  .body = body.dump(),
                   .token = token,
                   .deadline = deadline},
-                 [done = std::move(done)](ServiceAnswer answer) {
+                 [this, done = std::move(done)](ServiceAnswer answer) {
                    if (answer.status != 200) LogFailure("a score upload", answer);
+                   // 409: the service plays no replay of this build.
+                   updateNeeded = answer.status == 409;
                    done(answer.status == 200);
                  });
 }

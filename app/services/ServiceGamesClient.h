@@ -49,6 +49,13 @@ class ServiceGamesClient final : public game::GamesServiceClient {
                     std::function<void(std::vector<game::PlayerProfile>)> done) override;
   void SetDeadline(Clock::time_point limit) override { deadline = limit; }
   [[nodiscard]] bool Unreachable() const override { return transport.Unreachable(); }
+  [[nodiscard]] bool UpdateNeeded() const override { return updateNeeded; }
+  // The replay of the run that reached the player's best on a board (its file's bytes,
+  // empty when none is kept), sent with each upload: a server takes a score only with
+  // the replay that reaches it.
+  void SetReplaySource(std::function<std::string(std::string_view boardId)> source) {
+    replayOf = std::move(source);
+  }
 
   [[nodiscard]] const std::string& PlayerId() const noexcept { return playerId; }
   // The signed-in player's bearer token (empty when signed out), for the other clients
@@ -76,6 +83,8 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   std::vector<std::pair<bool, Done>> waitingSignIns;  // interactive?, callback
   std::string playerId;
   std::string displayName;
+  std::function<std::string(std::string_view)> replayOf;
+  bool updateNeeded = false;
 };
 
 // Whether text can name a board in a request path (the server's boards are lower-case

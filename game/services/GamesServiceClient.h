@@ -65,6 +65,9 @@ class GamesServiceClient {
   virtual void SetDeadline(Clock::time_point deadline) { (void)deadline; }
   // The last request found no service at all (no connection, no answer in time).
   [[nodiscard]] virtual bool Unreachable() const { return false; }
+  // The last score upload was refused because the service cannot play this build's
+  // replays: the game must be updated to post scores.
+  [[nodiscard]] virtual bool UpdateNeeded() const { return false; }
 };
 
 }  // namespace game

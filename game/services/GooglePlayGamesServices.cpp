@@ -146,6 +146,7 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
     int unanswered = 2;
     bool score = false;
     bool area = false;
+    bool updateNeeded = false;
   };
   auto outcome = std::make_shared<Outcome>();
   const auto answered = [this, outcome, deadline] {
@@ -159,16 +160,21 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
     if (uiEventManager)
       uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = outcome->score && outcome->area,
                                                          .scoreAccepted = outcome->score,
-                                                         .areaAccepted = outcome->area});
+                                                         .areaAccepted = outcome->area,
+                                                         .updateNeeded = outcome->updateNeeded});
   };
   const engine::LivenessPtr& life = Liveness();
   Within(deadline, [&] {
-    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [outcome, answered](bool success) {
+    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [this, outcome, answered](bool success) {
                           outcome->score = success;
+                          outcome->updateNeeded =
+                              outcome->updateNeeded || (!success && client->UpdateNeeded());
                           answered();
                         }));
-    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, [outcome, answered](bool success) {
+    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, [this, outcome, answered](bool success) {
                           outcome->area = success;
+                          outcome->updateNeeded =
+                              outcome->updateNeeded || (!success && client->UpdateNeeded());
                           answered();
                         }));
   });

@@ -2,13 +2,15 @@
 // seeded frame (fixed frame time, the bot playing) is taken in a window on each and the
 // two pictures are compared pixel by pixel.
 //
-// The tolerance: both run the same shaders at full precision (ES gets highp), but
-// Mesa compiles a desktop and an ES shader through different front ends, so the last
-// bits of a float can differ (how products are fused, constants folded), and a colour
-// that sits on a rounding boundary then lands one step of 255 away. So each channel may
-// differ by 2 at most, and only a small share of the pixels may differ at all: a wrong
-// blend, a lost fog or precision that is really lower changes far more pixels by far
-// more.
+// The tolerance: both run the same shaders at full precision (ES gets highp), and the
+// world's pictures come out identical, but Mesa compiles a desktop and an ES shader
+// through different front ends, so the last bits of a float can differ. That shows in
+// the UI's anti-aliased edges (text, round corners), which come from screen-space
+// derivatives of a distance: a colour there lands a step or few of 255 away. Measured:
+// at most 1 step in under 30 pixels of each world's frame, 3 steps in the UI tests' small
+// text. So each channel may differ by 4 at most and only 0.5% of the pixels may differ at
+// all: a wrong blend, a lost fog or really lower precision changes far more pixels by
+// far more.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -37,7 +39,7 @@ Rgb Load(const std::filesystem::path& file) {
   return image;
 }
 
-constexpr int kChannelTolerance = 2;
+constexpr int kChannelTolerance = 4;
 constexpr double kDifferingShare = 0.005;  // of all pixels
 
 class GlApis : public ::testing::TestWithParam<const char*> {};

@@ -4,6 +4,7 @@
 // one swipe changed, an upload without a replay and another content's replay are each
 // refused; a continued run's replay verifies.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -144,6 +145,56 @@ TEST_P(VerifiedBoards, TakeAContinuedRunsReplay) {
   const Answer a = Upload(ada, "max_area", reached["area"], ReadAll(file));
   EXPECT_EQ(a.status, 200) << a.body;
   EXPECT_EQ(a.body["value"], reached["area"]);
+}
+
+// The game's own upload flow sends the kept replays of its best runs: a server that plays
+// them takes the upload; one that cannot play this build's replays is shown as such, and
+// an upload without replays as the failure it is, never as a success.
+TEST(VerifiedBoardsFromTheGame, TheUploadCarriesTheBestRunsReplaysAndARefusalShowsAsOne) {
+  test_support::TempFolder folder;
+  const std::filesystem::path standIn = folder.path / "other-build-verifier";
+  std::ofstream(standIn) << "#!/bin/sh\necho '{\"ok\":false,\"error\":\"replay of another "
+                            "build\",\"reason\":\"other build\"}'\nexit 1\n";
+  std::filesystem::permissions(standIn, std::filesystem::perms::owner_all);
+  test_support::ServerProcess verifying(
+      folder.path, {"--db", "sqlite:" + (folder.path / "a.db").string(), "--verifier",
+                    std::string(FH_BINARY_DIR) + "/app/fernhollow", "--sync-interval-ms", "0"});
+  test_support::ServerProcess otherBuild(
+      folder.path, {"--db", "sqlite:" + (folder.path / "b.db").string(), "--verifier", standIn.string()});
+  const std::string upload = "2.5 press BtnAchievementsClicked\n7 press BtnUploadClicked\n40 state\n";
+  // The server plays each replay in wall-clock time while the headless game runs as fast
+  // as it can: the dialog and the launch wait long enough in game time for that.
+  const std::vector<std::string> patient = {"--set", "DialogScreenSript.loadingWayOutSeconds=600",
+                                            "--seconds", "1200"};
+  const auto withServer = [&](const test_support::ServerProcess& server) {
+    std::vector<std::string> args = patient;
+    args.insert(args.end(), {"--services", server.Url()});
+    return args;
+  };
+
+  // Without a kept replay (no recorded run), nothing is posted.
+  Game fresh;
+  const scenario::Run bare =
+      fresh.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120"});
+  ASSERT_EQ(bare.exitCode, 0) << bare.stderrText;
+  const scenario::Run refused = fresh.Play(upload, withServer(verifying));
+  ASSERT_EQ(refused.exitCode, 0) << refused.stderrText;
+  EXPECT_THAT(refused.Messages(), testing::Contains("Upload failed"));
+  EXPECT_THAT(refused.Messages(), testing::Not(testing::Contains("Leaderboard updated Successfully")));
+
+  Game bot;
+  const scenario::Run played =
+      bot.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120",
+                    "--record", (bot.DataFolder() / "launch.replay").string()});
+  ASSERT_EQ(played.exitCode, 0) << played.stderrText;
+  // A server that plays no replay of this build: the player is told to update.
+  const scenario::Run update = bot.Play(upload, withServer(otherBuild));
+  ASSERT_EQ(update.exitCode, 0) << update.stderrText;
+  EXPECT_THAT(update.Messages(), testing::Contains("Update the game to post scores")) << update.stderrText;
+  EXPECT_THAT(update.Messages(), testing::Not(testing::Contains("Leaderboard updated Successfully")));
+  const scenario::Run taken = bot.Play(upload, withServer(verifying));
+  ASSERT_EQ(taken.exitCode, 0) << taken.stderrText;
+  EXPECT_THAT(taken.Messages(), testing::Contains("Leaderboard updated Successfully")) << taken.stderrText;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, VerifiedBoards, testing::Values("sqlite", "postgresql"),

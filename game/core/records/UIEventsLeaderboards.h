@@ -42,7 +42,8 @@ class ScoreUploadClicked final : public UIEventInfo {
 };
 
 // The upload finished. isSuccess: the service took both reports. Otherwise the two flags
-// say which of them it did take, if either (a half failure).
+// say which of them it did take, if either (a half failure), and updateNeeded that a
+// report was refused because the service cannot check this build's runs.
 class LeaderboardUploadSuccess final : public UIEventInfo {
  public:
   static constexpr std::string_view Name = "LeaderboardUploadSuccess";
@@ -50,12 +51,14 @@ class LeaderboardUploadSuccess final : public UIEventInfo {
   bool isSuccess = false;
   bool scoreAccepted = false;
   bool areaAccepted = false;
+  bool updateNeeded = false;
 
   template <class Self, class Visitor>
   static void Fields(Self& self, Visitor&& visit) {
     visit("isSuccess", self.isSuccess);
     visit("scoreAccepted", self.scoreAccepted);
     visit("areaAccepted", self.areaAccepted);
+    visit("updateNeeded", self.updateNeeded);
   }
 };
 

@@ -94,7 +94,7 @@ const std::vector<Expected> kRecords = {
     {"DoAuthentication", U, {}},
     {"UserAuthenticated", U, {"isSuccess"}},
     {"ScoreUploadClicked", U, {}},
-    {"LeaderboardUploadSuccess", U, {"isSuccess", "scoreAccepted", "areaAccepted"}},
+    {"LeaderboardUploadSuccess", U, {"isSuccess", "scoreAccepted", "areaAccepted", "updateNeeded"}},
     {"LeaderboardUploadResult", U, {"isSuccess", "scoreAccepted", "areaAccepted"}},
     {"LoadTopScores", U, {}},
     {"TopScoresUnavailable", U, {"loadFailed"}},
