@@ -844,19 +844,13 @@ int Main(int argc, char** argv) {
   std::printf("filled our store in %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
 
   const int oursPort = FreePort();
-  std::vector<std::string> serverArgs{serverPath,
-                                      "--db",
-                                      "sqlite:" + (dir / "fernhollow.db").string(),
-                                      "--listen",
-                                      "127.0.0.1:" + std::to_string(oursPort),
-                                      "--rate-per-token",
-                                      "0",
-                                      "--rate-per-address",
-                                      "0",
-                                      "--max-connections-per-address",
-                                      "0",
-                                      "--max-connections",
-                                      "0"};
+  std::vector<std::string> serverArgs{serverPath, "--db", "sqlite:" + (dir / "fernhollow.db").string(),
+                                      "--listen", "127.0.0.1:" + std::to_string(oursPort), "--rate-per-token",
+                                      "0", "--rate-per-address", "0", "--max-connections-per-address", "0",
+                                      "--max-connections", "0",
+                                      // Uploads as claimed: the comparison is of the board, and
+                                      // Redis plays no replay either.
+                                      "--verifier", "off"};
   {
     std::stringstream more(serverOptions);
     for (std::string word; more >> word;) serverArgs.push_back(word);

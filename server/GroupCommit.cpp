@@ -20,7 +20,7 @@ SubmitResult GroupCommit::Submit(ScoreUpload upload) {
     }
     // Only waiting: the handler's admission slot serves another request meanwhile.
     const AdmissionGate::StepOut idle;
-    written_.wait(lock);
+    self.wake.wait(lock);
   }
   if (self.error) std::rethrow_exception(self.error);
   return self.result;
@@ -56,11 +56,14 @@ void GroupCommit::CommitWaiting(std::unique_lock<std::mutex>& lock) {
       batch_[i]->result = results[i];
     }
     batch_[i]->done = true;
+    // With the mutex held: the upload cannot return (and take its condition with it)
+    // before the call is over.
+    batch_[i]->wake.notify_one();
   }
   batch_.clear();
   committing_ = false;
-  // The batch's uploads return; of those still waiting, the first awake writes the next batch.
-  written_.notify_all();
+  // Of those still waiting, the oldest writes the next batch.
+  if (!waiting_.empty()) waiting_.front()->wake.notify_one();
 }
 
 }  // namespace server

@@ -37,6 +37,9 @@ class GroupCommit {
     SubmitResult result;
     std::exception_ptr error;
     bool done = false;
+    // Each upload sleeps on its own, so that a commit wakes its own batch and one upload
+    // to write the next, not every waiting handler to fight for the mutex.
+    std::condition_variable wake;
   };
   // Writes up to maxBatch_ of the waiting uploads, with mutex_ held by lock on entry and exit.
   void CommitWaiting(std::unique_lock<std::mutex>& lock);
@@ -44,7 +47,6 @@ class GroupCommit {
   Commit commit_;
   std::size_t maxBatch_;
   std::mutex mutex_;
-  std::condition_variable written_;
   bool committing_ = false;
   std::vector<Waiter*> waiting_;
   // Kept from batch to batch so that a steady stream of uploads allocates nothing here.
