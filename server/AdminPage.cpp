@@ -62,15 +62,28 @@ async function loadEvents() {
 async function find() {
   const data = await call("GET", "/v1/admin/players?query=" + encodeURIComponent($("query").value));
   const standing = (s) => s ? "#" + s.rank + " (" + s.value + ")" : "-";
-  table("players", ["name", "player id", "best_score", "max_area", ""], data.players.map((p) => {
-    const remove = document.createElement("button"); remove.textContent = "Remove entries";
+  table("players", ["name", "player id", "best_score", "max_area", "", ""], data.players.map((p) => {
+    const replay = document.createElement("button"); replay.textContent = "Best replay"; replay.className = "replay";
+    replay.onclick = async () => {
+      const path = "/v1/admin/players/" + encodeURIComponent(p.player_id) + "/replay";
+      try {
+        const r = await call("GET", path + "?board=best_score");
+        $("replay").textContent = p.display_name + ": " + r.value + " on " + r.board + ", world " + r.world +
+          ", width " + r.width + ", " + r.seconds + " s, area " + r.area + ", hits " + r.hits +
+          " (" + r.kept + " kept; file: GET " + path + "/file)";
+        const again = await call("POST", path + "/play?board=best_score");
+        $("replay").textContent += again.reaches_value ? "; played again here: it reaches its value"
+                                                       : "; played again here: it does NOT reach its value";
+      } catch (e) { status(e.message, false); }
+    };
+    const remove = document.createElement("button"); remove.textContent = "Remove entries"; remove.className = "remove";
     remove.onclick = async () => {
       if (!confirm("Remove every board entry of " + p.display_name + "?")) return;
       try { const r = await call("DELETE", "/v1/admin/players/" + encodeURIComponent(p.player_id) + "/scores");
             status("Removed " + r.removed + " entries of " + p.display_name + ".", true); await find(); await loadBoards(); }
       catch (e) { status(e.message, false); }
     };
-    return [p.display_name, p.player_id, standing(p.boards.best_score), standing(p.boards.max_area), remove];
+    return [p.display_name, p.player_id, standing(p.boards.best_score), standing(p.boards.max_area), replay, remove];
   }));
 }
 async function connect() {
@@ -103,6 +116,7 @@ constexpr std::string_view kBody = R"html(</head><body>
 <h2>Find a player</h2>
 <input id="query" type="text" placeholder="name or player id"> <button id="find">Find</button>
 <table id="players"></table>
+<p id="replay"></p>
 <h2>Events per name and day (last 14 days)</h2>
 <table id="events"></table>
 )html";

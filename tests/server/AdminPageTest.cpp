@@ -179,9 +179,9 @@ TEST(AdminPage, OperatorEditsTheConfigurationReadsTheBoardsAndRemovesACheater) {
   // Find the cheater and remove its entries.
   browser.Type("#query", "Cheat");
   browser.Click("#find");
-  ASSERT_TRUE(browser.WaitFor("return document.querySelectorAll('#players button').length === 1"));
+  ASSERT_TRUE(browser.WaitFor("return document.querySelectorAll('#players button.remove').length === 1"));
   browser.Script("window.confirm = () => true; return true");
-  browser.Click("#players button");
+  browser.Click("#players button.remove");
   ASSERT_TRUE(browser.WaitFor(
       "return document.getElementById('status').textContent.startsWith('Removed 1 entries')"));
   EXPECT_EQ(json::parse(client.Get("/v1/boards/best_score/top")->body)["entries"][0]["display_name"], "Fox");
