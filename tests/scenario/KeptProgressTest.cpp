@@ -223,7 +223,9 @@ TEST(KeptProgress, AnEmptyOrRelativeHomeKeepsNothingAndSaysSo) {
     const auto messages = run.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Progress cannot be kept on this device"), 1);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Progress saved !"), 0);
-    if (!home.empty()) EXPECT_FALSE(fs::exists(here / home));
+    if (!home.empty()) {
+      EXPECT_FALSE(fs::exists(here / home));
+    }
     EXPECT_FALSE(fs::exists("/.local/share/fernhollow/fernhollow/SysConfig"));
   }
 

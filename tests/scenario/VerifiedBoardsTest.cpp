@@ -123,6 +123,54 @@ TEST_P(VerifiedBoards, TakeOnlyWhatTheRunsReplayReaches) {
   EXPECT_EQ(top()["entries"][0]["value"], score);
 }
 
+// One swipe turned another way plays another game: uploaded with the first game's
+// value, the one that reaches less is refused.
+TEST_P(VerifiedBoards, RefuseAReplayWithOneSwipeChanged) {
+  Game game;
+  const auto file = game.DataFolder() / "run.replay";
+  std::string script = "2.5 key ENTER\n";
+  for (int i = 0; i < 12; ++i)
+    script +=
+        std::to_string(3.0 + 0.7 * i) + (i % 2 ? " swipe 540 900 540 1500\n" : " swipe 540 900 900 900\n");
+  script += "12 quit\n";
+  const scenario::Run recorded =
+      game.Play(script, {"--record", file.string(), "--world", "x2", "--width", "8"});
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.stderrText;
+  const std::string original = ReadAll(file);
+  auto replay = std::get<app::replay::Replay>(app::replay::Decode(original));
+  int swipes = 0;
+  for (auto& frame : replay.frames)
+    for (auto& e : frame.events)
+      if (e.kind == app::replay::FrameEvent::Kind::Input && e.input.type == engine::InputEventType::TouchUp &&
+          ++swipes == 2) {
+        // The second swipe, down the screen, goes left instead.
+        e.input.position.x = 180;
+        e.input.position.y = 900;
+      }
+  ASSERT_GE(swipes, 2);
+  const std::string changed = app::replay::Encode(replay);
+  const auto changedFile = game.DataFolder() / "changed.replay";
+  std::ofstream(changedFile, std::ios::binary) << changed;
+
+  const json first = Verify(file), second = Verify(changedFile);
+  ASSERT_EQ(first["ok"], true) << first.dump();
+  ASSERT_EQ(second["ok"], true) << second.dump();
+  // Whichever board the two games part on, the one below is uploaded with the other's value.
+  const char* board = first["score"] != second["score"] ? "best_score" : "max_area";
+  const char* key = first["score"] != second["score"] ? "score" : "area";
+  ASSERT_NE(first[key], second[key]) << "the changed swipe played another game: " << first << " " << second;
+  const bool changedIsLower = second[key].get<int>() < first[key].get<int>();
+  const std::string& lower = changedIsLower ? changed : original;
+  const int higher = std::max(first[key].get<int>(), second[key].get<int>());
+
+  auto client = server->Client();
+  const std::string ada = test_support::RegisterPlayer(client, "Ada");
+  const Answer a = Upload(ada, board, higher, lower);
+  EXPECT_EQ(a.status, 422) << a.body;
+  EXPECT_EQ(a.body["error"], "score not reached by its replay");
+  EXPECT_EQ(Upload(ada, board, higher, changedIsLower ? original : changed).status, 200);
+}
+
 // A run saved for later and continued in a second launch: the second launch's replay
 // holds the save it began from, and the server plays it from there.
 TEST_P(VerifiedBoards, TakeAContinuedRunsReplay) {

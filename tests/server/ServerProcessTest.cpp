@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pqxx/pqxx>
 
 #include "../support/TempFolder.h"
@@ -369,5 +370,31 @@ TEST(ServerProcess, RefusesOptionsThatCannotWork) {
     ServerProcess server(folder.path, args, false);
     EXPECT_EQ(server.Port(), 0);
     EXPECT_NE(server.Log().find(c.message), std::string::npos) << server.Log();
+  }
+}
+
+// The text and quota rules through the real program, on both stores: a NUL anywhere is
+// refused before a store sees it, and a player's events stop at the day's quota.
+TEST(ServerProcess, RefusesNulInTextsAndEventsPastTheDaysQuotaOnBothStores) {
+  TempFolder folder;
+  std::optional<PostgresCluster> cluster;
+  std::vector<std::string> stores = {"sqlite:" + (folder.path / "s.db").string()};
+  if (PostgresCluster::Available()) stores.push_back(cluster.emplace().Url());
+  for (const std::string& db : stores) {
+    ServerProcess server(folder.path, Args(db, {"--events-per-player-per-day", "3"}));
+    auto client = server.Client();
+    const std::string fox = RegisterPlayer(client, "Fox");
+    const auto post = [&](const std::string& path, const json& body) {
+      const auto res = client.Post(path, Bearer(fox), body.dump(), "application/json");
+      return res ? res->status : 0;
+    };
+    const json event = {{"t", 1800000000}, {"name", "run"}, {"key", "k"}, {"value", "v"}};
+    json nul = event;
+    nul["name"] = std::string("r\0n", 3);
+    EXPECT_EQ(post("/v1/events", json{{"events", {nul}}}), 422) << db;
+    EXPECT_EQ(post("/v1/profiles", json{{"player_ids", {std::string("a\0b", 3)}}}), 422) << db;
+    EXPECT_EQ(post("/v1/events", json{{"events", {event, event}}}), 202) << db;
+    EXPECT_EQ(post("/v1/events", json{{"events", {event, event}}}), 429) << db;  // 4 of 3
+    EXPECT_EQ(post("/v1/events", json{{"events", {event}}}), 202) << db;
   }
 }
