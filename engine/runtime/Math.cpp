@@ -19,12 +19,12 @@ Vec3 Quat::EulerAngles() const noexcept {
   float ex, ey, ez;
   if (std::abs(sinX) > 0.99999f) {
     ex = std::copysign(90.0f, sinX);
-    ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRadToDeg;
+    ey = Atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRadToDeg;
     ez = 0;
   } else {
-    ex = std::asin(sinX) * kRadToDeg;
-    ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
-    ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
+    ex = Asin(sinX) * kRadToDeg;
+    ey = Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
+    ez = Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
   }
   return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
@@ -38,10 +38,10 @@ Quat Slerp(Quat a, Quat b, float t) noexcept {
   if (cosTheta > 0.9995f) {
     return Quat{Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t), Lerp(a.w, b.w, t)}.Normalized();
   }
-  const float theta = std::acos(cosTheta);
-  const float s = std::sin(theta);
-  const float wa = std::sin((1 - t) * theta) / s;
-  const float wb = std::sin(t * theta) / s;
+  const float theta = Acos(cosTheta);
+  const float s = Sin(theta);
+  const float wa = Sin((1 - t) * theta) / s;
+  const float wb = Sin(t * theta) / s;
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

@@ -9,6 +9,30 @@
 
 namespace engine {
 
+// The game's float trigonometry, the same to the bit on every machine. The C library's
+// float functions (acosf, asinf, atanf, atan2f, tanf) give results that differ in the
+// last bit between x86-64 and arm64, which is enough for two machines to play two games;
+// its double ones, rounded to float, agree. Game logic calls these, never std::sin and
+// the like on floats. See docs/ARCHITECTURE.md, "Same game on every machine".
+[[nodiscard]] inline float Sin(float x) noexcept {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+[[nodiscard]] inline float Cos(float x) noexcept {
+  return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+[[nodiscard]] inline float Tan(float x) noexcept {
+  return static_cast<float>(std::tan(static_cast<double>(x)));
+}
+[[nodiscard]] inline float Asin(float x) noexcept {
+  return static_cast<float>(std::asin(static_cast<double>(x)));
+}
+[[nodiscard]] inline float Acos(float x) noexcept {
+  return static_cast<float>(std::acos(static_cast<double>(x)));
+}
+[[nodiscard]] inline float Atan2(float y, float x) noexcept {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 struct Vec2 {
   float x = 0, y = 0;
 
@@ -66,8 +90,8 @@ struct Quat {
   [[nodiscard]] static Quat AngleAxis(float degrees, Vec3 axis) noexcept {
     const Vec3 a = axis.Normalized();
     const float h = degrees * kDegToRad * 0.5f;
-    const float s = std::sin(h);
-    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+    const float s = Sin(h);
+    return {a.x * s, a.y * s, a.z * s, Cos(h)};
   }
   [[nodiscard]] static Quat Euler(Vec3 degrees) noexcept {
     return AngleAxis(degrees.y, Vec3::Up()) * AngleAxis(degrees.x, Vec3::Right()) *

@@ -42,8 +42,8 @@ void FromQuat(Quat q, float* out) noexcept { out[0] = q.x, out[1] = q.y, out[2] 
 // q to the power n, for the n-th loop of an incremental rotation.
 [[nodiscard]] Quat Power(Quat q, int n) noexcept {
   const float w = std::clamp(q.w, -1.0f, 1.0f);
-  const float half = std::acos(w);
-  const float s = std::sin(half);
+  const float half = Acos(w);
+  const float s = Sin(half);
   if (s < 1e-6f) return Quat::Identity();
   const Vec3 axis{q.x / s, q.y / s, q.z / s};
   return Quat::AngleAxis(2.0f * half * kRadToDeg * static_cast<float>(n), axis);

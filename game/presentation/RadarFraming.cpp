@@ -25,7 +25,7 @@ void RadarFraming::LateUpdate() {
   }
   // A narrow lens from high up draws the grid almost without perspective.
   const float halfHeight = length * 0.5f + spacingZ * 0.25f;
-  const float distance = halfHeight / std::tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
+  const float distance = halfHeight / engine::Tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
   const engine::Vec3 centre{origin.x + (width - spacingX) * 0.5f, 0, origin.z + (length - spacingZ) * 0.5f};
   engine::Transform& t = camera.GetTransform();
   t.SetEulerAngles({90, 0, 0});
