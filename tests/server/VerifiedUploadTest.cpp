@@ -21,22 +21,22 @@ class StandInVerifier : public server::ReplayVerifier {
  public:
   server::ReplayVerdict Verify(std::string_view replay) override {
     ++played;
-    const auto spec = json::parse(replay, nullptr, false);
+    const auto made = json::parse(replay, nullptr, false);
     server::ReplayVerdict v;
-    if (!spec.is_object()) return v;  // damaged
-    const std::string outcome = spec.value("outcome", "played");
+    if (!made.is_object()) return v;  // damaged
+    const std::string outcome = made.value("outcome", "played");
     v.outcome = outcome == "played"   ? Outcome::kPlayed
                 : outcome == "other"  ? Outcome::kOtherBuild
                 : outcome == "busy"   ? Outcome::kBusy
                 : outcome == "limits" ? Outcome::kOverLimits
                 : outcome == "cannot" ? Outcome::kUnavailable
                                       : Outcome::kDamaged;
-    v.summary.score = spec.value("score", 0);
-    v.summary.area = spec.value("area", 0);
-    v.summary.hits = spec.value("hits", 0);
-    v.summary.world = spec.value("world", "x1");
-    v.summary.width = spec.value("width", 6);
-    v.summary.seconds = spec.value("seconds", 60.0);
+    v.summary.score = made.value("score", 0);
+    v.summary.area = made.value("area", 0);
+    v.summary.hits = made.value("hits", 0);
+    v.summary.world = made.value("world", "x1");
+    v.summary.width = made.value("width", 6);
+    v.summary.seconds = made.value("seconds", 60.0);
     v.summary.build = "test-build";
     return v;
   }
