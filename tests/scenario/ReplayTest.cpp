@@ -213,15 +213,8 @@ TEST(Replay, OneSwipeChangedPlaysAnotherGame) {
 // replay holds the save it began with and plays back from it, in a folder without it.
 TEST(Replay, AContinuedRunPlaysBackFromItsSave) {
   Game game;
-  const scenario::Run first = game.Play(
-      "2.5 key ENTER\n3 swipe 540 900 540 1500\n4 swipe 540 900 900 900\n5 fire game SaveCurrentProgress\n"
-      "5.5 quit\n");
-  ASSERT_EQ(first.exitCode, 0) << first.stderrText;
   const auto file = game.DataFolder() / "continued.replay";
-  // Continue is the second big button of the home screen.
-  const scenario::Run second =
-      game.Play("2.5 tap 540 720\n4 swipe 540 900 540 1500\n5 swipe 540 900 900 900\n7 quit\n",
-                {"--record", file.string()});
+  const scenario::Run second = scenario::RecordContinuedRun(game, file);
   ASSERT_EQ(second.exitCode, 0) << second.stderrText;
   const auto started = second.Events("StartOrLoadGameFromGameManager");
   ASSERT_EQ(started.size(), 1u);

@@ -156,4 +156,14 @@ Run Game::Launch(const std::string& script, std::vector<std::string> args, bool 
   return run;
 }
 
+Run RecordContinuedRun(Game& game, const std::filesystem::path& file) {
+  Run first = game.Play(
+      "2.5 key ENTER\n3 swipe 540 900 540 1500\n4 swipe 540 900 900 900\n5 fire game SaveCurrentProgress\n"
+      "5.5 quit\n");
+  if (first.exitCode != 0) return first;
+  // Continue is the second big button of the home screen.
+  return game.Play("2.5 tap 540 720\n4 swipe 540 900 540 1500\n5 swipe 540 900 900 900\n7 quit\n",
+                   {"--record", file.string()});
+}
+
 }  // namespace scenario

@@ -57,4 +57,8 @@ class Game {
   int runs = 0;
 };
 
+// Plays a run, saves it for later and quits; then continues it in a second launch
+// recorded into file. The second launch's run (the first's, when it failed).
+Run RecordContinuedRun(Game& game, const std::filesystem::path& file);
+
 }  // namespace scenario

@@ -175,14 +175,8 @@ TEST_P(VerifiedBoards, RefuseAReplayWithOneSwipeChanged) {
 // holds the save it began from, and the server plays it from there.
 TEST_P(VerifiedBoards, TakeAContinuedRunsReplay) {
   Game game;
-  const scenario::Run first = game.Play(
-      "2.5 key ENTER\n3 swipe 540 900 540 1500\n4 swipe 540 900 900 900\n5 fire game SaveCurrentProgress\n"
-      "5.5 quit\n");
-  ASSERT_EQ(first.exitCode, 0) << first.stderrText;
   const auto file = game.DataFolder() / "continued.replay";
-  const scenario::Run second =
-      game.Play("2.5 tap 540 720\n4 swipe 540 900 540 1500\n5 swipe 540 900 900 900\n7 quit\n",
-                {"--record", file.string()});
+  const scenario::Run second = scenario::RecordContinuedRun(game, file);
   ASSERT_EQ(second.exitCode, 0) << second.stderrText;
   ASSERT_EQ(second.Events("StartOrLoadGameFromGameManager").at(0)["fields"]["isLoadGame"], true);
   const json reached = Verify(file);
