@@ -13,10 +13,10 @@
 #include "app/window/FramePacer.h"
 #include "app/window/FrameStats.h"
 #include "app/window/WindowContent.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlRenderer.h"
 #include "engine/sdl/Window.h"
 #include "engine/ui_gl/GlUiRenderer.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/render/GlProgram.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlProgram.h"
 #include "engine/runtime/Scene.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/GlRenderer.h"
+#include "engine/render_gl/GlRenderer.h"
 
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "engine/render/Camera.h"
-#include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlProgram.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 

@@ -6,8 +6,8 @@
 
 #include <set>
 
+#include "../render/RenderTestSupport.h"
 #include "GlTestSupport.h"
-#include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
