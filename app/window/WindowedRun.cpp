@@ -16,6 +16,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlRenderTexture.h"
 #include "engine/render_gl/GlRenderer.h"
 #include "engine/sdl/Window.h"
 #include "engine/ui_gl/GlUiRenderer.h"
@@ -32,7 +33,7 @@ std::vector<std::unique_ptr<engine::RenderTexture>> LoadWorldPictures(const std:
   for (const std::string& id : ids) {
     std::string problem;
     const engine::Bitmap picture = engine::LoadPng(folder / (id + ".png"), problem);
-    auto texture = std::make_unique<engine::RenderTexture>(1, 1);
+    auto texture = std::make_unique<engine::RenderTexture>(1, 1, std::make_unique<engine::GlRenderTexture>());
     if (picture.Empty() || !texture->Upload(picture)) {
       spdlog::warn("No picture for the world {}: {}", id,
                    problem.empty() ? "it could not be uploaded" : problem);
@@ -71,7 +72,8 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   // Read after the first frame is shown, so they never hold it back; nothing can open the
   // worlds screen that early.
   std::vector<std::unique_ptr<engine::RenderTexture>> worldPictures;
-  engine::RenderTexture dialogPreview(1, 1);
+  // The dialog uploads the screenshot it previews itself, so the texture is GL-backed from the start.
+  engine::RenderTexture dialogPreview(1, 1, std::make_unique<engine::GlRenderTexture>());
   game.SetDialogPreviewTexture(&dialogPreview);
   FrameStats stats;
   engine::GlUiRenderer ui(content.TakeUi());
