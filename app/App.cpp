@@ -21,6 +21,7 @@
 #include "app/replay/Replay.h"
 #include "app/replay/ReplaySession.h"
 #include "app/replay/ReplayVerifier.h"
+#include "app/services/ServiceGamesClient.h"
 #include "app/window/WindowContent.h"
 #include "app/window/WindowedRun.h"
 #include "engine/platform/Files.h"
@@ -121,6 +122,8 @@ int Main(int argc, const char* const* argv) {
     if (ec || !::mkdtemp(pattern.data())) return Fail("no scratch folder for the replay's saves");
     scratch = pattern;
     options.dataDir = *scratch;
+    // Removed at the end, the scratch folder's saves need not wait for the disk.
+    engine::SetWritesDurable(false);
     if (!replay::WriteStartingFiles(*scratch, h.files))
       return Fail("the replay's starting files cannot be laid out");
   }
@@ -187,15 +190,17 @@ int Main(int argc, const char* const* argv) {
     if (auto problem = CheckFireActions(script)) return Fail(options.script->string() + ": " + *problem);
   }
 
+  // Every launch but a replay's is recorded, so that a best run has its replay to post.
   // A recording keeps the files the launch begins with, and a clock that starts where
   // the replay says and runs with the game's time.
+  const bool recording = !played;
   std::vector<replay::StartingFile> startingFiles;
-  if (options.record) {
+  if (recording) {
     startingFiles = replay::ReadStartingFiles(folder.path);
     if (!options.localTime)
       options.localTime =
           options.headless ? GameScene::kHeadlessLocalTime : engine::LocalClock::SystemNowTicks();
-    if (!options.services.empty())
+    if (options.record && !options.services.empty())
       spdlog::warn("A networked service answers when it will: the replay may not play the same");
   }
 
@@ -211,7 +216,8 @@ int Main(int argc, const char* const* argv) {
                   .localTime = options.localTime,
                   .display = {options.windowWidth, options.windowHeight},
                   .servicesUrl = options.services,
-                  .seededNames = options.record || options.replay});
+                  .seededNames = options.record || options.replay,
+                  .scratchData = played.has_value()});
   if (audio) game.UseAudioDevice(std::move(audio));
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();
@@ -249,19 +255,23 @@ int Main(int argc, const char* const* argv) {
   game.AddInputFeeder([&player] { player.Feed(); });
 
   std::unique_ptr<replay::Recorder> recorder;
-  if (options.record) {
-    recorder = std::make_unique<replay::Recorder>(
-        *options.record,
-        replay::Header{.build = replay::BuildId(),
-                       .content = replay::ContentHash(options.content),
-                       .seed = options.seed,
-                       .world = options.world,
-                       .width = options.width,
-                       .autoplay = options.autoplay,
-                       .overrides = options.overrides,
-                       .localTime = *options.localTime,
-                       .files = std::move(startingFiles)},
-        folder.writable ? std::filesystem::path(game::DataManager::scorePath()) : std::filesystem::path());
+  if (recording) {
+    const std::string contentHash = replay::ContentHash(options.content);
+    const std::filesystem::path scores = game::DataManager::scorePath();
+    game.ServiceHost().Games().SetReplaySource([scores, contentHash](std::string_view boardId) {
+      return replay::KeptReplayFor(scores, boardId, contentHash);
+    });
+    recorder = std::make_unique<replay::Recorder>(options.record,
+                                                  replay::Header{.build = replay::BuildId(),
+                                                                 .content = contentHash,
+                                                                 .seed = options.seed,
+                                                                 .world = options.world,
+                                                                 .width = options.width,
+                                                                 .autoplay = options.autoplay,
+                                                                 .overrides = options.overrides,
+                                                                 .localTime = *options.localTime,
+                                                                 .files = std::move(startingFiles)},
+                                                  folder.writable ? scores : std::filesystem::path());
     if (!recorder->Problem().empty())
       return Fail("cannot write the replay " + options.record->string() + " (" + recorder->Problem() + ")");
     recorder->Attach(game);
@@ -281,19 +291,17 @@ int Main(int argc, const char* const* argv) {
   if (options.headless) {
     RunHeadless(game, player, limit, frameDt, nextDt);
   } else {
-    code = RunWindowed(
-        game,
-        {.fixedFrameDt = options.frameDtGiven ? frameDt : 0.0f,
-         .content = options.content,
-         .dataFolder = folder.path,
-         .frameStats = options.frameStats,
-         .started = started,
-         .frameTime = played
-                          ? std::function<std::optional<float>(float)>([&nextDt](float) { return nextDt(); })
-                      : options.record ? std::function<std::optional<float>(float)>(TickedFrameTime{})
-                                       : nullptr,
-         .windowInput = !played},
-        player, limit, *windowContent);
+    code = RunWindowed(game,
+                       {.fixedFrameDt = options.frameDtGiven ? frameDt : 0.0f,
+                        .content = options.content,
+                        .dataFolder = folder.path,
+                        .frameStats = options.frameStats,
+                        .started = started,
+                        .frameTime = played ? std::function<std::optional<float>(float)>(
+                                                  [&nextDt](float) { return nextDt(); })
+                                            : std::function<std::optional<float>(float)>(TickedFrameTime{}),
+                        .windowInput = !played},
+                       player, limit, *windowContent);
   }
   const bool replayKept = !recorder || recorder->Finish();
   if (player.Error()) spdlog::error("Script {}: {}", options.script->string(), *player.Error());

@@ -5,11 +5,11 @@
 #include "app/soak/RunLifecycleChecker.h"
 #include "engine/ui/UiTouches.h"
 #include "game/actors/CollectableSpawner.h"
-#include "game/actors/ControllerInput.h"
 #include "game/actors/EnemySpawner.h"
 #include "game/actors/PlayerSpawner.h"
-#include "game/actors/SwipeInputDetector.h"
 #include "game/actors/TimedCollectableSpawner.h"
+#include "game/input/ControllerInput.h"
+#include "game/input/SwipeInputDetector.h"
 #include "game/world/WorldGeneratorScript.h"
 
 namespace app {

@@ -8,6 +8,7 @@
 
 #include "app/assembly/GameScene.h"
 #include "engine/platform/Files.h"
+#include "engine/runtime/FileRead.h"
 #include "game/core/bus/EventBus.h"
 #include "game/core/records/GameEventsPlayer.h"
 #include "game/core/records/GameEventsScore.h"
@@ -90,10 +91,11 @@ bool WriteStartingFiles(const std::filesystem::path& dataFolder, const std::vect
   return true;
 }
 
-Recorder::Recorder(const std::filesystem::path& file, const Header& header,
+Recorder::Recorder(const std::optional<std::filesystem::path>& file, const Header& header,
                    std::filesystem::path keepBesideIn)
     : keepBeside(std::move(keepBesideIn)), header(header) {
-  const engine::OpenedFile opened = engine::OpenDataFileForWriting(file, engine::WriteMode::Truncate);
+  if (!file) return;
+  const engine::OpenedFile opened = engine::OpenDataFileForWriting(*file, engine::WriteMode::Truncate);
   fd = opened.fd;
   problem = opened.problem;
 }
@@ -104,7 +106,15 @@ Recorder::~Recorder() {
 
 void Recorder::Write(const std::string& bytes) {
   if (bytes.empty()) return;
-  written += bytes;
+  if (!tooLong && !keepBeside.empty()) {
+    written += bytes;
+    if (written.size() > kLargestKept) {
+      tooLong = true;
+      std::string().swap(written);
+      spdlog::warn("This launch's replay has grown past {} KB: its later best runs keep no replay to post",
+                   kLargestKept / 1024);
+    }
+  }
   if (fd >= 0 && !failed && engine::WriteAllTo(fd, bytes) != 0) {
     failed = true;
     spdlog::error("The replay could not be written: {}", std::strerror(errno));
@@ -150,6 +160,11 @@ void Recorder::KeepBest(const char* name) {
   framesInBlock = 0;
   Write(encoder.TakeBlock());
   std::error_code ec;
+  // An earlier best's replay would not reach the new best: better none than that one.
+  if (tooLong) {
+    std::filesystem::remove(keepBeside / name, ec);
+    return;
+  }
   std::filesystem::create_directories(keepBeside, ec);
   if (ec || !engine::WriteFileAtomically(keepBeside / name, written + EncodeEnd()))
     spdlog::warn("The replay of the best run could not be kept as {}", (keepBeside / name).string());
@@ -170,6 +185,28 @@ bool Recorder::Finish() {
     fd = -1;
   }
   return !failed && problem.empty();
+}
+
+std::string KeptReplayFor(const std::filesystem::path& scoresFolder, std::string_view boardId,
+                          const std::string& contentHash) {
+  const char* name = boardId == "max_area" ? Recorder::kBestAreaFile : Recorder::kBestScoreFile;
+  const std::filesystem::path path = scoresFolder / name;
+  const engine::FileBytes read = engine::ReadWholeFile(path, Recorder::kLargestKept, engine::Links::Refuse);
+  if (!read.bytes) {
+    spdlog::info("No replay of the best run is kept as {} ({}): the upload carries none", path.string(),
+                 read.problem);
+    return {};
+  }
+  const auto decoded = Decode(*read.bytes);
+  const auto* refusal = std::get_if<Refusal>(&decoded);
+  std::optional<Refusal> mismatch;
+  if (!refusal) mismatch = CheckMatches(std::get<Replay>(decoded).header, contentHash);
+  if (refusal || mismatch) {
+    spdlog::warn("The kept replay {} is not sent: {}", path.string(),
+                 (refusal ? *refusal : *mismatch).message);
+    return {};
+  }
+  return *read.bytes;
 }
 
 Player::Player(GameScene& scene, const Replay& r) : game(scene), replay(r) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/replay/Replay.h"
 #include "game/core/bus/FireObserver.h"
@@ -58,17 +59,24 @@ class RunWatcher final : public game::FireObserver {
 [[nodiscard]] bool WriteStartingFiles(const std::filesystem::path& dataFolder,
                                       const std::vector<StartingFile>& files);
 
-// Writes every frame of the launch to the file as the game runs: a block at least every
-// two seconds of frames, so a crash keeps what was played. When a run sets the best score
-// or best area, the replay so far is kept beside the saves (best-score.replay,
-// best-area.replay), written atomically like them.
+// Records every frame of the launch. Every launch is recorded, so that the runs that set
+// the best score or the best area have their replay to post with them: when one does, the
+// replay so far is kept beside the saves (best-score.replay, best-area.replay), written
+// atomically like them. With a file (--record) every frame is also written to it as the
+// game runs: a block at least every two seconds of frames, so a crash keeps what was
+// played.
 class Recorder {
  public:
   static constexpr const char* kBestScoreFile = "best-score.replay";
   static constexpr const char* kBestAreaFile = "best-area.replay";
+  // A longer launch keeps no replay of its later best runs: an upload carries at most
+  // this much (the service takes an upload's body up to 1 MiB, the replay in base64).
+  static constexpr std::size_t kLargestKept = 700 * 1024;
 
-  // Opens the file (the head is written by Attach); Problem() says why it could not.
-  Recorder(const std::filesystem::path& file, const Header& header, std::filesystem::path keepBesideIn);
+  // Opens the file, if there is one (the head is written by Attach); Problem() says why
+  // it could not. keepBesideIn empty: no best runs' copies are kept.
+  Recorder(const std::optional<std::filesystem::path>& file, const Header& header,
+           std::filesystem::path keepBesideIn);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -79,7 +87,6 @@ class Recorder {
   void Attach(GameScene& game);
   // Writes what is left and the end; false if the file could not be written whole.
   [[nodiscard]] bool Finish();
-  [[nodiscard]] std::size_t BytesWritten() const noexcept { return written.size(); }
 
  private:
   void OnFrame();
@@ -91,7 +98,8 @@ class Recorder {
   std::string problem;
   std::filesystem::path keepBeside;
   Header header;
-  std::string written;  // everything written so far, for the best runs' copies
+  std::string written;   // everything recorded so far, for the best runs' copies
+  bool tooLong = false;  // past kLargestKept: nothing more is kept in memory
   FrameEncoder encoder;
   Frame frame;  // the events fed since the last frame began
   int framesInBlock = 0;
@@ -100,6 +108,13 @@ class Recorder {
   bool failed = false;
   bool finished = false;
 };
+
+// What an upload to a board ("best_score", "max_area") carries: the kept replay of the
+// best run beside the saves in scoresFolder, when it is this build's on this content (a
+// service running this build plays no other). Empty, with the reason logged, when there
+// is none to send.
+[[nodiscard]] std::string KeptReplayFor(const std::filesystem::path& scoresFolder, std::string_view boardId,
+                                        const std::string& contentHash);
 
 // Feeds a replay's frames into the game, one per RunFrame: NextDt() says the time step
 // of the next frame (nothing once the replay is over), and the feeder queues that frame's

@@ -12,7 +12,6 @@
 #include "app/services/ServiceRemoteConfigClient.h"
 #include "app/services/TokenFile.h"
 #include "engine/platform/Settings.h"
-#include "engine/runtime/FileRead.h"
 #include "engine/runtime/Random.h"
 #include "game/services/HandOverQueue.h"
 #include "game/services/ServicePlatform.h"
@@ -50,7 +49,9 @@ GameServices::GameServices(GameServicesConfig configIn)
       queue(std::make_unique<game::HandOverQueue>()),
       tokens(std::make_unique<TokenFile>(config.dataFolder / TokenFile::kFileName)) {
   if (config.url.empty()) {
-    transport = std::make_unique<EmbeddedTransport>(config.dataFolder / EmbeddedTransport::kFileName, *queue);
+    transport = std::make_unique<EmbeddedTransport>(
+        config.memoryOnly ? std::filesystem::path() : config.dataFolder / EmbeddedTransport::kFileName,
+        *queue);
   } else {
     transport = std::make_unique<HttpTransport>(config.url, *queue, config.http);
     spdlog::info("Online services: {}", config.url);
@@ -62,14 +63,6 @@ GameServices::GameServices(GameServicesConfig configIn)
                           }};
   games = std::make_unique<ServiceGamesClient>(*transport, *queue, *tokens, ServiceKey(), !Networked(),
                                                std::move(naming));
-  // The recorder keeps the best runs' replays beside the saves (app/replay/ReplaySession);
-  // one too large for an upload's body is not sent (the upload is then refused).
-  games->SetReplaySource([saves = config.dataFolder / "SysConfig" / "rwd"](std::string_view boardId) {
-    constexpr std::size_t kLargestSent = 700 * 1024;
-    const char* file = boardId == "max_area" ? "best-area.replay" : "best-score.replay";
-    const engine::FileBytes read = engine::ReadWholeFile(saves / file, kLargestSent, engine::Links::Refuse);
-    return read.bytes ? *read.bytes : std::string();
-  });
   remoteConfig = std::make_unique<ServiceRemoteConfigClient>(
       *transport, *queue, config.dataFolder / ServiceRemoteConfigClient::kFileName, ServiceKey(),
       config.localTicks ? config.localTicks

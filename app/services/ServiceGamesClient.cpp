@@ -186,18 +186,20 @@ void ServiceGamesClient::ReportScore(std::int64_t value, std::string_view boardI
   if (!IsSignedIn() || !IsBoardName(boardId) || value < 0 || value > std::numeric_limits<std::int32_t>::max())
     return Later([done] { done(false); });
   json body = {{"value", value}};
-  if (replayOf)
-    if (const std::string replay = replayOf(boardId); !replay.empty())
-      body["replay"] = server::EncodeBase64(replay);
+  const std::string replay = replayOf ? replayOf(boardId) : std::string();
+  if (!replay.empty()) body["replay"] = server::EncodeBase64(replay);
   transport.Send({.method = "POST",
                   .path = "/v1/boards/" + std::string(boardId) + "/scores",
                   .body = body.dump(),
                   .token = token,
                   .deadline = deadline},
-                 [this, done = std::move(done)](ServiceAnswer answer) {
+                 [this, carried = !replay.empty(), done = std::move(done)](ServiceAnswer answer) {
                    if (answer.status != 200) LogFailure("a score upload", answer);
                    // 409: the service plays no replay of this build.
                    updateNeeded = answer.status == 409;
+                   // 400 to a score sent without its replay: a service that takes only
+                   // scores a replay reaches.
+                   replayMissing = !carried && answer.status == 400;
                    done(answer.status == 200);
                  });
 }

@@ -50,6 +50,7 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   void SetDeadline(Clock::time_point limit) override { deadline = limit; }
   [[nodiscard]] bool Unreachable() const override { return transport.Unreachable(); }
   [[nodiscard]] bool UpdateNeeded() const override { return updateNeeded; }
+  [[nodiscard]] bool ReplayMissing() const override { return replayMissing; }
   // The replay of the run that reached the player's best on a board (its file's bytes,
   // empty when none is kept), sent with each upload: a server takes a score only with
   // the replay that reaches it.
@@ -85,6 +86,7 @@ class ServiceGamesClient final : public game::GamesServiceClient {
   std::string displayName;
   std::function<std::string(std::string_view)> replayOf;
   bool updateNeeded = false;
+  bool replayMissing = false;
 };
 
 // Whether text can name a board in a request path (the server's boards are lower-case

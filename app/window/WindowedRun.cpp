@@ -17,10 +17,11 @@
 #include "app/window/FramePacer.h"
 #include "app/window/FrameStats.h"
 #include "app/window/WindowContent.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlRenderTexture.h"
+#include "engine/render_gl/GlRenderer.h"
 #include "engine/sdl/Window.h"
 #include "engine/ui_gl/GlUiRenderer.h"
 
@@ -59,7 +60,8 @@ class WorldPictures {
   std::vector<std::unique_ptr<engine::RenderTexture>> Upload() {
     std::vector<std::unique_ptr<engine::RenderTexture>> pictures;
     for (Decoded& d : decoding.get()) {
-      auto texture = std::make_unique<engine::RenderTexture>(1, 1);
+      auto texture =
+          std::make_unique<engine::RenderTexture>(1, 1, std::make_unique<engine::GlRenderTexture>());
       if (d.picture.Empty() || !texture->Upload(d.picture)) {
         spdlog::warn("No picture for the world {}: {}", d.id,
                      d.problem.empty() ? "it could not be uploaded" : d.problem);
@@ -93,7 +95,8 @@ void RunFrames(engine::Window& window, GameScene& game, const WindowSetup& optio
   engine::RenderTexture radarPicture(256, 540);
   game.SetRadarPicture(&radarPicture);
   std::vector<std::unique_ptr<engine::RenderTexture>> worldPictures;
-  engine::RenderTexture dialogPreview(1, 1);
+  // The dialog uploads the screenshot it previews itself, so the texture is GL-backed from the start.
+  engine::RenderTexture dialogPreview(1, 1, std::make_unique<engine::GlRenderTexture>());
   game.SetDialogPreviewTexture(&dialogPreview);
   FrameStats stats;
   engine::GlUiRenderer ui(content.TakeUi());

@@ -1,10 +1,12 @@
 #pragma once
 // An offscreen picture a camera can draw into instead of the window, for other code to
 // show (a preview, a screenshot, a UI image). Whoever shows it owns it; cameras point to
-// it. Its GL objects are made by the renderer on first use and remade when the size
-// changes; destroy it while the GL context still exists (headless it never has any).
+// it. What the picture is on the graphics device (its framebuffer and texture) is kept
+// by the backend that draws it, as the texture's `Backing`: the GL renderer makes one on
+// first use and remakes its objects when the size changes. Destroy the texture while the
+// backend's context still exists (headless it never has a backing).
 
-#include <cstdint>
+#include <memory>
 
 #include "engine/runtime/Bitmap.h"
 
@@ -12,8 +14,18 @@ namespace engine {
 
 class RenderTexture {
  public:
+  // What a graphics backend keeps for one render texture. The texture owns it.
+  class Backing {
+   public:
+    virtual ~Backing() = default;
+    // Makes `picture` (already checked, and the texture resized to it) the texture's
+    // contents now. False (and logs) if the device refuses it.
+    virtual bool Upload(const RenderTexture& texture, const Bitmap& picture) = 0;
+  };
+
   RenderTexture(int width, int height) noexcept : width(width), height(height) {}
-  ~RenderTexture();
+  RenderTexture(int width, int height, std::unique_ptr<Backing> backing) noexcept
+      : width(width), height(height), backing(std::move(backing)) {}
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
 
@@ -25,28 +37,19 @@ class RenderTexture {
     height = h;
   }
 
-  // The GL texture name of the colour (RGBA8), 0 until it has been drawn into once.
-  [[nodiscard]] std::uint32_t NativeTexture() const noexcept { return colorTexture; }
-
-  // For the renderer: makes the framebuffer if missing or of another size, and binds it.
-  // Returns false (and logs) if the driver refuses it.
-  bool BindForDrawing();
-
   // Makes it `picture` (a shipped picture rather than a camera's view): resizes to it and
-  // uploads its pixels now. Needs the GL context; false (and logs) if it cannot be made.
+  // hands the pixels to the backing. False if the picture is empty or malformed, if no
+  // backend is behind the texture, or if the backend refuses it.
   bool Upload(const Bitmap& picture);
 
- private:
-  friend class GlRenderer;  // reads back what it drew
-  void Release() noexcept;
+  // For backends: the backing, null until one is set.
+  [[nodiscard]] Backing* GetBacking() const noexcept { return backing.get(); }
+  void SetBacking(std::unique_ptr<Backing> made) noexcept { backing = std::move(made); }
 
+ private:
   int width = 0;
   int height = 0;
-  int builtWidth = 0;
-  int builtHeight = 0;
-  std::uint32_t framebuffer = 0;
-  std::uint32_t colorTexture = 0;
-  std::uint32_t depthBuffer = 0;
+  std::unique_ptr<Backing> backing;
 };
 
 }  // namespace engine

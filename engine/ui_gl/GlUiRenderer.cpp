@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/render/GlProgram.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlProgram.h"
+#include "engine/render_gl/GlRenderTexture.h"
 #include "engine/runtime/Scene.h"
 
 namespace engine {
@@ -82,7 +83,10 @@ void main() {
 }  // namespace
 
 UiDrawList::TextureName GlUiRenderer::DrawListTextureName() {
-  return [](const RenderTexture& t) { return t.NativeTexture(); };
+  return [](const RenderTexture& t) {
+    const GlRenderTexture* gl = GlRenderTexture::Find(t);
+    return gl ? gl->ColorTexture() : 0u;
+  };
 }
 
 GlUiRenderer::GlUiRenderer(const std::filesystem::path& picturesFile, const std::filesystem::path& fontFolder,

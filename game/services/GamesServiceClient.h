@@ -68,6 +68,9 @@ class GamesServiceClient {
   // The last score upload was refused because the service cannot play this build's
   // replays: the game must be updated to post scores.
   [[nodiscard]] virtual bool UpdateNeeded() const { return false; }
+  // The last score upload was refused because it carried no replay of the run that set
+  // it (a best from before replays were kept, or from another build): a new best posts.
+  [[nodiscard]] virtual bool ReplayMissing() const { return false; }
 };
 
 }  // namespace game

@@ -147,8 +147,15 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
     bool score = false;
     bool area = false;
     bool updateNeeded = false;
+    bool replayMissing = false;
   };
   auto outcome = std::make_shared<Outcome>();
+  // Why a report was refused, as the client says right after its answer.
+  const auto note = [this](Outcome& o, bool success) {
+    if (success) return;
+    o.updateNeeded = o.updateNeeded || client->UpdateNeeded();
+    o.replayMissing = o.replayMissing || client->ReplayMissing();
+  };
   const auto answered = [this, outcome, deadline] {
     if (--outcome->unanswered > 0) return;
     // An answer after the flow's time comes after the dialog gave up: the standing is
@@ -161,20 +168,19 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
       uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = outcome->score && outcome->area,
                                                          .scoreAccepted = outcome->score,
                                                          .areaAccepted = outcome->area,
-                                                         .updateNeeded = outcome->updateNeeded});
+                                                         .updateNeeded = outcome->updateNeeded,
+                                                         .replayMissing = outcome->replayMissing});
   };
   const engine::LivenessPtr& life = Liveness();
   Within(deadline, [&] {
-    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [this, outcome, answered](bool success) {
+    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [outcome, note, answered](bool success) {
                           outcome->score = success;
-                          outcome->updateNeeded =
-                              outcome->updateNeeded || (!success && client->UpdateNeeded());
+                          note(*outcome, success);
                           answered();
                         }));
-    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, [this, outcome, answered](bool success) {
+    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, [outcome, note, answered](bool success) {
                           outcome->area = success;
-                          outcome->updateNeeded =
-                              outcome->updateNeeded || (!success && client->UpdateNeeded());
+                          note(*outcome, success);
                           answered();
                         }));
   });

@@ -229,6 +229,7 @@ void DialogScreenSript::NoTopScores(const TopScoresUnavailable&) {
 const char* DialogScreenSript::UploadMessage(const LeaderboardUploadSuccess& record) {
   if (record.isSuccess) return "Leaderboard updated Successfully";
   if (record.updateNeeded) return "Update the game to post scores";
+  if (record.replayMissing) return "No replay of this best is kept: set a new best to post it";
   if (record.scoreAccepted) return "Best score uploaded, but the best area upload failed";
   if (record.areaAccepted) return "Best area uploaded, but the best score upload failed";
   return "Upload failed";

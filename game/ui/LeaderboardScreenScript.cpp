@@ -18,7 +18,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTweens.h"
-#include "game/actors/SwipeInputDetector.h"
 #include "game/core/bus/UIEventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/UIEventsLeaderboards.h"
@@ -26,6 +25,7 @@
 #include "game/core/records/UIEventsScreens.h"
 #include "game/core/state/UiUpdatedStaticValues.h"
 #include "game/core/util/PlainText.h"
+#include "game/input/SwipeInputDetector.h"
 #include "game/ui/ScreenParts.h"
 
 namespace game {

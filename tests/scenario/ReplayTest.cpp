@@ -236,12 +236,11 @@ TEST(Replay, AContinuedRunPlaysBackFromItsSave) {
 }
 
 // A run that sets the best score keeps its replay beside the saves, and it verifies to
-// that score.
+// that score: every launch records, not only one told to write a file.
 TEST(Replay, TheBestRunsReplayIsKeptBesideTheSaves) {
   Game game;
-  const auto file = game.DataFolder() / "launch.replay";
-  const scenario::Run run = game.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6",
-                                           "--seconds", "120", "--record", file.string()});
+  const scenario::Run run =
+      game.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   const auto overs = run.Events("GameOverUI");
   ASSERT_FALSE(overs.empty()) << "the bot's first run ended in two minutes";

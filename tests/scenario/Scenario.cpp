@@ -9,12 +9,15 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace scenario {
 
 namespace {
 // Runs a program with its stderr sent to a file, without a shell in between;
-// `extraEnv` entries ("NAME=value") come before the inherited environment.
+// `extraEnv` entries ("NAME=value") replace the inherited ones of the same name. Each
+// name appears once: which of two entries a program reads is not fixed (the C library
+// takes the first, user-mode emulation rebuilding the environment keeps the last).
 int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& stderrFile,
           const std::vector<std::string>& extraEnv = {}) {
   posix_spawn_file_actions_t actions;
@@ -24,8 +27,13 @@ int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& std
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;
+  const auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   for (const auto& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
-  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                      [&](const std::string& x) { return name(x) == name(*e); });
+    if (!replaced) env.push_back(*e);
+  }
   env.push_back(nullptr);
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());

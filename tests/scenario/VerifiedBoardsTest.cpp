@@ -214,20 +214,25 @@ TEST(VerifiedBoardsFromTheGame, TheUploadCarriesTheBestRunsReplaysAndARefusalSho
     return args;
   };
 
-  // Without a kept replay (no recorded run), nothing is posted.
+  // A best without its replay (set before replays were kept, or its copy lost) is not
+  // posted, and the player is told how to post one.
   Game fresh;
   const scenario::Run bare =
       fresh.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120"});
   ASSERT_EQ(bare.exitCode, 0) << bare.stderrText;
+  const auto saves = fresh.DataFolder() / "data" / "SysConfig" / "rwd";
+  ASSERT_TRUE(std::filesystem::remove(saves / "best-score.replay"));
+  ASSERT_TRUE(std::filesystem::remove(saves / "best-area.replay"));
   const scenario::Run refused = fresh.Play(upload, withServer(verifying));
   ASSERT_EQ(refused.exitCode, 0) << refused.stderrText;
-  EXPECT_THAT(refused.Messages(), testing::Contains("Upload failed"));
+  EXPECT_THAT(refused.Messages(),
+              testing::Contains("No replay of this best is kept: set a new best to post it"));
   EXPECT_THAT(refused.Messages(), testing::Not(testing::Contains("Leaderboard updated Successfully")));
 
+  // An ordinary launch keeps its best runs' replays: the next upload carries them.
   Game bot;
   const scenario::Run played =
-      bot.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120",
-                    "--record", (bot.DataFolder() / "launch.replay").string()});
+      bot.Play("", {"--autoplay", "--seed", "3", "--world", "x1", "--width", "6", "--seconds", "120"});
   ASSERT_EQ(played.exitCode, 0) << played.stderrText;
   // A server that plays no replay of this build: the player is told to update.
   const scenario::Run update = bot.Play(upload, withServer(otherBuild));

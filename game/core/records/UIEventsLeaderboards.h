@@ -42,8 +42,9 @@ class ScoreUploadClicked final : public UIEventInfo {
 };
 
 // The upload finished. isSuccess: the service took both reports. Otherwise the two flags
-// say which of them it did take, if either (a half failure), and updateNeeded that a
-// report was refused because the service cannot check this build's runs.
+// say which of them it did take, if either (a half failure), updateNeeded that a report
+// was refused because the service cannot check this build's runs, and replayMissing that
+// one was refused for want of the replay of the run that set it.
 class LeaderboardUploadSuccess final : public UIEventInfo {
  public:
   static constexpr std::string_view Name = "LeaderboardUploadSuccess";
@@ -52,6 +53,7 @@ class LeaderboardUploadSuccess final : public UIEventInfo {
   bool scoreAccepted = false;
   bool areaAccepted = false;
   bool updateNeeded = false;
+  bool replayMissing = false;
 
   template <class Self, class Visitor>
   static void Fields(Self& self, Visitor&& visit) {
@@ -59,6 +61,7 @@ class LeaderboardUploadSuccess final : public UIEventInfo {
     visit("scoreAccepted", self.scoreAccepted);
     visit("areaAccepted", self.areaAccepted);
     visit("updateNeeded", self.updateNeeded);
+    visit("replayMissing", self.replayMissing);
   }
 };
 

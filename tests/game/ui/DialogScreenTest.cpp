@@ -9,6 +9,7 @@
 #include "../../support/RecordingAnalytics.h"
 #include "../../support/TempFolder.h"
 #include "ScreenScene.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -278,6 +279,41 @@ TEST(DialogScreenSript, ThePreviewFrameTakesTheCapturesProportionsWithinItsRoom)
     const auto* frame = s.screen->imgOutline->GetGameObject().GetComponent<engine::RectTransform>();
     EXPECT_NEAR(frame->sizeDelta.x, c.frameW, 0.01f);
     EXPECT_NEAR(frame->sizeDelta.y, c.frameH, 0.01f);
+  }
+}
+
+// The capture goes to the picture through the runner's render texture and whatever
+// graphics backend stands behind it; a backend that refuses it leaves the picture empty.
+TEST(DialogScreenSript, TheCaptureShowsThroughTheRenderTexturesBackend) {
+  class Backing final : public engine::RenderTexture::Backing {
+   public:
+    explicit Backing(bool accepts) : accepts(accepts) {}
+    bool Upload(const engine::RenderTexture&, const engine::Bitmap& picture) override {
+      uploaded = picture.width;
+      return accepts;
+    }
+    bool accepts;
+    int uploaded = 0;
+  };
+  for (const bool accepts : {true, false}) {
+    SCOPED_TRACE(accepts ? "accepted" : "refused");
+    DialogScene s;
+    auto made = std::make_unique<Backing>(accepts);
+    const Backing& backing = *made;
+    engine::RenderTexture preview(1, 1, std::move(made));
+    s.screen->previewTexture = &preview;
+    auto capture = std::make_shared<engine::Bitmap>();
+    capture->width = 4;
+    capture->height = 2;
+    capture->rgba.assign(4 * 2 * 4, 9);
+    s.Open();
+    s.ui->FireEvent(game::PrepareDialogScreen{
+        .dialogData = {.texture = capture, .typeOfAction = Action::SCREEN_SHOT_SHARE},
+        .isFromGameOver = true});
+    EXPECT_EQ(backing.uploaded, 4);
+    EXPECT_EQ(s.screen->rImgScreenshot->texture, accepts ? &preview : nullptr);
+    EXPECT_EQ(preview.Width(), 4);
+    s.screen->rImgScreenshot->texture = nullptr;  // the texture goes before the screen does
   }
 }
 

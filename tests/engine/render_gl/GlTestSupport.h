@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/GlRenderer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render_gl/GlRenderer.h"
 #include "engine/sdl/Window.h"
 
 namespace engine::test {

@@ -1,4 +1,4 @@
-#include "engine/render/GlRenderer.h"
+#include "engine/render_gl/GlRenderer.h"
 
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
@@ -8,10 +8,11 @@
 #include <stdexcept>
 
 #include "engine/render/Camera.h"
-#include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlProgram.h"
+#include "engine/render_gl/GlRenderTexture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 
@@ -242,7 +243,8 @@ void GlRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
     if (camera->targetTexture) {
       // Drawn on its first frame and every drawInterval-th after.
       const std::uint64_t interval = static_cast<std::uint64_t>(std::max(camera->drawInterval, 1));
-      if (camera->targetTexture->NativeTexture() != 0 && frameNumber % interval != 0) continue;
+      const GlRenderTexture* drawn = GlRenderTexture::Find(*camera->targetTexture);
+      if (drawn && drawn->ColorTexture() != 0 && frameNumber % interval != 0) continue;
       camera->SetPixelSize(camera->targetTexture->Width(), camera->targetTexture->Height());
     } else {
       camera->SetPixelSize(screenWidth, screenHeight);
@@ -251,11 +253,12 @@ void GlRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
     ++stats.cameras;
   }
   glBindVertexArray(0);
-  if (screenTarget && screenTarget->framebuffer) {
+  const GlRenderTexture* stretched = screenTarget ? GlRenderTexture::Find(*screenTarget) : nullptr;
+  if (stretched && stretched->Framebuffer()) {
     // The world drawn at the chosen resolution, stretched (smoothly) over the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenTarget->framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stretched->Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, screenTarget->builtWidth, screenTarget->builtHeight, 0, 0, screenWidth,
+    glBlitFramebuffer(0, 0, stretched->BuiltWidth(), stretched->BuiltHeight(), 0, 0, screenWidth,
                       screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -264,10 +267,10 @@ void GlRenderer::Render(const Scene& scene, int screenWidth, int screenHeight) {
 void GlRenderer::DrawCamera(const Camera& camera, const RenderSettings& settings, int screenWidth,
                             int screenHeight) {
   if (camera.targetTexture) {
-    if (!camera.targetTexture->BindForDrawing()) return;
+    if (!GlRenderTexture::Of(*camera.targetTexture).BindForDrawing(*camera.targetTexture)) return;
     glViewport(0, 0, camera.targetTexture->Width(), camera.targetTexture->Height());
   } else if (screenTarget) {
-    if (!screenTarget->BindForDrawing()) return;
+    if (!GlRenderTexture::Of(*screenTarget).BindForDrawing(*screenTarget)) return;
     glViewport(0, 0, screenTarget->Width(), screenTarget->Height());
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -380,10 +383,11 @@ Bitmap GlRenderer::CaptureToImage() {
 }
 
 Bitmap GlRenderer::CaptureToImage(const RenderTexture& texture) {
-  if (!texture.framebuffer) return {};
+  const GlRenderTexture* gl = GlRenderTexture::Find(texture);
+  if (!gl || !gl->Framebuffer()) return {};
   // The size it was last drawn at, which a pending SetSize has not changed yet.
-  glBindFramebuffer(GL_FRAMEBUFFER, texture.framebuffer);
-  Bitmap image = ReadPixels(texture.builtWidth, texture.builtHeight);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl->Framebuffer());
+  Bitmap image = ReadPixels(gl->BuiltWidth(), gl->BuiltHeight());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return image;
 }

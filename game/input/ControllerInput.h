@@ -3,7 +3,7 @@
 // the five button operations) become TouchRegistered commands, like swipes and
 // taps. Falls silent while frozen, as SwipeInputDetector does.
 
-#include "game/actors/FreezableInput.h"
+#include "game/input/FreezableInput.h"
 
 namespace engine {
 class Input;

@@ -5,11 +5,11 @@
 
 #include "engine/platform/Input.h"
 #include "engine/runtime/Scene.h"
-#include "game/actors/ControllerInput.h"
-#include "game/actors/SwipeInputDetector.h"
 #include "game/core/bus/EventManager.h"
 #include "game/core/constants/Constants.h"
 #include "game/core/records/GameEventsPlayer.h"
+#include "game/input/ControllerInput.h"
+#include "game/input/SwipeInputDetector.h"
 
 namespace {
 

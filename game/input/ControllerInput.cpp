@@ -1,4 +1,4 @@
-#include "game/actors/ControllerInput.h"
+#include "game/input/ControllerInput.h"
 
 #include "engine/platform/Input.h"
 #include "engine/runtime/Scene.h"

@@ -6,14 +6,15 @@
 
 #include <set>
 
+#include "../render/RenderTestSupport.h"
 #include "GlTestSupport.h"
-#include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render_gl/GlRenderTexture.h"
 #include "engine/runtime/Scene.h"
 
 namespace engine {
@@ -113,7 +114,9 @@ TEST_F(SmallScene, DrawsIntoARenderTargetOfItsOwnSize) {
   RenderTexture target(160, 120);
   camera->targetTexture = &target;
   renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
-  EXPECT_NE(target.NativeTexture(), 0u);
+  const GlRenderTexture* drawn = GlRenderTexture::Find(target);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_NE(drawn->ColorTexture(), 0u);
   EXPECT_EQ(camera->PixelWidth(), 160);
   EXPECT_EQ(camera->PixelHeight(), 120);
   const Bitmap image = renderer->CaptureToImage(target);
@@ -135,7 +138,7 @@ TEST_F(SmallScene, AnUploadedPictureReadsBackTheSameWayUp) {
   for (std::uint8_t row = 0; row < 3; ++row)
     for (int column = 0; column < 2; ++column)
       picture.rgba.insert(picture.rgba.end(), {static_cast<std::uint8_t>(80 * row), 0, 0, 255});
-  RenderTexture target(1, 1);
+  RenderTexture target(1, 1, std::make_unique<GlRenderTexture>());
   ASSERT_TRUE(target.Upload(picture));
   const Bitmap back = renderer->CaptureToImage(target);
   ASSERT_EQ(back.width, 2);

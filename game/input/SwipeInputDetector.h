@@ -5,7 +5,7 @@
 // (FreezeInputs: the player animal asks for it whenever it becomes active).
 
 #include "engine/runtime/Math.h"
-#include "game/actors/FreezableInput.h"
+#include "game/input/FreezableInput.h"
 
 namespace engine {
 class Input;

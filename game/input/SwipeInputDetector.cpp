@@ -1,4 +1,4 @@
-#include "game/actors/SwipeInputDetector.h"
+#include "game/input/SwipeInputDetector.h"
 
 #include <cmath>
 

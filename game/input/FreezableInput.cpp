@@ -1,4 +1,4 @@
-#include "game/actors/FreezableInput.h"
+#include "game/input/FreezableInput.h"
 
 #include "game/core/bus/EventManager.h"
 #include "game/core/records/GameEventsPlayer.h"
