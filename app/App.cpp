@@ -122,6 +122,8 @@ int Main(int argc, const char* const* argv) {
     if (ec || !::mkdtemp(pattern.data())) return Fail("no scratch folder for the replay's saves");
     scratch = pattern;
     options.dataDir = *scratch;
+    // Removed at the end, the scratch folder's saves need not wait for the disk.
+    engine::SetWritesDurable(false);
     if (!replay::WriteStartingFiles(*scratch, h.files))
       return Fail("the replay's starting files cannot be laid out");
   }
@@ -208,7 +210,8 @@ int Main(int argc, const char* const* argv) {
                   .localTime = options.localTime,
                   .display = {options.windowWidth, options.windowHeight},
                   .servicesUrl = options.services,
-                  .seededNames = options.record || options.replay});
+                  .seededNames = options.record || options.replay,
+                  .scratchData = played.has_value()});
   if (audio) game.UseAudioDevice(std::move(audio));
   engine::Scene& scene = game.Scene();
   const engine::Time& time = scene.GetTime();

@@ -7,9 +7,16 @@
 #
 # RECURSE takes the sources of the folder's subfolders too, for a library whose
 # folder is sorted into rooms of its own (game/core/bus, game/core/records, ...).
+#
+# PUBLIC names the libraries its headers include (whoever includes those headers needs
+# them too), PRIVATE those only its sources include. Each library names exactly what its
+# own files include, never what a dependency passes on: scripts/check-deps checks it.
 
 function(fh_library name dir)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "fh_library(${name}): name the libraries after PUBLIC or PRIVATE")
+  endif()
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   else()
@@ -24,11 +31,15 @@ function(fh_library name dir)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${root}")
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   else()
+    # Headers only: everything it includes, its users include with it.
+    if(ARG_PRIVATE)
+      message(FATAL_ERROR "fh_library(${name}): a library of headers only has no PRIVATE libraries")
+    endif()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${root}")
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
   endif()
 endfunction()
 
@@ -78,12 +89,17 @@ endfunction()
 #
 # The headers reach every file, so a missing #include of one of them goes unnoticed
 # here: configure with -DFERNHOLLOW_PCH=OFF to check that each file includes what it uses.
-set(FH_PCH_HEADERS
+#
+# spdlog's headers go only to the targets that get spdlog's usage requirements (see
+# fh_links_spdlog); the others reuse a header of the standard library (and GoogleTest)
+# alone.
+set(FH_STD_PCH_HEADERS
   <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstddef> <cstdint> <cstdlib>
   <filesystem> <fstream> <functional> <limits> <map> <memory> <optional> <set> <span>
-  <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
-  <spdlog/spdlog.h>)
+  <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+set(FH_PCH_HEADERS ${FH_STD_PCH_HEADERS} <spdlog/spdlog.h>)
 set(FH_TEST_PCH_HEADERS ${FH_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+set(FH_TEST_STD_PCH_HEADERS ${FH_STD_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 function(fh_pch_donor name)
   cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
@@ -96,12 +112,17 @@ function(fh_pch_donor name)
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
-# Whether `target` links spdlog, itself or through the libraries it links: spdlog's
-# usage requirements define macros its headers test, so only such targets can reuse a
-# header precompiled with them.
+# Whether `target` gets spdlog's usage requirements: it links spdlog itself, or a
+# library it links passes spdlog on (PUBLIC, INTERFACE). spdlog's usage requirements
+# define macros its headers test, so only such targets can reuse a header precompiled
+# with them. What a library links PRIVATE reaches its users' link only ($<LINK_ONLY:>),
+# not their compile, and is left out.
 function(fh_links_spdlog target result)
   set(found FALSE)
-  set(pending ${target})
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  if(NOT pending)
+    set(pending "")
+  endif()
   set(seen "")
   while(pending AND NOT found)
     list(POP_FRONT pending current)
@@ -113,14 +134,7 @@ function(fh_links_spdlog target result)
       set(found TRUE)
       break()
     endif()
-    get_target_property(imported ${current} IMPORTED)
-    get_target_property(type ${current} TYPE)
-    set(links "")
-    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(links ${current} LINK_LIBRARIES)
-    else()
-      get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
-    endif()
+    get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
     if(links)
       list(APPEND pending ${links})
     endif()
@@ -128,9 +142,10 @@ function(fh_links_spdlog target result)
   set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
-# Gives every C++ target under `dir` (and its subfolders) that links spdlog a
-# precompiled header: those that link GoogleTest the test one, the others the common
-# one. Called once, last, when every target exists.
+# Gives every C++ target under `dir` (and its subfolders) a precompiled header: those
+# that link GoogleTest a test one, the others a common one, each with spdlog's headers
+# if the target gets spdlog's usage requirements. Called once, last, when every target
+# exists.
 function(fh_precompile_all dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -140,15 +155,15 @@ function(fh_precompile_all dir)
       continue()
     endif()
     fh_links_spdlog(${target} withSpdlog)
-    if(NOT withSpdlog)
-      continue()
-    endif()
     get_target_property(links ${target} LINK_LIBRARIES)
+    set(donor fh_pch)
     if(TARGET fh_pch_tests AND "GTest::gtest" IN_LIST links)
-      target_precompile_headers(${target} REUSE_FROM fh_pch_tests)
-    else()
-      target_precompile_headers(${target} REUSE_FROM fh_pch)
+      set(donor fh_pch_tests)
     endif()
+    if(NOT withSpdlog)
+      set(donor ${donor}_std)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
   endforeach()
   get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)

@@ -51,7 +51,8 @@ GameScene::GameScene(const GameSceneConfig& config)
           .localAnalytics = analytics.get(),
           .localTicks = [this] { return localClock.NowTicks(); },
           .nameSeed = config.seededNames || config.headless ? std::optional<std::uint64_t>(config.seed)
-                                                            : std::nullopt})),
+                                                            : std::nullopt,
+          .memoryOnly = config.scratchData})),
       scene(config.seed) {
   game::DataManager::SetPersistentDataPath(config.dataFolder);
   // Service answers first: whatever they change is there for the whole frame.

@@ -84,6 +84,9 @@ struct GameSceneConfig {
   // A new player's generated name comes from the seed rather than the system's random
   // source, so the whole trace repeats (headless runs, recorded and replayed ones).
   bool seededNames = false;
+  // The data folder is a scratch one, removed when the launch ends (a replay's playback,
+  // a verification): the embedded service keeps its tables in memory.
+  bool scratchData = false;
 };
 
 class GameScene {

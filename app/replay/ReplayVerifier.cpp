@@ -9,6 +9,7 @@
 #include "app/content/Tunables.h"
 #include "app/replay/ReplaySession.h"
 #include "engine/platform/AppName.h"
+#include "engine/platform/Files.h"
 
 namespace app::replay {
 
@@ -58,6 +59,12 @@ Verdict VerifyReplay(std::string_view bytes, const std::filesystem::path& conten
 
   ScratchFolder folder;
   if (folder.path.empty()) return Refused(Problem::Damaged, "no scratch folder for the game's saves");
+  // The scratch folder goes at the end: its saves need not reach the disk, and a
+  // verifying server need not wait for them to.
+  struct ScratchWrites {
+    ScratchWrites() { engine::SetWritesDurable(false); }
+    ~ScratchWrites() { engine::SetWritesDurable(true); }
+  } scratchWrites;
   if (!WriteStartingFiles(folder.path, replay.header.files))
     return Refused(Problem::Damaged, "the replay's starting files cannot be laid out");
 
@@ -72,7 +79,8 @@ Verdict VerifyReplay(std::string_view bytes, const std::filesystem::path& conten
                     .autoplay = replay.header.autoplay,
                     .headless = true,
                     .localTime = replay.header.localTime,
-                    .seededNames = true});
+                    .seededNames = true,
+                    .scratchData = true});
     if (auto problem = game.Assemble(tunables))
       return Refused(Problem::Damaged, "damaged replay: the game cannot be set up (" + *problem + ")");
     RunWatcher watcher;

@@ -51,6 +51,11 @@ EmbeddedTransport::EmbeddedTransport(std::filesystem::path databaseFile, game::H
 EmbeddedTransport::~EmbeddedTransport() = default;
 
 void EmbeddedTransport::Open() {
+  if (file.empty()) {
+    store = std::make_unique<server::SqliteStore>(":memory:", 1);
+    service = std::make_unique<server::Service>(*store, LocalOptions());
+    return;
+  }
   try {
     // Every file of the data folder refuses a link in its place: followed, the service's
     // tables would be written into whatever database the link names. So do the journal

@@ -25,6 +25,7 @@ class EmbeddedTransport final : public ServiceTransport {
  public:
   static constexpr const char* kFileName = "services.db";
 
+  // databaseFile empty: the tables are kept in memory only.
   EmbeddedTransport(std::filesystem::path databaseFile, game::HandOverQueue& queue);
   ~EmbeddedTransport() override;
 

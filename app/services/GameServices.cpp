@@ -49,7 +49,9 @@ GameServices::GameServices(GameServicesConfig configIn)
       queue(std::make_unique<game::HandOverQueue>()),
       tokens(std::make_unique<TokenFile>(config.dataFolder / TokenFile::kFileName)) {
   if (config.url.empty()) {
-    transport = std::make_unique<EmbeddedTransport>(config.dataFolder / EmbeddedTransport::kFileName, *queue);
+    transport = std::make_unique<EmbeddedTransport>(
+        config.memoryOnly ? std::filesystem::path() : config.dataFolder / EmbeddedTransport::kFileName,
+        *queue);
   } else {
     transport = std::make_unique<HttpTransport>(config.url, *queue, config.http);
     spdlog::info("Online services: {}", config.url);

@@ -49,6 +49,8 @@ struct GameServicesConfig {
   // Where a new player's generated name is drawn from: this seed (its own generator, never
   // the game's), or the system's random source when empty.
   std::optional<std::uint64_t> nameSeed;
+  // The embedded service keeps its tables in memory, not in the data folder.
+  bool memoryOnly = false;
 };
 
 class GameServices {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -98,6 +99,12 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
+namespace {
+std::atomic<bool> writesDurable{true};
+}  // namespace
+
+void SetWritesDurable(bool durable) noexcept { writesDurable.store(durable, std::memory_order_relaxed); }
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   auto fail = [&path](std::string_view step, int err) {
     spdlog::error("Could not write '{}': {}: {}; the previous file is unchanged", path.string(), step,
@@ -122,10 +129,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
   if (::fchmod(file.Get(), mode) != 0) return failAndRemoveTemp("cannot set permissions", errno);
   if (const int err = WriteAll(file.Get(), bytes); err != 0) return failAndRemoveTemp("write failed", err);
-  if (::fsync(file.Get()) != 0) return failAndRemoveTemp("flush to disk failed", errno);
+  const bool durable = writesDurable.load(std::memory_order_relaxed);
+  if (durable && ::fsync(file.Get()) != 0) return failAndRemoveTemp("flush to disk failed", errno);
   if (file.Close() != 0) return failAndRemoveTemp("close failed", errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return failAndRemoveTemp("cannot replace the file", errno);
 
+  if (!durable) return true;
   // The rename is durable only once the folder entry is on the disk. The new content is
   // already in place whatever happens here, so a failure is only a warning.
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

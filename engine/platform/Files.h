@@ -40,6 +40,10 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder);
 // returns true. On any failure the old file is untouched, the temporary is removed, one
 // error naming the file is logged and the result is false.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Whether WriteFileAtomically flushes to the disk (the default). A process whose data
+// folder is a scratch one, removed when it ends (a replay's playback, a verification),
+// turns it off: its writes stay atomic, but a power cut may lose them, which is no loss.
+void SetWritesDurable(bool durable) noexcept;
 
 // Creates the folder and any missing parents. True if it exists as a folder afterwards
 // (already existing is fine); false if it could not be made or a file is in the way.

@@ -6,6 +6,8 @@
 #include <set>
 
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG  // the screenshots are PNG; the JPEG decoder's SIMD code does not build against the
+                       // precompiled header
 #include <stb/stb_image.h>
 
 #include "Scenario.h"

@@ -61,7 +61,9 @@ TEST(RenderTexture, RefusesWhatNoBackendCanShow) {
       texture.SetBacking(std::move(made));
     }
     EXPECT_FALSE(texture.Upload(c.picture));
-    if (backing) EXPECT_EQ(backing->sizes.size(), c.reachesBackend ? 1u : 0u);
+    if (backing) {
+      EXPECT_EQ(backing->sizes.size(), c.reachesBackend ? 1u : 0u);
+    }
   }
 }
 
