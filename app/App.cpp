@@ -156,15 +156,21 @@ int Main(int argc, const char* const* argv) {
     game::DataManager::RemoveLeftoversOfKilledSaves();
   }
 
-  // A window's loading threads are begun before anything else: they work while the scene
-  // is assembled and the window opens. The sound card is opened first: the threads link
-  // the GL driver in, and the sound libraries SDL loads would wait for the loader until
-  // they are done.
+  // A window's threads are begun before anything else: they open the window and load
+  // what its first frame needs while the scene is assembled. The sound card is opened
+  // first: SDL's start of a subsystem is not safe beside the window's, and the sound
+  // libraries SDL loads would wait for the loader until the GL driver is linked in.
   std::unique_ptr<engine::AudioDevice> audio;
   std::optional<WindowContent> windowContent;
   if (!options.headless) {
     audio = std::make_unique<engine::SdlAudioDevice>();
-    windowContent.emplace(options.content, folder.path);
+    windowContent.emplace(options.content, folder.path,
+                          engine::WindowOptions{.title = kAppName.title,
+                                                .width = options.windowWidth,
+                                                .height = options.windowHeight,
+                                                .fullscreen = options.fullscreen,
+                                                .hidden = true,
+                                                .gl = options.gl});
   }
 
   auto loaded = Tunables::Load(options.content / "tunables.toml");
@@ -286,12 +292,7 @@ int Main(int argc, const char* const* argv) {
     RunHeadless(game, player, limit, frameDt, nextDt);
   } else {
     code = RunWindowed(game,
-                       {.title = kAppName.title,
-                        .width = options.windowWidth,
-                        .height = options.windowHeight,
-                        .fullscreen = options.fullscreen,
-                        .gl = options.gl,
-                        .fixedFrameDt = options.frameDtGiven ? frameDt : 0.0f,
+                       {.fixedFrameDt = options.frameDtGiven ? frameDt : 0.0f,
                         .content = options.content,
                         .dataFolder = folder.path,
                         .frameStats = options.frameStats,

@@ -3,9 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/assembly/GameScene.h"
 #include "app/headless/RendererCapture.h"
@@ -25,42 +29,63 @@ namespace app {
 
 namespace {
 
-// The worlds screen's pictures, data/ui/worlds/<id>.png, made by tools/world-pictures.
-// A missing or broken one is logged and leaves its world without a picture.
-std::vector<std::unique_ptr<engine::RenderTexture>> LoadWorldPictures(const std::filesystem::path& folder,
-                                                                      const std::vector<std::string>& ids) {
-  std::vector<std::unique_ptr<engine::RenderTexture>> pictures;
-  for (const std::string& id : ids) {
-    std::string problem;
-    const engine::Bitmap picture = engine::LoadPng(folder / (id + ".png"), problem);
-    auto texture = std::make_unique<engine::RenderTexture>(1, 1, std::make_unique<engine::GlRenderTexture>());
-    if (picture.Empty() || !texture->Upload(picture)) {
-      spdlog::warn("No picture for the world {}: {}", id,
-                   problem.empty() ? "it could not be uploaded" : problem);
-      texture.reset();
+// The worlds screen's pictures, data/ui/worlds/<id>.png, made by tools/world-pictures:
+// decoded on a thread of their own while the window opens and the first frame is drawn,
+// and uploaded once that frame is shown (nothing can open the worlds screen that early),
+// so they hold back neither the first frame nor a quit right after it. A missing or
+// broken one is logged and leaves its world without a picture.
+class WorldPictures {
+ public:
+  WorldPictures(const std::filesystem::path& folder, std::vector<std::string> ids)
+      : decoding(std::async(std::launch::async, [this, folder, ids = std::move(ids)] {
+          std::vector<Decoded> decoded;
+          for (const std::string& id : ids) {
+            if (stop) break;
+            Decoded d{.id = id};
+            d.picture = engine::LoadPng(folder / (id + ".png"), d.problem);
+            decoded.push_back(std::move(d));
+          }
+          return decoded;
+        })) {}
+  // A run that ends before the upload stops the decoding after the picture at hand.
+  ~WorldPictures() {
+    stop = true;
+    if (decoding.valid()) decoding.wait();
+  }
+  WorldPictures(const WorldPictures&) = delete;
+  WorldPictures& operator=(const WorldPictures&) = delete;
+
+  // Waits for the decoding and makes a texture of each picture (in the ids' order; null
+  // where there is none). Once, with the context current.
+  std::vector<std::unique_ptr<engine::RenderTexture>> Upload() {
+    std::vector<std::unique_ptr<engine::RenderTexture>> pictures;
+    for (Decoded& d : decoding.get()) {
+      auto texture =
+          std::make_unique<engine::RenderTexture>(1, 1, std::make_unique<engine::GlRenderTexture>());
+      if (d.picture.Empty() || !texture->Upload(d.picture)) {
+        spdlog::warn("No picture for the world {}: {}", d.id,
+                     d.problem.empty() ? "it could not be uploaded" : d.problem);
+        texture.reset();
+      }
+      pictures.push_back(std::move(texture));
     }
-    pictures.push_back(std::move(texture));
+    return pictures;
   }
-  return pictures;
-}
 
-}  // namespace
+ private:
+  struct Decoded {
+    std::string id;
+    engine::Bitmap picture;
+    std::string problem;
+  };
+  std::atomic<bool> stop = false;
+  std::future<std::vector<Decoded>> decoding;
+};
 
-int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit,
-                WindowContent& content) {
-  std::unique_ptr<engine::Window> window;
-  try {
-    window = std::make_unique<engine::Window>(engine::WindowOptions{.title = options.title,
-                                                                    .width = options.width,
-                                                                    .height = options.height,
-                                                                    .fullscreen = options.fullscreen,
-                                                                    .hidden = true,
-                                                                    .gl = options.gl});
-  } catch (const std::exception& e) {
-    std::cerr << "fernhollow: cannot open a window: " << e.what()
-              << "; run with --headless to play without one\n";
-    return kNoWindowExit;
-  }
+// The frames of a run, with every GL object they need; those go as this returns, while
+// the context is still current.
+void RunFrames(engine::Window& window, GameScene& game, const WindowSetup& options, ScriptPlayer& player,
+               double limit, WindowContent& content, WorldPictures& worldPictureFiles) {
   const auto windowOpen = std::chrono::steady_clock::now();
   engine::MeshLibrary meshes;
   content.TakeMeshes(meshes);
@@ -69,8 +94,6 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   // The radar's picture lives as long as the context; the radar camera draws into it.
   engine::RenderTexture radarPicture(256, 540);
   game.SetRadarPicture(&radarPicture);
-  // Read after the first frame is shown, so they never hold it back; nothing can open the
-  // worlds screen that early.
   std::vector<std::unique_ptr<engine::RenderTexture>> worldPictures;
   // The dialog uploads the screenshot it previews itself, so the texture is GL-backed from the start.
   engine::RenderTexture dialogPreview(1, 1, std::make_unique<engine::GlRenderTexture>());
@@ -82,7 +105,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   engine::RenderTexture worldPicture(1, 1);
   scene.AddPhaseHook(engine::FramePhase::Render, [&] {
     const auto start = FrameStats::ThreadCpu();
-    const engine::PixelSize drawable{window->DrawableWidth(), window->DrawableHeight()};
+    const engine::PixelSize drawable{window.DrawableWidth(), window.DrawableHeight()};
     const engine::PixelSize size = display.RenderSize(drawable);
     if (size == drawable) {
       renderer.SetScreenTarget(nullptr);
@@ -90,8 +113,8 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
       worldPicture.SetSize(size.width, size.height);
       renderer.SetScreenTarget(&worldPicture);
     }
-    renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
-    ui.Render(scene, window->DrawableWidth(), window->DrawableHeight());
+    renderer.Render(scene, window.DrawableWidth(), window.DrawableHeight());
+    ui.Render(scene, window.DrawableWidth(), window.DrawableHeight());
     stats.render += FrameStats::ThreadCpu() - start;
   });
   RendererCapture capture(renderer, {});
@@ -103,7 +126,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   auto firstDrawn = last;
   engine::Input ignoredInput;  // a replay's window: its events are not the game's
   while (player.KeepsRunning(limit) && !scene.QuitRequested()) {
-    const engine::WindowEvents events = window->PumpEvents(options.windowInput ? game.Input() : ignoredInput);
+    const engine::WindowEvents events = window.PumpEvents(options.windowInput ? game.Input() : ignoredInput);
     if (events.quitRequested) break;
     // A run of fixed frame times makes the same frames every time; the desktop giving
     // focus to another window must not pause it then.
@@ -128,7 +151,7 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     if (stats.frames == 0) firstDrawn = std::chrono::steady_clock::now();
     if (const std::string shot = player.TakeShotRequest(); !shot.empty()) {
       // The world alone: the frame drawn again without the screens over it.
-      if (worldOnly) renderer.Render(scene, window->DrawableWidth(), window->DrawableHeight());
+      if (worldOnly) renderer.Render(scene, window.DrawableWidth(), window.DrawableHeight());
       if (engine::SavePng(renderer.CaptureToImage(), shot)) {
         spdlog::info("Screenshot saved to {}", shot);
       } else {
@@ -137,11 +160,11 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
     }
     if (display.vSyncCount != swapInterval) {
       swapInterval = display.vSyncCount;
-      window->SetSwapInterval(swapInterval);
+      window.SetSwapInterval(swapInterval);
     }
     const auto presentStart = std::chrono::steady_clock::now();
-    if (stats.frames == 0) window->Show();
-    window->Present();
+    if (stats.frames == 0) window.Show();
+    window.Present();
     stats.present += std::chrono::steady_clock::now() - presentStart;
     // bench/first_frame.sh reads this line's time against the launch.
     if (stats.frames == 0 && options.frameStats) {
@@ -153,15 +176,17 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
           "{:.1f} ms, frame drawn at {:.1f} ms)",
           since(std::chrono::steady_clock::now()), since(windowOpen), since(first), since(firstDrawn));
     }
-    if (stats.frames == 0) {
-      worldPictures = LoadWorldPictures(options.content / "ui" / "worlds", game.WorldPictureIds());
+    ++stats.frames;
+    // A run that is over ends here, without waiting out the frame or loading more.
+    if (!player.KeepsRunning(limit) || scene.QuitRequested()) break;
+    if (stats.frames == 1) {
+      worldPictures = worldPictureFiles.Upload();
       std::vector<engine::RenderTexture*> pointers;
       for (const auto& picture : worldPictures) pointers.push_back(picture.get());
       game.SetWorldPictures(pointers);
     }
     // Without vertical sync the frame rate is kept by waiting out each frame's share.
     if (display.vSyncCount == 0) pacer.WaitForNextFrame(display.targetFrameRate);
-    ++stats.frames;
   }
   stats.wall = std::chrono::steady_clock::now() - first;
   if (options.frameStats) stats.Log(renderer.Stats());
@@ -170,7 +195,25 @@ int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& playe
   game.SetDialogPreviewTexture(nullptr);
   game.SetScreenCapture(nullptr);
   renderer.SetScreenTarget(nullptr);
-  // The scene's GL objects go while the context lives.
+}
+
+}  // namespace
+
+int RunWindowed(GameScene& game, const WindowSetup& options, ScriptPlayer& player, double limit,
+                WindowContent& content) {
+  WorldPictures worldPictureFiles(options.content / "ui" / "worlds", game.WorldPictureIds());
+  std::unique_ptr<engine::Window> window;
+  try {
+    window = content.TakeWindow();
+  } catch (const std::exception& e) {
+    std::cerr << "fernhollow: cannot open a window: " << e.what()
+              << "; run with --headless to play without one\n";
+    return kNoWindowExit;
+  }
+  RunFrames(*window, game, options, player, limit, content, worldPictureFiles);
+  // The window and its context stay until the process ends (the app ends with
+  // engine::EndProcess).
+  engine::Window::KeepUntilExit(std::move(window));
   return 0;
 }
 

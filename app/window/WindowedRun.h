@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/sdl/GlApi.h"
-
 namespace app {
 
 class GameScene;
@@ -19,12 +17,8 @@ class WindowContent;
 // The exit code of a windowed run that could not open its window (README, Exit codes).
 inline constexpr int kNoWindowExit = 3;
 
+// How the run goes; the window itself is WindowContent's, opened as the app starts.
 struct WindowSetup {
-  std::string title;  // the app's
-  int width = 540;    // in window points
-  int height = 960;
-  bool fullscreen = false;
-  engine::GlApi gl = engine::GlApi::Any;
   // Seconds of game time per frame whatever the clock says (0: the clock's): with a
   // seed and a script, the same frames every run, on any machine and either GL. Losing
   // the focus does not pause such a run.

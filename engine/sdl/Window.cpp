@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,8 +113,11 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   {
     // Probing for a display that is not there makes the display libraries complain on
-    // stderr; the game's own message below says what matters.
-    QuietStderr quiet;
+    // stderr; the game's own message below says what matters. A display that is named
+    // is found without a word, and stderr is the whole process's: quieting it then would
+    // only lose what other threads write meanwhile.
+    std::optional<QuietStderr> quiet;
+    if (!DisplayIsNamed()) quiet.emplace();
     if (SDL_InitSubSystem(kSubsystems) != 0) Fail("SDL could not start its video");
   }
   // Without a display SDL falls back to drivers that draw nowhere: the game would run
@@ -179,6 +184,40 @@ Window::~Window() {
   if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
   if (window) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(kSubsystems);
+}
+
+bool Window::DisplayIsNamed() noexcept {
+  const auto named = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+
+void Window::ReleaseContext() { SDL_GL_MakeCurrent(window, nullptr); }
+
+void Window::ForgetThisThread() noexcept { SDL_TLSCleanup(); }
+
+void Window::MakeContextCurrent() {
+  if (SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) != 0)
+    Fail("The window's GL context could not be made current");
+}
+
+void Window::KeepUntilExit(std::unique_ptr<Window> window) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check at the end stops every thread to scan it, and the software GL
+  // driver's workers, which live as long as its display, can crash that scan: sanitizer
+  // builds close the window the ordinary way.
+  window.reset();
+  return;
+#endif
+  try {
+    // Never freed: still reachable at the end, so a leak checker does not count it.
+    static auto* const kept = new std::vector<std::unique_ptr<Window>>();
+    kept->push_back(std::move(window));
+  } catch (...) {
+    // Out of memory: the window closes the ordinary way as `window` goes.
+  }
 }
 
 void Window::RefreshSizes() {

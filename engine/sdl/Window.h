@@ -3,9 +3,12 @@
 // one (the renderers draw the same pictures on either). The app owns one
 // for a windowed run (headless runs have none). Portrait by default, as a phone is held;
 // resizable; high-DPI, so every size the game sees is in drawable pixels; F11 toggles
-// fullscreen; vsync on unless asked otherwise. The GL context is current on the thread
-// that made the window and lives as long as it.
+// fullscreen; vsync on unless asked otherwise. The GL context lives as long as the window
+// and is current on the thread that made it; a window opened on a worker thread (while
+// the main thread does other work) is handed over with ReleaseContext there and
+// MakeContextCurrent on the thread that uses it from then on.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +41,27 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Leaves the window, its context and SDL's video as they are until the process ends,
+  // for a program about to end (engine::EndProcess): closing the display and the GL
+  // driver takes longer than the rest of an exit, and the system takes them back with
+  // the process. The window is not used again.
+  static void KeepUntilExit(std::unique_ptr<Window> window) noexcept;
+
   // "540x960", as --size takes it, to a width and a height; nullopt unless both are
   // whole numbers from 1 to 16384.
   [[nodiscard]] static std::optional<std::pair<int, int>> ParseSize(std::string_view text) noexcept;
+
+  // Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY): a window can
+  // only be had then, unless SDL_VIDEODRIVER asks for a driver that draws nowhere.
+  [[nodiscard]] static bool DisplayIsNamed() noexcept;
+
+  // Lets go of the context on this thread, so that another thread can make it current.
+  void ReleaseContext();
+  // Frees what SDL keeps for the calling thread (its current context, its error text):
+  // for a thread of the app's own that opened a window and is done with SDL.
+  static void ForgetThisThread() noexcept;
+  // Makes the context current on this thread; throws std::runtime_error if it cannot be.
+  void MakeContextCurrent();
 
   // Drains SDL's queue into `input`; once per frame, before Scene::RunFrame. The first
   // call and every resize also set Input's screen to the drawable size.
