@@ -110,7 +110,8 @@ void Recorder::Write(const std::string& bytes) {
     written += bytes;
     if (written.size() > kLargestKept) {
       tooLong = true;
-      std::string().swap(written);
+      written.clear();
+      written.shrink_to_fit();
       spdlog::warn("This launch's replay has grown past {} KB: its later best runs keep no replay to post",
                    kLargestKept / 1024);
     }

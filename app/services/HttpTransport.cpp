@@ -1,6 +1,7 @@
 #include "app/services/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 
 #include "game/services/HandOverQueue.h"
 
@@ -56,14 +58,58 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+// libcurl is opened when the first networked transport starts instead of being linked:
+// most launches never speak HTTP, and with it linked, its libraries (TLS, HTTP/2, LDAP,
+// Kerberos and more) would be loaded and linked before main() on every launch.
+struct Curl {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) init = nullptr;
+  decltype(&curl_easy_cleanup) cleanup = nullptr;
+  decltype(&curl_easy_reset) reset = nullptr;
+  decltype(&curl_easy_setopt) setopt = nullptr;
+  decltype(&curl_easy_perform) perform = nullptr;
+  decltype(&curl_easy_getinfo) getinfo = nullptr;
+  decltype(&curl_easy_strerror) strerror = nullptr;
+  decltype(&curl_slist_append) slistAppend = nullptr;
+  decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+// The library's functions, or null when it cannot be opened (then every request fails
+// with "libcurl cannot start"). Opened once; never closed.
+const Curl* OpenCurl() {
+  static const Curl* const opened = []() -> const Curl* {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      spdlog::error("libcurl cannot be opened: {}", dlerror());
+      return nullptr;
+    }
+    static Curl curl;
+    bool found = true;
+    const auto get = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      found = found && function;
+    };
+    get(curl.globalInit, "curl_global_init");
+    get(curl.init, "curl_easy_init");
+    get(curl.cleanup, "curl_easy_cleanup");
+    get(curl.reset, "curl_easy_reset");
+    get(curl.setopt, "curl_easy_setopt");
+    get(curl.perform, "curl_easy_perform");
+    get(curl.getinfo, "curl_easy_getinfo");
+    get(curl.strerror, "curl_easy_strerror");
+    get(curl.slistAppend, "curl_slist_append");
+    get(curl.slistFreeAll, "curl_slist_free_all");
+    if (!found) {
+      spdlog::error("libcurl.so.4 lacks functions the game uses");
+      return nullptr;
+    }
+    curl.globalInit(CURL_GLOBAL_DEFAULT);
     // A server that closes a TLS connection while it is written to must be a failed
     // request, not a signal that ends the game.
     std::signal(SIGPIPE, SIG_IGN);
-  });
+    return &curl;
+  }();
+  return opened;
 }
 
 }  // namespace
@@ -84,7 +130,7 @@ bool HttpTransport::IsUsableBaseUrl(std::string_view text) {
 HttpTransport::HttpTransport(std::string baseUrl, game::HandOverQueue& queue, Limits limits)
     : base(std::move(baseUrl)), queue(queue), limits(limits) {
   while (!base.empty() && base.back() == '/') base.pop_back();
-  InitCurlOnce();
+  OpenCurl();
   const int count = std::clamp(limits.parallelRequests, 1, 16);
   for (int i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
 }
@@ -120,7 +166,8 @@ bool HttpTransport::WaitUntilAnswered(std::chrono::milliseconds limit) {
 }
 
 void HttpTransport::Work() {
-  CURL* curl = curl_easy_init();
+  const Curl* const library = OpenCurl();
+  CURL* curl = library ? library->init() : nullptr;
   for (;;) {
     Job job;
     {
@@ -145,32 +192,33 @@ void HttpTransport::Work() {
     --unanswered;
     answeredAll.notify_all();
   }
-  if (curl) curl_easy_cleanup(curl);
+  if (curl) library->cleanup(curl);
 }
 
 ServiceAnswer HttpTransport::Perform(void* handle, const ServiceRequest& request) {
+  const Curl& library = *OpenCurl();  // there is a handle, so the library is open
   CURL* curl = static_cast<CURL*>(handle);
-  curl_easy_reset(curl);  // keeps the connection for the next request
+  library.reset(curl);  // keeps the connection for the next request
   std::string url = base + request.path;
   if (!request.query.empty()) url += "?" + request.query;
   Received received{.cap = limits.answerBytes};
   char error[CURL_ERROR_SIZE] = {};
 
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Accept: application/json");
-  headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
-  if (!request.body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
+  headers = library.slistAppend(headers, "Accept: application/json");
+  headers = library.slistAppend(headers, "Expect:");  // no 100-continue round trip
+  if (!request.body.empty()) headers = library.slistAppend(headers, "Content-Type: application/json");
   if (!request.token.empty())
-    headers = curl_slist_append(headers, ("Authorization: Bearer " + request.token).c_str());
+    headers = library.slistAppend(headers, ("Authorization: Bearer " + request.token).c_str());
   if (!request.ifNoneMatch.empty())
-    headers = curl_slist_append(headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
+    headers = library.slistAppend(headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  library.setopt(curl, CURLOPT_URL, url.c_str());
+  library.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  library.setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  library.setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  library.setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  library.setopt(curl, CURLOPT_NOSIGNAL, 1L);
   // The request's own deadline may come before the transport's limits.
   using std::chrono::milliseconds;
   const auto now = std::chrono::steady_clock::now();
@@ -179,36 +227,35 @@ ServiceAnswer HttpTransport::Perform(void* handle, const ServiceRequest& request
           ? limits.whole
           : std::max(milliseconds(1), std::chrono::duration_cast<milliseconds>(request.deadline - now));
   const bool cutByDeadline = left < limits.whole;
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::min(limits.connect, left).count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(limits.whole, left).count()));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.answerBytes));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "fernhollow");
+  library.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(limits.connect, left).count()));
+  library.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(limits.whole, left).count()));
+  library.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.answerBytes));
+  library.setopt(curl, CURLOPT_HTTPHEADER, headers);
+  library.setopt(curl, CURLOPT_ERRORBUFFER, error);
+  library.setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  library.setopt(curl, CURLOPT_WRITEDATA, &received);
+  library.setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  library.setopt(curl, CURLOPT_HEADERDATA, &received);
+  library.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  library.setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  library.setopt(curl, CURLOPT_XFERINFODATA, &abort);
+  library.setopt(curl, CURLOPT_USERAGENT, "fernhollow");
   if (request.method == "POST" || request.method == "PATCH" || request.method == "PUT") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    library.setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    library.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
   if (request.method != "GET" && request.method != "POST")
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    library.setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
 
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_slist_free_all(headers);
+  const CURLcode code = library.perform(curl);
+  library.setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  library.setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  library.slistFreeAll(headers);
   ServiceAnswer answer;
   if (code != CURLE_OK) {
     answer.failure = received.tooLarge || code == CURLE_FILESIZE_EXCEEDED
                          ? "the answer is larger than " + std::to_string(limits.answerBytes) + " bytes"
-                         : std::string(error[0] ? error : curl_easy_strerror(code));
+                         : std::string(error[0] ? error : library.strerror(code));
     // Nobody there (rather than someone answering badly). A wait cut short by the
     // request's own deadline says nothing either way.
     const bool nobody = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT ||
@@ -221,7 +268,7 @@ ServiceAnswer HttpTransport::Perform(void* handle, const ServiceRequest& request
   }
   unreachable = false;
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  library.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   // A redirect is not followed: the service never sends one, so it is not the service.
   if (status >= 300 && status < 400 && status != 304) {
     answer.failure = "the address answered with a redirect (" + std::to_string(status) + ")";

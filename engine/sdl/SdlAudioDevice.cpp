@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -9,10 +10,26 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "engine/platform/QuietStderr.h"
 
 namespace engine {
+
+// SDL2_mixer is opened with the sound card instead of being linked: with it linked, the
+// decoders it brings (FluidSynth with GLib and JACK, FLAC, MP3, Opus, modules) would be
+// loaded and linked before main() on every launch, and the game plays only raw clips.
+struct MixerLibrary {
+  decltype(&Mix_OpenAudioDevice) openAudioDevice = nullptr;
+  decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+  decltype(&Mix_HaltChannel) haltChannel = nullptr;
+  decltype(&Mix_FreeChunk) freeChunk = nullptr;
+  decltype(&Mix_CloseAudio) closeAudio = nullptr;
+  decltype(&Mix_GroupAvailable) groupAvailable = nullptr;
+  decltype(&Mix_Volume) volume = nullptr;
+  decltype(&Mix_PlayChannel) playChannel = nullptr;
+  decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+};
 
 namespace {
 constexpr int kBufferFrames = 512;  // ~12 ms at 44.1 kHz: a pick-up is heard at once
@@ -22,6 +39,42 @@ constexpr int kBufferFrames = 512;  // ~12 ms at 44.1 kHz: a pick-up is heard at
 std::mutex& AudioDriverLock() {
   static std::mutex lock;
   return lock;
+}
+
+// The mixer's functions, or null (with the reason in `problem`) when it cannot be
+// opened. Opened once; never closed.
+const MixerLibrary* OpenMixer(std::string& problem) {
+  static std::string openProblem;
+  static const MixerLibrary* const opened = []() -> const MixerLibrary* {
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      openProblem = why ? why : "libSDL2_mixer-2.0.so.0 cannot be opened";
+      return nullptr;
+    }
+    static MixerLibrary mixer;
+    bool found = true;
+    const auto get = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      found = found && function;
+    };
+    get(mixer.openAudioDevice, "Mix_OpenAudioDevice");
+    get(mixer.allocateChannels, "Mix_AllocateChannels");
+    get(mixer.haltChannel, "Mix_HaltChannel");
+    get(mixer.freeChunk, "Mix_FreeChunk");
+    get(mixer.closeAudio, "Mix_CloseAudio");
+    get(mixer.groupAvailable, "Mix_GroupAvailable");
+    get(mixer.volume, "Mix_Volume");
+    get(mixer.playChannel, "Mix_PlayChannel");
+    get(mixer.quickLoadRaw, "Mix_QuickLoad_RAW");
+    if (!found) {
+      openProblem = "libSDL2_mixer-2.0.so.0 lacks functions the game uses";
+      return nullptr;
+    }
+    return &mixer;
+  }();
+  if (!opened) problem = openProblem;
+  return opened;
 }
 
 }  // namespace
@@ -37,9 +90,11 @@ SdlAudioDevice::SdlAudioDevice() {
       problem = SDL_GetError();
     } else {
       sdlStarted = true;
+      mixer = OpenMixer(problem);
       // No format changes allowed: SDL converts the mono 16-bit stream for the card, so
       // clips are handed to the mixer as they are, without a converted copy.
-      if (Mix_OpenAudioDevice(AudioClip::sampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0)
+      if (mixer &&
+          mixer->openAudioDevice(AudioClip::sampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0)
         problem = Mix_GetError();
     }
   }
@@ -55,7 +110,7 @@ SdlAudioDevice::SdlAudioDevice() {
       });
     return;
   }
-  Mix_AllocateChannels(channelCount);
+  mixer->allocateChannels(channelCount);
   open = true;
 }
 
@@ -64,10 +119,10 @@ SdlAudioDevice::~SdlAudioDevice() {
   const std::lock_guard driver(AudioDriverLock());
   if (open) {
     // Channels stop before their chunks go, so the mixer thread never reads freed ones.
-    Mix_HaltChannel(-1);
+    mixer->haltChannel(-1);
     for (auto& [clip, chunk] : chunks)
-      if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+      if (chunk) mixer->freeChunk(chunk);
+    mixer->closeAudio();
   }
   if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -80,14 +135,14 @@ void SdlAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
   if (!chunk) return;
   // Channels are only started from this thread, so the free channel found here is
   // still free when it starts; its volume is set before, never while it sounds.
-  const int channel = Mix_GroupAvailable(-1);
+  const int channel = mixer->groupAvailable(-1);
   if (channel < 0) {
     ++dropped;
     return;
   }
   const float v = std::clamp(volume, 0.0f, 1.0f);
-  Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(channel, chunk, 0) < 0) ++dropped;
+  mixer->volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+  if (mixer->playChannel(channel, chunk, 0) < 0) ++dropped;
 }
 
 Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClip& clip) {
@@ -97,7 +152,7 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClip& clip) {
   // The mixer never writes into a raw chunk; its signature just lacks const.
   auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples.data()));
   const auto length = static_cast<Uint32>(clip.samples.size() * sizeof(std::int16_t));
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, length);
+  Mix_Chunk* chunk = mixer->quickLoadRaw(bytes, length);
   if (!chunk) spdlog::warn("Sound '{}' could not be loaded into the mixer ({})", clip.name, Mix_GetError());
   chunks.emplace(&clip, chunk);
   return chunk;

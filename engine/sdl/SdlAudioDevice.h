@@ -13,6 +13,8 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct MixerLibrary;
+
 class SdlAudioDevice final : public AudioDevice {
  public:
   static constexpr int channelCount = 16;  // one-shots that may sound at once
@@ -33,6 +35,8 @@ class SdlAudioDevice final : public AudioDevice {
   // The mixer's chunk for `clip`, made on first use; null when closed or empty.
   Mix_Chunk* ChunkFor(const AudioClip& clip);
 
+  // SDL2_mixer's functions, opened with the card; null until then or without it.
+  const MixerLibrary* mixer = nullptr;
   bool open = false;
   bool sdlStarted = false;
   // Without a card nothing will play, so the sound driver is shut down at once on this

@@ -174,4 +174,13 @@ Run RecordContinuedRun(Game& game, const std::filesystem::path& file) {
                    {"--record", file.string()});
 }
 
+Run RecordSwipes(Game& game, const std::filesystem::path& file) {
+  std::string script = "2.5 key ENTER\n";
+  for (int i = 0; i < 12; ++i)
+    script +=
+        std::to_string(3.0 + 0.7 * i) + (i % 2 ? " swipe 540 900 540 1500\n" : " swipe 540 900 900 900\n");
+  script += "12 quit\n";
+  return game.Play(script, {"--record", file.string(), "--world", "x2", "--width", "8"});
+}
+
 }  // namespace scenario

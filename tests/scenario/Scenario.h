@@ -61,4 +61,8 @@ class Game {
 // recorded into file. The second launch's run (the first's, when it failed).
 Run RecordContinuedRun(Game& game, const std::filesystem::path& file);
 
+// A player's run on x2 at width 8, recorded into file: twelve swipes, right and down in
+// turn, every 0.7 s from the third second, and a quit at the twelfth.
+Run RecordSwipes(Game& game, const std::filesystem::path& file);
+
 }  // namespace scenario

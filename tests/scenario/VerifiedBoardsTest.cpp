@@ -128,13 +128,7 @@ TEST_P(VerifiedBoards, TakeOnlyWhatTheRunsReplayReaches) {
 TEST_P(VerifiedBoards, RefuseAReplayWithOneSwipeChanged) {
   Game game;
   const auto file = game.DataFolder() / "run.replay";
-  std::string script = "2.5 key ENTER\n";
-  for (int i = 0; i < 12; ++i)
-    script +=
-        std::to_string(3.0 + 0.7 * i) + (i % 2 ? " swipe 540 900 540 1500\n" : " swipe 540 900 900 900\n");
-  script += "12 quit\n";
-  const scenario::Run recorded =
-      game.Play(script, {"--record", file.string(), "--world", "x2", "--width", "8"});
+  const scenario::Run recorded = scenario::RecordSwipes(game, file);
   ASSERT_EQ(recorded.exitCode, 0) << recorded.stderrText;
   const std::string original = ReadAll(file);
   auto replay = std::get<app::replay::Replay>(app::replay::Decode(original));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "../render/RenderTestSupport.h"
 #include "GlTestSupport.h"
@@ -96,6 +99,41 @@ TEST_F(SmallScene, CubesShowInTheirColoursWhereTheCameraProjectsThem) {
   const Color top = ColorOf(image, {-1.5f, 0.5f, 0.1f});
   const Color front = ColorOf(image, {-1.5f, 0, -0.5f});
   EXPECT_NE(top.r, front.r);
+}
+
+// As a launch opens the game's window: made on a thread of its own, its context let go
+// there and made current on the thread that draws.
+TEST_F(SmallScene, AWindowOpenedOnAnotherThreadDrawsOnTheThreadThatTakesIt) {
+  renderer.reset();
+  window.reset();
+  std::unique_ptr<Window> opened;
+  std::string problem;
+  std::thread([&] {
+    try {
+      opened = std::make_unique<Window>(WindowOptions{.title = "render test",
+                                                      .width = 270,
+                                                      .height = 480,
+                                                      .vsync = false,
+                                                      .hidden = true,
+                                                      .gl = TestedApi()});
+      opened->ReleaseContext();
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    Window::ForgetThisThread();
+  }).join();
+  ASSERT_TRUE(opened) << problem;
+  window = std::move(opened);
+  window->MakeContextCurrent();
+  ASSERT_TRUE(GlRenderer::HasUsableContext());
+  renderer = std::make_unique<GlRenderer>(meshes);
+
+  renderer->Render(scene, window->DrawableWidth(), window->DrawableHeight());
+  const Bitmap image = renderer->CaptureToImage();
+  Save(image, "small-scene-window-opened-on-a-thread");
+  EXPECT_TRUE(IsMostly(ColorOf(image, {-1.5f, 0, 0}), &Color::r));
+  EXPECT_TRUE(IsMostly(ColorOf(image, {1.5f, 0, 0}), &Color::g));
+  EXPECT_TRUE(IsMostly(ColorOf(image, {0, 0, 3}), &Color::b));
 }
 
 TEST_F(SmallScene, RunsInTheRenderPhaseOfTheFrame) {
