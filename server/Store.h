@@ -121,9 +121,6 @@ class Store {
   // they were given: whoever sees a number sees every lower number that ever commits,
   // so a follower reading "after the highest number seen" misses nothing.
   virtual std::vector<SubmitResult> SubmitScores(const std::vector<ScoreUpload>& uploads) = 0;
-  SubmitResult SubmitScore(const std::string& board, const std::string& playerId, std::int64_t value) {
-    return SubmitScores({ScoreUpload{board, playerId, value}}).front();
-  }
   // Entries changed after sequence number afterSeq, oldest first.
   [[nodiscard]] virtual std::vector<ScoreRow> ScoresChanged(std::int64_t afterSeq, int limit) = 0;
   // Display names changed after sequence number afterSeq, oldest first.

@@ -26,8 +26,6 @@ class AudioSource final : public Component {
   // Plays the source's own clip once (nothing without one).
   void Play();
 
-  [[nodiscard]] AudioDevice& Device() const noexcept { return *device; }
-
  private:
   AudioDevice* device;
 };

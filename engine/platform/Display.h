@@ -25,13 +25,7 @@ class Display {
 
   // Renders at width x height from the next frame on. A phone would also switch to full
   // screen; a desktop window keeps its mode, so `fullScreen` changes nothing here.
-  void SetResolution(int width, int height, bool /*fullScreen*/) noexcept {
-    resolution = {width, height};
-    ++changes;
-  }
-  [[nodiscard]] PixelSize Resolution() const noexcept { return resolution; }
-  // Counts SetResolution calls, so a runner sees a change of the same size as a change too.
-  [[nodiscard]] int Changes() const noexcept { return changes; }
+  void SetResolution(int width, int height, bool /*fullScreen*/) noexcept { resolution = {width, height}; }
 
   // The size to render a drawable of `drawable` pixels at: the chosen resolution's share
   // of the system size, applied to the drawable as it is now (so a resized window keeps
@@ -54,7 +48,6 @@ class Display {
  private:
   PixelSize systemSize;
   PixelSize resolution;
-  int changes = 0;
 };
 
 }  // namespace engine

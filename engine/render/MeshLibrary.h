@@ -36,7 +36,6 @@ class MeshLibrary {
   // The distance from the mesh's origin to its farthest vertex: a sphere of this radius
   // round the origin holds the whole mesh (for culling).
   [[nodiscard]] float Radius(MeshId id) const noexcept { return entries[id].radius; }
-  [[nodiscard]] const std::string& Name(MeshId id) const noexcept { return entries[id].name; }
   // Bumped each time the mesh with this id is replaced.
   [[nodiscard]] std::uint32_t Revision(MeshId id) const noexcept { return entries[id].revision; }
 

@@ -44,10 +44,6 @@ class VoxelModel {
   [[nodiscard]] int Width() const noexcept { return width; }
   [[nodiscard]] int Height() const noexcept { return height; }
   [[nodiscard]] int Depth() const noexcept { return depth; }
-  // Edge of one voxel in model units along x, y and z.
-  [[nodiscard]] Vec3 VoxelSize() const noexcept { return voxelSize; }
-  // The pivot in voxel units from the grid's left-bottom-back corner; it becomes (0, 0, 0).
-  [[nodiscard]] Vec3 Origin() const noexcept { return origin; }
 
   // Palette slot of a voxel, 0 when empty or outside the grid.
   [[nodiscard]] int SlotAt(int x, int y, int z) const noexcept;

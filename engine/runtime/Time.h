@@ -26,7 +26,6 @@ class Time {
   [[nodiscard]] double UnscaledNow() const noexcept { return unscaledNow; }
   // Frames run so far; the first frame is 1.
   [[nodiscard]] std::int64_t FrameCount() const noexcept { return frameCount; }
-  [[nodiscard]] bool InFixedStep() const noexcept { return inFixedStep; }
 
  private:
   friend class Scene;

@@ -44,7 +44,6 @@ class Transform {
 
   [[nodiscard]] Vec3 TransformPoint(Vec3 local) const noexcept;
   [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const noexcept;
-  [[nodiscard]] Vec3 TransformDirection(Vec3 local) const noexcept { return Rotation() * local; }
   void Translate(Vec3 worldDelta) noexcept { SetPosition(Position() + worldDelta); }
   // Turns by Euler angles in the object's own frame.
   void Rotate(Vec3 degrees) noexcept { SetLocalRotation(localRotation * Quat::Euler(degrees)); }

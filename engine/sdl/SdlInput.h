@@ -49,7 +49,6 @@ class SdlInput {
   // Key ups for held keys, cancels for fingers and the mouse.
   void ReleaseEverything(Input& input);
 
-  [[nodiscard]] std::size_t ControllerCount() const noexcept { return controllers.size(); }
   // Closes every open controller; the window calls it before SDL shuts down.
   void CloseControllers() noexcept;
 

@@ -77,9 +77,7 @@ class Window {
   [[nodiscard]] int DrawableWidth() const noexcept { return drawableWidth; }
   [[nodiscard]] int DrawableHeight() const noexcept { return drawableHeight; }
   [[nodiscard]] ScreenInfo Screen() const noexcept { return {drawableWidth, drawableHeight, dpi}; }
-  [[nodiscard]] bool Fullscreen() const noexcept { return fullscreen; }
   void SetFullscreen(bool value);
-  [[nodiscard]] bool HasFocus() const noexcept { return focused; }
   // The API the context speaks: Desktop or Es, never Any.
   [[nodiscard]] GlApi Api() const noexcept { return api; }
 

@@ -324,8 +324,6 @@ std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Valu
   return std::span<const Value>(array->elements.data(), array->elements.size());
 }
 
-std::optional<ValuePair> PairOf(const Graph& graph, Value entry) { return PairReader(graph).Read(entry); }
-
 std::optional<ValuePair> PairReader::Read(Value entry) {
   const ClassObject* pair = graph.ClassAt(entry);
   if (pair == nullptr) return std::nullopt;

@@ -116,13 +116,12 @@ using ValuePair = std::pair<Value, Value>;
                                    std::span<const ValuePair> pairs);
 // The pair objects a dictionary stores, in stored order and in place (a view into the
 // graph, as ListItems gives); empty if it stores none. nullopt if `dictionary` is not a
-// Dictionary`2 object or its pairs are not an array. PairOf takes each apart.
+// Dictionary`2 object or its pairs are not an array. PairReader takes each apart.
 [[nodiscard]] std::optional<std::span<const Value>> DictionaryEntries(const Graph& graph, Value dictionary);
-// The key and value of one entry of DictionaryEntries; nullopt if it is not a pair.
-[[nodiscard]] std::optional<ValuePair> PairOf(const Graph& graph, Value entry);
 
-// PairOf for all the entries of a dictionary. Its pairs share one class, so the reader
-// finds the key and value members by name once per class instead of once per pair.
+// The key and value of each entry of DictionaryEntries (nullopt for one that is not a
+// pair). A dictionary's pairs share one class, so the reader finds the key and value
+// members by name once per class instead of once per pair.
 class PairReader {
  public:
   explicit PairReader(const Graph& graph) noexcept : graph(graph) {}

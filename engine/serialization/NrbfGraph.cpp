@@ -149,8 +149,6 @@ const ArrayObject* Graph::ArrayAt(Value value) const noexcept {
 
 ClassObject* Graph::MutableClassAt(Value value) noexcept { return const_cast<ClassObject*>(ClassAt(value)); }
 
-ArrayObject* Graph::MutableArrayAt(Value value) noexcept { return const_cast<ArrayObject*>(ArrayAt(value)); }
-
 std::optional<std::string_view> Graph::StringOf(Value value) const noexcept {
   const StringObject* s = StringAt(value);
   if (s == nullptr) return std::nullopt;

@@ -180,7 +180,6 @@ class Graph {
   [[nodiscard]] const ClassObject* ClassAt(Value value) const noexcept;
   [[nodiscard]] const ArrayObject* ArrayAt(Value value) const noexcept;
   [[nodiscard]] ClassObject* MutableClassAt(Value value) noexcept;
-  [[nodiscard]] ArrayObject* MutableArrayAt(Value value) noexcept;
   // The text of a string value; nullopt for null and non-strings.
   [[nodiscard]] std::optional<std::string_view> StringOf(Value value) const noexcept;
   [[nodiscard]] std::optional<std::string_view> DecimalText(Value value) const noexcept;

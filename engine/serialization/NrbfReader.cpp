@@ -216,8 +216,7 @@ class GraphParser {
       case PrimitiveType::Decimal: {
         std::string_view text;
         if (!ReadString(text, "a Decimal")) return false;
-        graph.decimals.emplace_back(text);
-        out = Value::Decimal(static_cast<std::uint32_t>(graph.decimals.size() - 1));
+        out = graph.AddDecimal(std::string(text));
         return true;
       }
       case PrimitiveType::Null:

@@ -42,13 +42,6 @@ Tween TweenPositionZ(Tweens& tweens, Transform& transform, float to, float durat
   return TweenPositionAxis(tweens, transform, &Vec3::z, to, duration);
 }
 
-Tween TweenLocalPosition(Tweens& tweens, Transform& transform, Vec3 to, float duration) {
-  auto* t = &transform;
-  return Targeted(
-      tweens.To([t] { return t->LocalPosition(); }, [t](Vec3 p) { t->SetLocalPosition(p); }, to, duration),
-      transform);
-}
-
 Tween TweenRotation(Tweens& tweens, Transform& transform, Vec3 eulerDegrees, float duration) {
   auto* t = &transform;
   return Targeted(tweens.To([t] { return t->Rotation(); }, [t](Quat q) { t->SetRotation(q); },

@@ -15,8 +15,6 @@ Tween TweenPosition(Tweens& tweens, Transform& transform, Vec3 to, float duratio
 Tween TweenPositionX(Tweens& tweens, Transform& transform, float to, float duration);
 Tween TweenPositionY(Tweens& tweens, Transform& transform, float to, float duration);
 Tween TweenPositionZ(Tweens& tweens, Transform& transform, float to, float duration);
-// Local position (relative to the parent).
-Tween TweenLocalPosition(Tweens& tweens, Transform& transform, Vec3 to, float duration);
 // World rotation to Euler angles in degrees, the shortest way round.
 Tween TweenRotation(Tweens& tweens, Transform& transform, Vec3 eulerDegrees, float duration);
 // Local rotation to Euler angles in degrees, the shortest way round.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Scene.h"
-
 namespace engine {
 
 void Canvas::SetScreenSize(int widthPixels, int heightPixels) noexcept {
@@ -33,13 +31,5 @@ Vec2 Canvas::Size() const noexcept {
 Vec2 Canvas::ScreenToCanvas(Vec2 pixels) const noexcept { return pixels * (1.0f / ScaleFactor()); }
 
 Vec2 Canvas::CanvasToScreen(Vec2 units) const noexcept { return units * ScaleFactor(); }
-
-void SizeCanvases(Scene& scene, int widthPixels, int heightPixels) {
-  auto walk = [&](auto& self, GameObject& o) -> void {
-    if (auto* canvas = o.GetComponent<Canvas>()) canvas->SetScreenSize(widthPixels, heightPixels);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
-  };
-  for (std::size_t i = 0; i < scene.RootCount(); ++i) walk(walk, scene.Root(i));
-}
 
 }  // namespace engine

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-class Scene;
-
 class Canvas final : public Cloneable<Canvas> {
  public:
   // Data for others: no Start or frame callbacks.
@@ -27,8 +25,6 @@ class Canvas final : public Cloneable<Canvas> {
   int sortOrder = 0;
 
   void SetScreenSize(int widthPixels, int heightPixels) noexcept;
-  [[nodiscard]] int ScreenWidth() const noexcept { return screenWidth; }
-  [[nodiscard]] int ScreenHeight() const noexcept { return screenHeight; }
   // Pixels per canvas unit.
   [[nodiscard]] float ScaleFactor() const noexcept;
   // The canvas's size in canvas units (the screen divided by the scale factor).
@@ -42,8 +38,5 @@ class Canvas final : public Cloneable<Canvas> {
   int screenWidth = 1080;
   int screenHeight = 1920;
 };
-
-// Tells every canvas of the scene, inactive ones too, the window size in pixels.
-void SizeCanvases(Scene& scene, int widthPixels, int heightPixels);
 
 }  // namespace engine

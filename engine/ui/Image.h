@@ -41,7 +41,6 @@ class Image final : public Cloneable<Image> {
   bool raycastTarget = true;
 
   void SetAlpha(float alpha) noexcept { color.a = alpha; }
-  [[nodiscard]] float Alpha() const noexcept { return color.a; }
 };
 
 }  // namespace engine

@@ -66,7 +66,6 @@ class UiDrawList {
   [[nodiscard]] const std::vector<UiBatch>& Batches() const noexcept { return batches; }
   [[nodiscard]] const UiAtlas& Atlas() const noexcept { return *atlas; }
   // The faces text is laid out with, for measuring (MeasureText).
-  [[nodiscard]] const UiFonts& Fonts() const noexcept { return fonts; }
 
  private:
   struct Quad;  // one image's frame of reference while its vertices are made

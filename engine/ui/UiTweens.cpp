@@ -18,10 +18,6 @@ Tween Targeted(Tween tween, const T& component) {
 
 }  // namespace
 
-Tween TweenAnchoredPosition(Tweens& tweens, RectTransform& rect, Vec2 to, float duration) {
-  return Targeted(tweens.To(&rect.anchoredPosition, to, duration), rect);
-}
-
 Tween TweenAnchoredPositionY(Tweens& tweens, RectTransform& rect, float to, float duration) {
   return Targeted(tweens.To(&rect.anchoredPosition.y, to, duration), rect);
 }
@@ -46,10 +42,6 @@ Tween TweenFill(Tweens& tweens, Image& image, float to, float duration) {
 
 Tween TweenColor(Tweens& tweens, Image& image, Color to, float duration) {
   return Targeted(tweens.To(&image.color, to, duration), image);
-}
-
-Tween TweenAlpha(Tweens& tweens, Image& image, float to, float duration) {
-  return Targeted(tweens.To(&image.color.a, to, duration), image);
 }
 
 Tween TweenAlpha(Tweens& tweens, Label& label, float to, float duration) {

@@ -10,14 +10,12 @@ class Image;
 class Label;
 class RectTransform;
 
-Tween TweenAnchoredPosition(Tweens& tweens, RectTransform& rect, Vec2 to, float duration);
 Tween TweenAnchoredPositionY(Tweens& tweens, RectTransform& rect, float to, float duration);
 Tween TweenSizeDelta(Tweens& tweens, RectTransform& rect, Vec2 to, float duration);
 // The pivot's canvas position (RectTransform::CanvasPosition), one axis.
 Tween TweenCanvasPositionY(Tweens& tweens, RectTransform& rect, float to, float duration);
 Tween TweenFill(Tweens& tweens, Image& image, float to, float duration);
 Tween TweenColor(Tweens& tweens, Image& image, Color to, float duration);
-Tween TweenAlpha(Tweens& tweens, Image& image, float to, float duration);
 Tween TweenAlpha(Tweens& tweens, Label& label, float to, float duration);
 
 }  // namespace engine

@@ -35,7 +35,6 @@ class GlUiRenderer final : public UiRenderer {
   [[nodiscard]] int DrawCalls() const noexcept override { return drawCalls; }
 
   // The faces text is laid out with, for measuring (MeasureText).
-  [[nodiscard]] const UiFonts& Fonts() const noexcept { return drawList->Fonts(); }
 
   // How this renderer's draw list names a render target's picture.
   [[nodiscard]] static UiDrawList::TextureName DrawListTextureName();

@@ -39,7 +39,6 @@ class EnemyMovement final : public engine::Cloneable<EnemyMovement> {
 
   [[nodiscard]] int CurrentDirection() const noexcept { return currentDirection; }
   [[nodiscard]] const std::vector<int>& AvailableDirections() const noexcept { return availableDirections; }
-  [[nodiscard]] float CallEveryXSec() const noexcept { return callEveryXSec; }
   [[nodiscard]] bool IsOpen(int direction) const noexcept;
 
  private:

@@ -61,7 +61,6 @@ class PlayerMovement final : public engine::Cloneable<PlayerMovement> {
 
   [[nodiscard]] int CurrentDirection() const noexcept { return currentDirection; }
   [[nodiscard]] float CurrentSpeed() const noexcept { return currentSpeed; }
-  [[nodiscard]] const std::vector<int>& AvailableDirections() const noexcept { return availableDirections; }
   [[nodiscard]] bool IsOpen(int direction) const noexcept;
 
  private:

@@ -31,12 +31,6 @@ void ControllerInput::Update() {
     if (input->GetKeyDown(b.key)) FireEvent(b.direction);
 }
 
-void ControllerInput::UpButtonClicked() { FireEvent(Directions::UP); }
-void ControllerInput::DownButtonClicked() { FireEvent(Directions::DOWN); }
-void ControllerInput::RightButtonClicked() { FireEvent(Directions::RIGHT); }
-void ControllerInput::LeftButtonClicked() { FireEvent(Directions::LEFT); }
-void ControllerInput::StopButtonClicked() { FireEvent(Directions::TAP); }
-
 void ControllerInput::FireEvent(int direction) {
   if (freezeInputs) return;
   if (EventManager* bus = EventManager::GetEventManager())

@@ -1,7 +1,6 @@
 #pragma once
-// Steering from keys and on-screen buttons: the arrow keys and the space bar (and
-// the five button operations) become TouchRegistered commands, like swipes and
-// taps. Falls silent while frozen, as SwipeInputDetector does.
+// Steering from keys: the arrow keys and the space bar become TouchRegistered
+// commands, like swipes and taps. Falls silent while frozen, as SwipeInputDetector does.
 
 #include "game/input/FreezableInput.h"
 
@@ -15,13 +14,6 @@ class ControllerInput final : public FreezableInput {
  public:
   void OnEnable() override;
   void Update() override;
-
-  // On-screen buttons.
-  void UpButtonClicked();
-  void DownButtonClicked();
-  void RightButtonClicked();
-  void LeftButtonClicked();
-  void StopButtonClicked();
 
   // Fires one command unless frozen; looks the bus up each time.
   void FireEvent(int input);

@@ -71,8 +71,6 @@ class ClimateManager final : public engine::Component {
   [[nodiscard]] bool IsSandStormClimate() const noexcept { return isSandStormClimate; }
   [[nodiscard]] int CurrentRainIndex() const noexcept { return currentRainIndex; }
   [[nodiscard]] int CurrentFogIndex() const noexcept { return currentFogIndex; }
-  [[nodiscard]] int NextRainClimateAt() const noexcept { return nextRainClimateAt; }
-  [[nodiscard]] int NextFogClimateAt() const noexcept { return nextFogClimateAt; }
 
  private:
   void StopRain();

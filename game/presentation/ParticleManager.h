@@ -83,19 +83,8 @@ class ParticleManager final : public engine::Component {
   void OnCollectable4Collected(const Collectable4Collected& record);
   void OnCollectable5Collected(const Collectable5Collected& record);
 
-  [[nodiscard]] int DeathParticleIndex() const noexcept { return deathParticleIndex; }
-  [[nodiscard]] int LeafParticleIndex() const noexcept { return leafParticleIndex; }
   [[nodiscard]] const std::string& CurrentWorldId() const noexcept { return currentWorldId; }
   [[nodiscard]] int CurrentGridX() const noexcept { return currentGridX; }
-  [[nodiscard]] engine::GameObject* ActiveRainParticle() const noexcept { return activeRainParticle; }
-  [[nodiscard]] engine::GameObject* ActiveSnowParticle() const noexcept { return activeSnowParticle; }
-  [[nodiscard]] engine::GameObject* ActiveFogParticle() const noexcept { return activeFogParticle; }
-  [[nodiscard]] engine::GameObject* ActiveSandStormParticle() const noexcept {
-    return activeSandStormParticle;
-  }
-  [[nodiscard]] engine::GameObject* ActiveSandStorm2Particle() const noexcept {
-    return activeSandStorm2Particle;
-  }
   [[nodiscard]] const std::vector<engine::GameObject*>& ActiveLeafParticles() const noexcept {
     return activeLeafParticles;
   }

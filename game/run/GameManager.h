@@ -94,9 +94,6 @@ class GameManager final : public engine::Component {
   [[nodiscard]] const TargetScoreTable& TargetScoreReachedPerGrid() const noexcept {
     return targetScoreReachedPerGrid;
   }
-  [[nodiscard]] bool IsLoadGame() const noexcept { return isLoadGame; }
-  [[nodiscard]] int CurrentBestScore() const noexcept { return currentBestScore; }
-  [[nodiscard]] int CurrentBestLevel() const noexcept { return currentBestLevel; }
 
   // The counters a world starts with. Width 8 starts at 1, so completing areas of
   // width 6 (which need exactly 1) never unlocks 8 through the counter: 8 and 10

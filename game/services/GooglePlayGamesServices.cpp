@@ -131,8 +131,6 @@ void GooglePlayGamesServices::UploadAfterSignIn(bool success, Clock::time_point 
   uiEventManager->FireEvent(UserAuthenticated{.isSuccess = false});
 }
 
-void GooglePlayGamesServices::UploadScore(int score, int maxLevel) { Report(score, maxLevel, kNoDeadline); }
-
 void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point deadline) {
   if (!SignedIn()) {
     if (!uiEventManager) return;
@@ -283,10 +281,6 @@ void GooglePlayGamesServices::RequestTopScores(bool askedByScreen, Clock::time_p
                          answered();
                        }));
   });
-}
-
-void GooglePlayGamesServices::LoadUserNames(std::vector<std::string> ids) {
-  NameTopPlayers(std::move(ids), kNoDeadline);
 }
 
 void GooglePlayGamesServices::NameTopPlayers(std::vector<std::string> ids, Clock::time_point deadline) {

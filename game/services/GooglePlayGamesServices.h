@@ -57,18 +57,11 @@ class GooglePlayGamesServices final : public engine::Component {
   void UploadClicked(const ScoreUploadClicked& record);
   void LoadTopScores(const LoadTopScores& record);
 
-  // Reports score to the best-score board and maxLevel to the max-area board together;
-  // once both have answered, the player's standing is loaded again and the outcome of
-  // each is announced (a success only when both were taken).
-  void UploadScore(int score, int maxLevel);
   // The player's rank and value on the best-score board; initialFetch keeps the rank
   // message back. Goes on to LoadLevel when the player has a rank.
   void LoadScore(bool initialFetch);
   // The player's value on the max-area board, then SyncScore.
   void LoadLevel();
-  // Replaces the ids in topPlayerScoreList with the display names found, then fires
-  // LeaderboardDataLoded.
-  void LoadUserNames(std::vector<std::string> ids);
 
   // Texts shown to the player; the rank message is public for its tests.
   [[nodiscard]] static std::string RankMessage(int rank, std::int64_t value);
@@ -82,12 +75,17 @@ class GooglePlayGamesServices final : public engine::Component {
   static constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
 
   void UploadAfterSignIn(bool success, Clock::time_point deadline);
+  // Reports score to the best-score board and maxLevel to the max-area board together;
+  // once both have answered, the player's standing is loaded again and the outcome of
+  // each is announced (a success only when both were taken).
   void Report(int score, int maxLevel, Clock::time_point deadline);
   // The top players and their names. Asked for by a screen (the loading dialog), a board
   // with nobody on it, or one that could not be loaded, is announced at once
   // (TopScoresUnavailable): no names will ever come, and the player should not sit out
   // the dialog's wait for an empty answer.
   void RequestTopScores(bool askedByScreen, Clock::time_point deadline);
+  // Replaces the ids in topPlayerScoreList with the display names found, then fires
+  // LeaderboardDataLoded.
   void NameTopPlayers(std::vector<std::string> ids, Clock::time_point deadline);
   // Makes the requests that send() sends give up at deadline.
   template <class Send>

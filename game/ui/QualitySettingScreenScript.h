@@ -63,8 +63,6 @@ class QualitySettingScreenScript final : public engine::Component {
   // Selecting does not change the resolution.
   void SelectIndex(int i);
 
-  [[nodiscard]] const ResolutionChoice& Choice() const noexcept { return choice; }
-
  private:
   void StartAnimation();
   void MarkCurrentChoice();

@@ -73,8 +73,6 @@ class WorldsScreenSript final : public engine::Component {
   // (Constants::TouchDirections); past either end nothing changes but the hint count.
   void SendPreviewWorldID(int direction);
 
-  [[nodiscard]] bool IsCameraAnimationPlaying() const noexcept { return isCameraAnimationPlaying; }
-
  private:
   void SetDetails();
   void EntryAnimation();

@@ -82,8 +82,6 @@ class WorldGeneratorScript final : public engine::Component {
   [[nodiscard]] int PatternStart() const noexcept { return patternStart; }
   [[nodiscard]] float GridSpacingOffsetX() const noexcept { return gridSpacingOffsetX; }
   [[nodiscard]] float GridSpacingOffsetZ() const noexcept { return gridSpacingOffsetZ; }
-  [[nodiscard]] int GridZCellPerBlock() const noexcept { return gridZCellPerBlock; }
-  [[nodiscard]] engine::GameObject* PlayerToSpawn() const noexcept { return playerToSpawn; }
   // The backdrop's own material, whose colour the fades change (never shared content).
   [[nodiscard]] const engine::Material& BackdropMaterial() const noexcept { return backdropMaterial; }
 

@@ -58,19 +58,6 @@ TEST(Canvas, FittingTheWholeReferenceKeepsItInsideAnyWindow) {
   }
 }
 
-TEST(Canvas, SizeCanvasesReachesEveryCanvasInactiveOnesToo) {
-  Scene scene;
-  GameObject& a = test::MakeCanvas(scene);
-  GameObject& holder = scene.CreateObject("Holder", nullptr, false);
-  GameObject& b = scene.CreateObject("Nested", &holder);
-  b.AddComponent<Canvas>();
-  SizeCanvases(scene, 720, 1280);
-  for (const GameObject* o : {&a, &b}) {
-    EXPECT_EQ(o->GetComponent<Canvas>()->ScreenWidth(), 720);
-    EXPECT_EQ(o->GetComponent<Canvas>()->ScreenHeight(), 1280);
-  }
-}
-
 // Canvases draw (and take touches) by sortOrder, those of one order in scene order; an
 // inactive one is left out.
 TEST(Canvas, CollectedInSortOrderThenSceneOrder) {

@@ -32,13 +32,6 @@ TEST(UiTweens, EachReachesItsEndAndDiesWithTheObject) {
     std::function<bool(TweenFixture&)> atEnd;
   };
   const Case cases[] = {
-      {"anchored position",
-       [](TweenFixture& f) {
-         return TweenAnchoredPosition(f.tweens, f.rect, {7, 9}, 1);
-       },
-       [](TweenFixture& f) {
-         return f.rect.anchoredPosition == Vec2{7, 9};
-       }},
       {"anchored position y",
        [](TweenFixture& f) { return TweenAnchoredPositionY(f.tweens, f.rect, -50, 1); },
        [](TweenFixture& f) {
@@ -64,10 +57,6 @@ TEST(UiTweens, EachReachesItsEndAndDiesWithTheObject) {
        },
        [](TweenFixture& f) {
          return f.image.color == Color{1, 0, 0, 0.5f};
-       }},
-      {"image alpha", [](TweenFixture& f) { return TweenAlpha(f.tweens, f.image, 0, 1); },
-       [](TweenFixture& f) {
-         return f.image.color == Color{1, 1, 1, 0};
        }},
       {"label alpha", [](TweenFixture& f) { return TweenAlpha(f.tweens, f.label, 0.5f, 1); },
        [](TweenFixture& f) {
