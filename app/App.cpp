@@ -158,8 +158,10 @@ int Main(int argc, const char* const* argv) {
 
   // A window's threads are begun before anything else: they open the window and load
   // what its first frame needs while the scene is assembled. The sound card is opened
-  // first: SDL's start of a subsystem is not safe beside the window's, and the sound
-  // libraries SDL loads would wait for the loader until the GL driver is linked in.
+  // first, before any other thread exists: SDL's start of a subsystem is not safe beside
+  // the window's, the sound libraries would wait for the loader until the GL driver is
+  // linked in, and without a sound server the sound client forks to start one, which
+  // beside a thread inside the dynamic loader can leave the launch waiting for ever.
   std::unique_ptr<engine::AudioDevice> audio;
   std::optional<WindowContent> windowContent;
   if (!options.headless) {
