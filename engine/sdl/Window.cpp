@@ -45,8 +45,6 @@ void KeepGlDriversLoadedForTheLeakChecker() {
 #endif
 }
 
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
 const char* ContextName(GlApi api) {
@@ -118,14 +116,14 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
     // only lose what other threads write meanwhile.
     std::optional<QuietStderr> quiet;
     if (!DisplayIsNamed()) quiet.emplace();
-    if (SDL_InitSubSystem(kSubsystems) != 0) Fail("SDL could not start its video");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("SDL could not start its video");
   }
   // Without a display SDL falls back to drivers that draw nowhere: the game would run
   // unseen until killed. Those are only used when asked for by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy" || driver.empty()) && !(asked && driver == asked)) {
-    SDL_QuitSubSystem(kSubsystems);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("there is no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
 
@@ -150,7 +148,7 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
                               desktop ? desktop->second : options.height, flags);
     if (!window) {
       const std::string reason = SDL_GetError();
-      SDL_QuitSubSystem(kSubsystems);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
       throw std::runtime_error("No window could be made: " + reason);
     }
     context = SDL_GL_CreateContext(window);
@@ -166,11 +164,17 @@ Window::Window(const WindowOptions& options) : fullscreen(options.fullscreen) {
       spdlog::warn("No {} ({}); trying an {}", ContextName(wanted), reason, ContextName(GlApi::Es));
   }
   if (!context) {
-    SDL_QuitSubSystem(kSubsystems);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(reasons);
   }
   SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
   KeepGlDriversLoadedForTheLeakChecker();
+  // Game controllers start once the window is made: their start loads the device
+  // library (udev), and a load waits for the dynamic loader, which the GL driver being
+  // linked in on another thread (GlDriverPreload) may hold for a good part of a launch.
+  // A window without them is still playable.
+  controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllersStarted) spdlog::warn("Game controllers cannot be used: {}", SDL_GetError());
   SetSwapInterval(options.vsync ? 1 : 0);
   RefreshSizes();
   int pointsWide = 0, pointsHigh = 0;
@@ -183,7 +187,8 @@ Window::~Window() {
   backend.CloseControllers();
   if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
   if (window) SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(kSubsystems);
+  if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::DisplayIsNamed() noexcept {

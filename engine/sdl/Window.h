@@ -97,6 +97,7 @@ class Window {
   int windowedHeight = 0;
   bool focused = true;
   bool screenSent = false;
+  bool controllersStarted = false;
   GlApi api = GlApi::Desktop;
 };
 
