@@ -1,5 +1,6 @@
 // scripts/check-deps on small trees of its own: each wrong link is named with the
-// include behind it, and a tree whose targets link what they include passes.
+// include behind it, a game library that reaches a backend is named with the chain, and
+// a tree whose targets link what they include passes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,6 +117,20 @@ TEST(CheckDeps, NamesEachWrongLinkAndTheIncludeBehindIt) {
     for (const std::string& line : c.said)
       EXPECT_NE(outcome.output.find(line), std::string::npos) << outcome.output;
   }
+}
+
+// top/ links SDL: a library of game/ over it reaches SDL too, which the game never may.
+TEST(CheckDeps, AGameLibraryReachesNoBackendThroughWhatItLinks) {
+  test_support::TempFolder folder;
+  auto files = GoodTree();
+  files["game/world/World.cpp"] = "#include \"top/Top.h\"\n";
+  files["CMakeLists.txt"] += "fh_library(game_world game/world PRIVATE lib_top)\n";
+  Write(folder.path, files);
+  const Outcome outcome = CheckDeps(folder.path);
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  EXPECT_NE(outcome.output.find("game_world: reaches SDL2::SDL2 through game_world -> lib_top -> SDL2::SDL2"),
+            std::string::npos)
+      << outcome.output;
 }
 
 }  // namespace
