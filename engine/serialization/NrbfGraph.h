@@ -167,7 +167,6 @@ class Graph {
   [[nodiscard]] std::int32_t HeaderId() const noexcept { return headerId; }
   [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects.size(); }
   [[nodiscard]] const Object& GetObject(ObjectIndex index) const { return objects[index]; }
-  [[nodiscard]] Object& MutableObject(ObjectIndex index) { return objects[index]; }
   [[nodiscard]] std::span<const ClassInfo> Classes() const noexcept { return classes; }
   [[nodiscard]] const ClassInfo& GetClass(std::uint32_t index) const { return classes[index]; }
   [[nodiscard]] std::span<const std::string> Libraries() const noexcept { return libraries; }

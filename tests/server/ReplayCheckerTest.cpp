@@ -166,8 +166,8 @@ TEST_F(ReplayCheckerTest, AtMostAFewPlayAtOnce) {
 }
 
 TEST(Base64, DecodesWhatItEncodesAndRefusesWhatIsNotBase64) {
-  for (const std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
-                                  std::string("FHRP\x01\x00\xff", 7)}) {
+  for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+                                   std::string("FHRP\x01\x00\xff", 7)}) {
     EXPECT_EQ(server::DecodeBase64(server::EncodeBase64(bytes)), bytes);
   }
   EXPECT_EQ(server::EncodeBase64("foob"), "Zm9vYg==");

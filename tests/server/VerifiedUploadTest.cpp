@@ -153,7 +153,9 @@ TEST_P(VerifiedUpload, TheBoardTakesWhatTheReplayReachesAndRefusesTheRest) {
     const auto top = Call("GET", std::string("/v1/boards/") + c.board + "/top?limit=10");
     const std::int64_t onBoard =
         top.body["entries"].empty() ? -1 : top.body["entries"][0]["value"].get<std::int64_t>();
-    if (c.value >= 0) EXPECT_EQ(onBoard, c.value) << c.name;
+    if (c.value >= 0) {
+      EXPECT_EQ(onBoard, c.value) << c.name;
+    }
   }
   const auto busy = Post(ada, "best_score", {{"value", 1}, {"replay", Replay({{"outcome", "busy"}})}});
   ASSERT_EQ(busy.status, 503);
