@@ -163,11 +163,12 @@ TEST(TextLayout, ALineTooWideEndsInAnEllipsisInsideTheBox) {
     EXPECT_LE(last.pen.x + ellipsis, c.width + 0.01f);
     EXPECT_LE(block.x, c.width + 0.01f) << "the block measures as cut";
     // The longest start: the next character would not have fitted with the ellipsis.
-    if (c.width > ellipsis * 2)
+    if (c.width > ellipsis * 2) {
       EXPECT_GT(all[kept.size()].pen.x +
                     fonts.Advance(all[kept.size()].face, all[kept.size()].codepoint) * label.fontSize -
                     all.front().pen.x + ellipsis,
                 c.width);
+    }
   }
 }
 
