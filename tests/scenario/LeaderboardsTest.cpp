@@ -426,13 +426,18 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
   std::mutex mutex;
   std::condition_variable changed;
   bool released = false;
-  int reportsAnswered = 0;
+  int reportsSent = 0;
   SignInServer fake;
   fake.server.Post(R"(/v1/boards/.*/scores)", [&](const httplib::Request&, httplib::Response& res) {
     std::unique_lock lock(mutex);
     changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
     res.set_content(R"({"value":1})", "application/json");
-    ++reportsAnswered;
+  });
+  // Told once a response has been written to its connection.
+  fake.server.set_logger([&](const httplib::Request& req, const httplib::Response&) {
+    if (!req.path.ends_with("/scores")) return;
+    std::lock_guard lock(mutex);
+    ++reportsSent;
     changed.notify_all();
   });
   fake.server.Get(R"(/v1/boards/.*)", [&](const httplib::Request& req, httplib::Response& res) {
@@ -440,10 +445,11 @@ TEST(Leaderboards, AnUploadThatAnswersAfterTheDialogGaveUpMovesNoLaterScreen) {
       std::unique_lock lock(mutex);
       released = true;
       changed.notify_all();
-      changed.wait_for(lock, std::chrono::seconds(30), [&] { return reportsAnswered == 2; });
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return reportsSent == 2; });
       lock.unlock();
-      // The reports' answers reach the game before this one.
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // The reports' answers, already on their connections, reach the game before this
+      // one: the game's transport has a moment to read them.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     res.set_content(R"({"entries":[],"total":0})", "application/json");
   });
