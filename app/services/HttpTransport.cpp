@@ -1,7 +1,6 @@
 #include "app/services/HttpTransport.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -9,8 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
-#include <type_traits>
 
+#include "engine/platform/SharedLibrary.h"
 #include "game/services/HandOverQueue.h"
 
 namespace app {
@@ -78,29 +77,20 @@ struct Curl {
 // with "libcurl cannot start"). Opened once; never closed.
 const Curl* OpenCurl() {
   static const Curl* const opened = []() -> const Curl* {
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      spdlog::error("libcurl cannot be opened: {}", dlerror());
-      return nullptr;
-    }
+    engine::SharedLibrary library("libcurl.so.4");
     static Curl curl;
-    bool found = true;
-    const auto get = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-      found = found && function;
-    };
-    get(curl.globalInit, "curl_global_init");
-    get(curl.init, "curl_easy_init");
-    get(curl.cleanup, "curl_easy_cleanup");
-    get(curl.reset, "curl_easy_reset");
-    get(curl.setopt, "curl_easy_setopt");
-    get(curl.perform, "curl_easy_perform");
-    get(curl.getinfo, "curl_easy_getinfo");
-    get(curl.strerror, "curl_easy_strerror");
-    get(curl.slistAppend, "curl_slist_append");
-    get(curl.slistFreeAll, "curl_slist_free_all");
-    if (!found) {
-      spdlog::error("libcurl.so.4 lacks functions the game uses");
+    library.Find(curl.globalInit, "curl_global_init");
+    library.Find(curl.init, "curl_easy_init");
+    library.Find(curl.cleanup, "curl_easy_cleanup");
+    library.Find(curl.reset, "curl_easy_reset");
+    library.Find(curl.setopt, "curl_easy_setopt");
+    library.Find(curl.perform, "curl_easy_perform");
+    library.Find(curl.getinfo, "curl_easy_getinfo");
+    library.Find(curl.strerror, "curl_easy_strerror");
+    library.Find(curl.slistAppend, "curl_slist_append");
+    library.Find(curl.slistFreeAll, "curl_slist_free_all");
+    if (!library.Problem().empty()) {
+      spdlog::error("libcurl cannot be used: {}", library.Problem());
       return nullptr;
     }
     curl.globalInit(CURL_GLOBAL_DEFAULT);

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -10,9 +9,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 #include "engine/platform/QuietStderr.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -46,29 +45,19 @@ std::mutex& AudioDriverLock() {
 const MixerLibrary* OpenMixer(std::string& problem) {
   static std::string openProblem;
   static const MixerLibrary* const opened = []() -> const MixerLibrary* {
-    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* why = dlerror();
-      openProblem = why ? why : "libSDL2_mixer-2.0.so.0 cannot be opened";
-      return nullptr;
-    }
+    engine::SharedLibrary library("libSDL2_mixer-2.0.so.0");
     static MixerLibrary mixer;
-    bool found = true;
-    const auto get = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-      found = found && function;
-    };
-    get(mixer.openAudioDevice, "Mix_OpenAudioDevice");
-    get(mixer.allocateChannels, "Mix_AllocateChannels");
-    get(mixer.haltChannel, "Mix_HaltChannel");
-    get(mixer.freeChunk, "Mix_FreeChunk");
-    get(mixer.closeAudio, "Mix_CloseAudio");
-    get(mixer.groupAvailable, "Mix_GroupAvailable");
-    get(mixer.volume, "Mix_Volume");
-    get(mixer.playChannel, "Mix_PlayChannel");
-    get(mixer.quickLoadRaw, "Mix_QuickLoad_RAW");
-    if (!found) {
-      openProblem = "libSDL2_mixer-2.0.so.0 lacks functions the game uses";
+    library.Find(mixer.openAudioDevice, "Mix_OpenAudioDevice");
+    library.Find(mixer.allocateChannels, "Mix_AllocateChannels");
+    library.Find(mixer.haltChannel, "Mix_HaltChannel");
+    library.Find(mixer.freeChunk, "Mix_FreeChunk");
+    library.Find(mixer.closeAudio, "Mix_CloseAudio");
+    library.Find(mixer.groupAvailable, "Mix_GroupAvailable");
+    library.Find(mixer.volume, "Mix_Volume");
+    library.Find(mixer.playChannel, "Mix_PlayChannel");
+    library.Find(mixer.quickLoadRaw, "Mix_QuickLoad_RAW");
+    if (!library.Problem().empty()) {
+      openProblem = library.Problem();
       return nullptr;
     }
     return &mixer;
