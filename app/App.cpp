@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <spdlog/spdlog.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -66,6 +65,42 @@ int VerifyReplayFile(const Options& options) {
   return verdict.ok ? 0 : 1;
 }
 
+// A replay plays with the options it was recorded with, on a scratch data folder laid
+// out from the files it began with: nothing of the player's own files is trusted. Reads
+// the replay into `played`, makes `scratch` and points the options at both; the exit code
+// when the replay cannot be played.
+std::optional<int> PrepareReplay(Options& options, std::optional<replay::Replay>& played,
+                                 std::optional<replay::ScratchFolder>& scratch) {
+  const engine::FileBytes file = engine::ReadWholeFile(*options.replay, kMaxReplayBytes);
+  if (!file.bytes)
+    return Fail(options.replay->string() + ": cannot be read (" + file.problem + ")", kExitReplayRefused);
+  // What a crash of the recording left plays too, up to where the file was cut.
+  auto decoded = replay::Decode(*file.bytes, replay::Tail::Keep);
+  if (auto* refusal = std::get_if<replay::Refusal>(&decoded))
+    return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
+  played = std::get<replay::Replay>(std::move(decoded));
+  if (played->cutShort)
+    std::cerr << "fernhollow: " << engine::EscapeControlCharacters(options.replay->string())
+              << ": the replay is cut short (its recording stopped mid-write); it plays up to the cut\n";
+  if (auto refusal = replay::CheckMatches(played->header, replay::ContentHash(options.content)))
+    return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
+  const replay::Header& h = played->header;
+  options.seed = h.seed;
+  options.world = h.world;
+  options.width = h.width;
+  options.autoplay = h.autoplay;
+  options.overrides = h.overrides;
+  options.localTime = h.localTime;
+  scratch.emplace("fernhollow-replay-");
+  if (scratch->Path().empty()) return Fail("no scratch folder for the replay's saves");
+  options.dataDir = scratch->Path();
+  // Removed at the end, the scratch folder's saves need not wait for the disk.
+  engine::SetWritesDurable(false);
+  if (!replay::WriteStartingFiles(scratch->Path(), h.files))
+    return Fail("the replay's starting files cannot be laid out");
+  return std::nullopt;
+}
+
 // A window's time steps, rounded to the replay's ticks; the rounding is carried over, so
 // the game's clock keeps to the wall clock within half a tick.
 struct TickedFrameTime {
@@ -92,49 +127,11 @@ int Main(int argc, const char* const* argv) {
   Options options = std::get<Options>(std::move(parsed));
   if (options.verifyReplay) return VerifyReplayFile(options);
 
-  // A replay plays with the options it was recorded with, on a scratch data folder laid
-  // out from the files it began with: nothing of the player's own files is trusted.
   std::optional<replay::Replay> played;
-  std::optional<std::filesystem::path> scratch;
+  std::optional<replay::ScratchFolder> scratch;  // goes when the launch ends, whichever way
   if (options.replay) {
-    const engine::FileBytes file = engine::ReadWholeFile(*options.replay, kMaxReplayBytes);
-    if (!file.bytes)
-      return Fail(options.replay->string() + ": cannot be read (" + file.problem + ")", kExitReplayRefused);
-    // What a crash of the recording left plays too, up to where the file was cut.
-    auto decoded = replay::Decode(*file.bytes, replay::Tail::Keep);
-    if (auto* refusal = std::get_if<replay::Refusal>(&decoded))
-      return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
-    played = std::get<replay::Replay>(std::move(decoded));
-    if (played->cutShort)
-      std::cerr << "fernhollow: " << engine::EscapeControlCharacters(options.replay->string())
-                << ": the replay is cut short (its recording stopped mid-write); it plays up to the cut\n";
-    if (auto refusal = replay::CheckMatches(played->header, replay::ContentHash(options.content)))
-      return Fail(options.replay->string() + ": " + refusal->message, kExitReplayRefused);
-    const replay::Header& h = played->header;
-    options.seed = h.seed;
-    options.world = h.world;
-    options.width = h.width;
-    options.autoplay = h.autoplay;
-    options.overrides = h.overrides;
-    options.localTime = h.localTime;
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "fernhollow-replay-XXXXXX").string();
-    if (ec || !::mkdtemp(pattern.data())) return Fail("no scratch folder for the replay's saves");
-    scratch = pattern;
-    options.dataDir = *scratch;
-    // Removed at the end, the scratch folder's saves need not wait for the disk.
-    engine::SetWritesDurable(false);
-    if (!replay::WriteStartingFiles(*scratch, h.files))
-      return Fail("the replay's starting files cannot be laid out");
+    if (std::optional<int> code = PrepareReplay(options, played, scratch)) return *code;
   }
-  // The scratch folder goes when the launch ends, whichever way.
-  struct RemoveAtExit {
-    std::optional<std::filesystem::path>& path;
-    ~RemoveAtExit() {
-      std::error_code ec;
-      if (path) std::filesystem::remove_all(*path, ec);
-    }
-  } removeScratch{scratch};
 
   const engine::DataFolder::Result folder = engine::DataFolder::Resolve(options.dataDir, kAppName);
   if (!folder.Ok()) return Fail(folder.error);

@@ -1,6 +1,7 @@
 #include "app/replay/ReplaySession.h"
 
 #include <spdlog/spdlog.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,18 @@ bool WriteStartingFiles(const std::filesystem::path& dataFolder, const std::vect
     if (ec || !engine::WriteFileAtomically(path, f.bytes)) return false;
   }
   return true;
+}
+
+ScratchFolder::ScratchFolder(std::string_view prefix) {
+  std::error_code ec;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "XXXXXX")).string();
+  if (!ec && ::mkdtemp(pattern.data())) path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
 Recorder::Recorder(const std::optional<std::filesystem::path>& file, const Header& header,

@@ -59,6 +59,21 @@ class RunWatcher final : public game::FireObserver {
 [[nodiscard]] bool WriteStartingFiles(const std::filesystem::path& dataFolder,
                                       const std::vector<StartingFile>& files);
 
+// A folder of its own under the system's temporary folder, for a replay's saves while it
+// plays, removed with this. Path() is empty when none could be made.
+class ScratchFolder {
+ public:
+  // The folder's name begins with `prefix`.
+  explicit ScratchFolder(std::string_view prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  [[nodiscard]] const std::filesystem::path& Path() const noexcept { return path; }
+
+ private:
+  std::filesystem::path path;
+};
+
 // Records every frame of the launch. Every launch is recorded, so that the runs that set
 // the best score or the best area have their replay to post with them: when one does, the
 // replay so far is kept beside the saves (best-score.replay, best-area.replay), written
@@ -129,8 +144,7 @@ class Player {
   void Feed();
   GameScene& game;
   const Replay& replay;
-  std::size_t next = 0;     // the next frame NextDt() hands out
-  std::size_t feeding = 0;  // the frame whose events are fed next
+  std::size_t next = 0;  // the next frame NextDt() hands out
 };
 
 }  // namespace app::replay

@@ -1,7 +1,5 @@
 #include "app/replay/ReplayVerifier.h"
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -14,23 +12,6 @@
 namespace app::replay {
 
 namespace {
-
-// A folder of its own under the system's temporary folder, removed with this.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "fernhollow-verify-XXXXXX").string();
-    if (!ec && ::mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::filesystem::path path;
-};
 
 Verdict Refused(Problem problem, std::string error) {
   Verdict v;
@@ -57,22 +38,22 @@ Verdict VerifyReplay(std::string_view bytes, const std::filesystem::path& conten
     if (auto problem = tunables.Override(assignment))
       return Refused(Problem::Damaged, "damaged replay: its --set " + assignment + " cannot be applied");
 
-  ScratchFolder folder;
-  if (folder.path.empty()) return Refused(Problem::Damaged, "no scratch folder for the game's saves");
+  const ScratchFolder folder("fernhollow-verify-");
+  if (folder.Path().empty()) return Refused(Problem::Damaged, "no scratch folder for the game's saves");
   // The scratch folder goes at the end: its saves need not reach the disk, and a
   // verifying server need not wait for them to.
   struct ScratchWrites {
     ScratchWrites() { engine::SetWritesDurable(false); }
     ~ScratchWrites() { engine::SetWritesDurable(true); }
   } scratchWrites;
-  if (!WriteStartingFiles(folder.path, replay.header.files))
+  if (!WriteStartingFiles(folder.Path(), replay.header.files))
     return Refused(Problem::Damaged, "the replay's starting files cannot be laid out");
 
   Verdict v;
   {
     GameScene game({.app = {.id = "fernhollow", .title = "Fernhollow"},
                     .seed = replay.header.seed,
-                    .dataFolder = folder.path,
+                    .dataFolder = folder.Path(),
                     .content = content,
                     .forcedWorldID = replay.header.world,
                     .forcedGridX = replay.header.width,
