@@ -19,13 +19,9 @@
 namespace {
 
 using scenario::Game;
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using scenario::ReadAll;
+using scenario::Verified;
+using scenario::Verify;
 
 void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -37,26 +33,6 @@ std::vector<nlohmann::json> GameLines(const scenario::Run& run) {
   for (const auto& line : run.trace)
     if (!line.contains("log")) lines.push_back(line);
   return lines;
-}
-
-struct Verified {
-  int exitCode = -1;
-  nlohmann::json line;
-};
-
-// fernhollow --verify-replay FILE: its one line of standard output, and its exit code.
-Verified Verify(const std::filesystem::path& replay) {
-  const std::string command = "'" + std::string(FH_BINARY_DIR) + "/app/fernhollow' --verify-replay '" +
-                              replay.string() + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  Verified v;
-  const int status = pipe ? ::pclose(pipe) : -1;
-  v.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  v.line = nlohmann::json::parse(out, nullptr, false);
-  return v;
 }
 
 struct BotRun {

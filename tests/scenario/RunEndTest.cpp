@@ -89,6 +89,17 @@ void ExpectTheDeadRunsComboNeverPaid(const Run& run, int score) {
       EXPECT_EQ(score["fields"]["bonusScore"], 0) << score.dump();
 }
 
+// The run in play at the last state line plays the world last built, at its width, and
+// would save it so.
+void ExpectTheRunPlaysTheWorldLastBuilt(const Run& run) {
+  const auto builds = run.Events("ReadyToReGenerateWorld");
+  ASSERT_FALSE(builds.empty());
+  ASSERT_FALSE(run.States().empty());
+  const auto state = run.States().back();
+  EXPECT_EQ(state.at("world"), builds.back()["fields"]["worldData"]);
+  EXPECT_EQ(state.at("width"), std::to_string(builds.back()["fields"]["eligibleGridX"].get<int>()));
+}
+
 TEST(RunEnd, EveryWayHomeFromGameOverEndsTheRunAndAStillSavedGameContinues) {
   for (const WayHome& way : kWaysHome) {
     SCOPED_TRACE(way.name);
@@ -142,11 +153,7 @@ TEST(RunEnd, EveryWayHomeFromALostContinuedRunRefusesContinueAndTheNextRunStarts
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]["fields"]["score"], 1);
     EXPECT_EQ(first[0]["fields"]["bonusScore"], 0);
-    // The run plays the world last built, at its width, and would save it so.
-    const auto builds = run.Events("ReadyToReGenerateWorld");
-    const auto state = run.States().back();
-    EXPECT_EQ(state.at("world"), builds.back()["fields"]["worldData"]);
-    EXPECT_EQ(state.at("width"), std::to_string(builds.back()["fields"]["eligibleGridX"].get<int>()));
+    ExpectTheRunPlaysTheWorldLastBuilt(run);
   }
 }
 
@@ -162,10 +169,7 @@ TEST(RunEnd, ANewGameFromGameOverStartsCleanInTheWorldItBuilds) {
   const auto first = EventsFrom(run, "UpdateScore", 8.0);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0]["fields"]["score"], 1);
-  const auto builds = run.Events("ReadyToReGenerateWorld");
-  const auto state = run.States().back();
-  EXPECT_EQ(state.at("world"), builds.back()["fields"]["worldData"]);
-  EXPECT_EQ(state.at("width"), std::to_string(builds.back()["fields"]["eligibleGridX"].get<int>()));
+  ExpectTheRunPlaysTheWorldLastBuilt(run);
 }
 
 TEST(RunEnd, ASpecialCollectableWaitingToShowEndsWithItsRun) {

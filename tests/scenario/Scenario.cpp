@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -44,13 +45,28 @@ int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& std
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+}  // namespace
+
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
-}  // namespace
+
+Verified Verify(const std::filesystem::path& replay) {
+  const std::string command = "'" + std::string(FH_BINARY_DIR) + "/app/fernhollow' --verify-replay '" +
+                              replay.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  Verified v;
+  const int status = pipe ? ::pclose(pipe) : -1;
+  v.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  v.line = nlohmann::json::parse(out, nullptr, false);
+  return v;
+}
 
 std::vector<nlohmann::json> Run::Events(const std::string& name) const {
   std::vector<nlohmann::json> out;

@@ -57,6 +57,17 @@ class Game {
   int runs = 0;
 };
 
+// The whole of a file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& file);
+
+// What fernhollow --verify-replay FILE said: its one line of standard output (parsed; a
+// discarded value when it is not JSON), and its exit code.
+struct Verified {
+  int exitCode = -1;
+  nlohmann::json line;
+};
+Verified Verify(const std::filesystem::path& replay);
+
 // Plays a run, saves it for later and quits; then continues it in a second launch
 // recorded into file. The second launch's run (the first's, when it failed).
 Run RecordContinuedRun(Game& game, const std::filesystem::path& file);

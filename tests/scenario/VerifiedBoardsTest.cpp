@@ -24,25 +24,10 @@ namespace {
 
 using nlohmann::json;
 using scenario::Game;
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using scenario::ReadAll;
 
 // What fernhollow --verify-replay says the replay reaches.
-json Verify(const std::filesystem::path& replay) {
-  const std::string command = "'" + std::string(FH_BINARY_DIR) + "/app/fernhollow' --verify-replay '" +
-                              replay.string() + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  if (pipe) ::pclose(pipe);
-  return json::parse(out, nullptr, false);
-}
+json Verify(const std::filesystem::path& replay) { return scenario::Verify(replay).line; }
 
 class VerifiedBoards : public testing::TestWithParam<std::string> {
  protected:
