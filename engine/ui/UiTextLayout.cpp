@@ -28,6 +28,40 @@ bool ReadTag(std::string_view text, std::size_t& i, bool& bold) noexcept {
   return false;
 }
 
+// One glyph of a walk along a line: its face and codepoint, the pen before it (kerning
+// applied) and after it, and the byte just past it.
+struct WalkedGlyph {
+  FontFace face;
+  char32_t cp;
+  bool bold;
+  float at;
+  float next;
+  std::size_t end;
+};
+
+// Walks the glyphs of text[begin, end) from the pen position x, bold tags read and
+// kerning applied, handing each to glyph() until it returns false; the pen's position
+// after the last glyph handed on.
+template <class Glyph>
+float WalkLine(const UiFonts& fonts, const Label& label, std::size_t begin, std::size_t end, bool bold,
+               float x, Glyph&& glyph) {
+  const std::string_view text = label.text;
+  const float size = label.fontSize;
+  char32_t previous = 0;
+  std::size_t i = begin;
+  while (i < end) {
+    if (text[i] == '<' && ReadTag(text, i, bold)) continue;
+    const FontFace face = FaceOf(label.font, bold);
+    const char32_t cp = fonts.Shown(face, NextCodepoint(text, i));
+    if (previous) x += fonts.Kerning(face, previous, cp) * size;
+    const float at = x;
+    x += fonts.Advance(face, cp) * size;
+    previous = cp;
+    if (!glyph(WalkedGlyph{face, cp, bold, at, x, i})) break;
+  }
+  return x;
+}
+
 }  // namespace
 
 char32_t NextCodepoint(std::string_view text, std::size_t& i) noexcept {
@@ -117,33 +151,23 @@ void UiTextLayout::BreakLines(const UiFonts& fonts, const Label& label, float ma
 }
 
 void UiTextLayout::CutToFit(const UiFonts& fonts, const Label& label, Line& line, float maxWidth) {
-  const std::string_view text = label.text;
   const float size = label.fontSize;
   const auto ellipsisWidth = [&](bool bold) {
     const FontFace face = FaceOf(label.font, bold);
     return fonts.Advance(face, fonts.Shown(face, kEllipsis)) * size;
   };
-  bool bold = line.boldAtStart;
   // The best cut so far: nothing of the line kept.
   std::size_t cutEnd = line.begin;
   float cutWidth = 0;
-  bool cutBold = bold;
-  float x = 0;
-  char32_t previous = 0;
-  std::size_t i = line.begin;
-  while (i < line.end) {
-    if (text[i] == '<' && ReadTag(text, i, bold)) continue;
-    const FontFace face = FaceOf(label.font, bold);
-    const char32_t cp = fonts.Shown(face, NextCodepoint(text, i));
-    if (previous) x += fonts.Kerning(face, previous, cp) * size;
-    x += fonts.Advance(face, cp) * size;
-    previous = cp;
-    if (x + ellipsisWidth(bold) > maxWidth) break;
-    if (cp == U' ') continue;
-    cutEnd = i;
-    cutWidth = x;
-    cutBold = bold;
-  }
+  bool cutBold = line.boldAtStart;
+  WalkLine(fonts, label, line.begin, line.end, line.boldAtStart, 0, [&](const WalkedGlyph& g) {
+    if (g.next + ellipsisWidth(g.bold) > maxWidth) return false;
+    if (g.cp == U' ') return true;
+    cutEnd = g.end;
+    cutWidth = g.next;
+    cutBold = g.bold;
+    return true;
+  });
   line.end = cutEnd;
   line.width = cutWidth + ellipsisWidth(cutBold);
   line.cut = true;
@@ -171,7 +195,6 @@ Vec2 UiTextLayout::Layout(const UiFonts& fonts, const Label& label, Vec2 box, st
   if (label.verticalAlign == TextVerticalAlign::Bottom) top = blockHeight;
 
   float widest = 0;
-  const std::string_view text = label.text;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
     widest = std::max(widest, line.width);
@@ -179,18 +202,10 @@ Vec2 UiTextLayout::Layout(const UiFonts& fonts, const Label& label, Vec2 box, st
     if (label.align == TextAlign::Center) x = (box.x - line.width) * 0.5f;
     if (label.align == TextAlign::Right) x = box.x - line.width;
     const float baseline = top - lineHeight * static_cast<float>(n) - baselineFromLineTop;
-    bool bold = line.boldAtStart;
-    char32_t previous = 0;
-    std::size_t i = line.begin;
-    while (i < line.end) {
-      if (text[i] == '<' && ReadTag(text, i, bold)) continue;
-      const FontFace face = FaceOf(label.font, bold);
-      const char32_t cp = fonts.Shown(face, NextCodepoint(text, i));
-      if (previous) x += fonts.Kerning(face, previous, cp) * size;
-      if (cp != U' ') out.push_back({face, cp, {x, baseline}});
-      x += fonts.Advance(face, cp) * size;
-      previous = cp;
-    }
+    x = WalkLine(fonts, label, line.begin, line.end, line.boldAtStart, x, [&](const WalkedGlyph& g) {
+      if (g.cp != U' ') out.push_back({g.face, g.cp, {g.at, baseline}});
+      return true;
+    });
     if (line.cut) {
       const FontFace face = FaceOf(label.font, line.cutBold);
       out.push_back({face, fonts.Shown(face, kEllipsis), {x, baseline}});

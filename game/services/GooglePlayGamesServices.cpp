@@ -148,39 +148,34 @@ void GooglePlayGamesServices::Report(int score, int maxLevel, Clock::time_point 
     bool replayMissing = false;
   };
   auto outcome = std::make_shared<Outcome>();
-  // Why a report was refused, as the client says right after its answer.
-  const auto note = [this](Outcome& o, bool success) {
-    if (success) return;
-    o.updateNeeded = o.updateNeeded || client->UpdateNeeded();
-    o.replayMissing = o.replayMissing || client->ReplayMissing();
-  };
-  const auto answered = [this, outcome, deadline] {
-    if (--outcome->unanswered > 0) return;
-    // An answer after the flow's time comes after the dialog gave up: the standing is
-    // loaded again all the same, but without the rank message.
-    LoadScore(Clock::now() >= deadline);
-    if (!outcome->score || !outcome->area)
-      spdlog::warn("Games service: the upload was not taken whole (best score {}, best area {})",
-                   outcome->score ? "taken" : "refused", outcome->area ? "taken" : "refused");
-    if (uiEventManager)
-      uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = outcome->score && outcome->area,
-                                                         .scoreAccepted = outcome->score,
-                                                         .areaAccepted = outcome->area,
-                                                         .updateNeeded = outcome->updateNeeded,
-                                                         .replayMissing = outcome->replayMissing});
+  // The answer to one of the two reports, whose outcome goes to `taken`.
+  const auto answer = [this, outcome, deadline](bool Outcome::*taken) {
+    return [this, outcome, deadline, taken](bool success) {
+      outcome.get()->*taken = success;
+      if (!success) {
+        // Why the report was refused, as the client says right after its answer.
+        outcome->updateNeeded = outcome->updateNeeded || client->UpdateNeeded();
+        outcome->replayMissing = outcome->replayMissing || client->ReplayMissing();
+      }
+      if (--outcome->unanswered > 0) return;
+      // An answer after the flow's time comes after the dialog gave up: the standing is
+      // loaded again all the same, but without the rank message.
+      LoadScore(Clock::now() >= deadline);
+      if (!outcome->score || !outcome->area)
+        spdlog::warn("Games service: the upload was not taken whole (best score {}, best area {})",
+                     outcome->score ? "taken" : "refused", outcome->area ? "taken" : "refused");
+      if (uiEventManager)
+        uiEventManager->FireEvent(LeaderboardUploadSuccess{.isSuccess = outcome->score && outcome->area,
+                                                           .scoreAccepted = outcome->score,
+                                                           .areaAccepted = outcome->area,
+                                                           .updateNeeded = outcome->updateNeeded,
+                                                           .replayMissing = outcome->replayMissing});
+    };
   };
   const engine::LivenessPtr& life = Liveness();
   Within(deadline, [&] {
-    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, [outcome, note, answered](bool success) {
-                          outcome->score = success;
-                          note(*outcome, success);
-                          answered();
-                        }));
-    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, [outcome, note, answered](bool success) {
-                          outcome->area = success;
-                          note(*outcome, success);
-                          answered();
-                        }));
+    client->ReportScore(score, bestScoreBoardId, WhileAlive(life, answer(&Outcome::score)));
+    client->ReportScore(maxLevel, maxAreaBoardId, WhileAlive(life, answer(&Outcome::area)));
   });
 }
 
@@ -242,8 +237,8 @@ void GooglePlayGamesServices::RequestTopScores(bool askedByScreen, Clock::time_p
     LeaderboardScores area;
   };
   auto answers = std::make_shared<Answers>();
-  const auto answered = [this, answers, askedByScreen, deadline] {
-    if (--answers->unanswered > 0) return;
+  // Once both lists have come.
+  const auto bothAnswered = [this, answers, askedByScreen, deadline] {
     Shared::topPlayerScoreList.clear();
     Shared::topPlayerScoreListFailed = !answers->top.valid;
     std::vector<std::string> ids;
@@ -268,18 +263,19 @@ void GooglePlayGamesServices::RequestTopScores(bool askedByScreen, Clock::time_p
     Shared::leaderBoardBestScore = Shared::topPlayerScoreList.front().score;
     NameTopPlayers(std::move(ids), deadline);
   };
+  // The answer to one of the two downloads, which goes to `list`.
+  const auto answer = [answers, bothAnswered](LeaderboardScores Answers::*list) {
+    return [answers, bothAnswered, list](LeaderboardScores scores) {
+      answers.get()->*list = std::move(scores);
+      if (--answers->unanswered <= 0) bothAnswered();
+    };
+  };
   const engine::LivenessPtr& life = Liveness();
   Within(deadline, [&] {
     client->LoadScores(bestScoreBoardId, LeaderboardStart::TopScores, ConfigStates::leaderboardFetchLimit,
-                       WhileAlive(life, [answers, answered](LeaderboardScores top) {
-                         answers->top = std::move(top);
-                         answered();
-                       }));
+                       WhileAlive(life, answer(&Answers::top)));
     client->LoadScores(maxAreaBoardId, LeaderboardStart::TopScores, 1,
-                       WhileAlive(life, [answers, answered](LeaderboardScores area) {
-                         answers->area = std::move(area);
-                         answered();
-                       }));
+                       WhileAlive(life, answer(&Answers::area)));
   });
 }
 

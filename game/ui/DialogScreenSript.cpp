@@ -214,13 +214,15 @@ void DialogScreenSript::LeaderBoardDataAvailable(const LeaderboardDataLoded&) {
   // The list may also come from the silent sign-in at start while the sign-in on
   // request is still out: the leaderboard can show it all the same. A list that comes
   // while the Leaderboard screen shows refreshes it there, in place.
-  if (typeOfAction != Action::LEADERBOARD_LOADING || !AwaitingLeaderboard()) return;
-  awaiting = Awaiting::Nothing;
-  MoveOn(S::LEADERBOARD);
+  LeaderboardAnswered();
 }
 
 void DialogScreenSript::NoTopScores(const TopScoresUnavailable&) {
   // No names will come: the Leaderboard screen says why at once.
+  LeaderboardAnswered();
+}
+
+void DialogScreenSript::LeaderboardAnswered() {
   if (typeOfAction != Action::LEADERBOARD_LOADING || !AwaitingLeaderboard()) return;
   awaiting = Awaiting::Nothing;
   MoveOn(S::LEADERBOARD);

@@ -99,6 +99,9 @@ class DialogScreenSript final : public engine::Component {
   [[nodiscard]] bool Showing() const;
   // Whether the dialog shows and waits for the top players (or the sign-in before them).
   [[nodiscard]] bool AwaitingLeaderboard() const;
+  // The top players (or word that none will come) for the dialog that waits for them:
+  // it moves on to the Leaderboard screen.
+  void LeaderboardAnswered();
   // The upload's message for the player.
   [[nodiscard]] static const char* UploadMessage(const LeaderboardUploadSuccess& record);
 

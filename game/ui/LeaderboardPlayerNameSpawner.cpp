@@ -110,6 +110,13 @@ engine::Routine LeaderboardPlayerNameSpawner::LabelRoutine(int objectsToSpawn, i
 
 std::vector<LeaderboardPlayerNameSpawner::PlateBox> LeaderboardPlayerNameSpawner::FitPlates(
     const std::vector<engine::Vec2>& anchors, engine::Vec2 largest, engine::Vec2 room, float gap) {
+  std::vector<PlateBox> boxes;
+  FitPlates(anchors, largest, room, gap, boxes);
+  return boxes;
+}
+
+void LeaderboardPlayerNameSpawner::FitPlates(const std::vector<engine::Vec2>& anchors, engine::Vec2 largest,
+                                             engine::Vec2 room, float gap, std::vector<PlateBox>& boxes) {
   const auto clampInto = [&room](engine::Vec2 at, engine::Vec2 size) {
     at.x = std::clamp(at.x, size.x / 2, std::max(size.x / 2, room.x - size.x / 2));
     at.y = std::clamp(at.y, size.y / 2, std::max(size.y / 2, room.y - size.y / 2));
@@ -120,21 +127,17 @@ std::vector<LeaderboardPlayerNameSpawner::PlateBox> LeaderboardPlayerNameSpawner
   // screen's edge may push a plate toward its neighbour, so the split is made again once
   // the plates are kept on the screen; a narrower plate then only moves back toward its
   // anchor, away from the neighbour the edge had pushed it toward.
-  std::vector<float> widths(anchors.size(), largest.x);
-  std::vector<engine::Vec2> centres = anchors;
+  boxes.clear();
+  for (const engine::Vec2& anchor : anchors) boxes.push_back({anchor, largest});
   for (int pass = 0; pass < 3; ++pass) {
-    for (std::size_t k = 0; k < anchors.size(); ++k)
-      for (std::size_t j = 0; j < anchors.size(); ++j) {
-        if (j == k || std::abs(centres[k].y - centres[j].y) >= largest.y + gap) continue;
-        widths[k] = std::max(0.0f, std::min(widths[k], std::abs(centres[k].x - centres[j].x) - gap));
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+      for (std::size_t j = 0; j < boxes.size(); ++j) {
+        if (j == k || std::abs(boxes[k].centre.y - boxes[j].centre.y) >= largest.y + gap) continue;
+        boxes[k].size.x =
+            std::max(0.0f, std::min(boxes[k].size.x, std::abs(boxes[k].centre.x - boxes[j].centre.x) - gap));
       }
-    for (std::size_t k = 0; k < anchors.size(); ++k)
-      centres[k] = clampInto(anchors[k], {widths[k], largest.y});
+    for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k].centre = clampInto(anchors[k], boxes[k].size);
   }
-  std::vector<PlateBox> boxes;
-  boxes.reserve(anchors.size());
-  for (std::size_t k = 0; k < anchors.size(); ++k) boxes.push_back({centres[k], {widths[k], largest.y}});
-  return boxes;
 }
 
 void LeaderboardPlayerNameSpawner::Place(std::size_t count) {
@@ -142,28 +145,28 @@ void LeaderboardPlayerNameSpawner::Place(std::size_t count) {
   engine::Canvas* canvas = engine::FindCanvas(spawnedNameTexts[0]->GetGameObject());
   if (!canvas) return;
   count = std::min({count, positions.size(), spawnedNameTexts.size()});
-  std::vector<engine::Vec2> anchors;
-  anchors.reserve(count);
+  // Every frame: the buffers are the component's, so a steady frame does not allocate.
+  frameAnchors.clear();
   for (std::size_t k = 0; k < count; ++k) {
     const engine::Vec3 pixels = mainCamera->WorldToScreenPoint(positions[k]);
-    anchors.push_back(canvas->ScreenToCanvas({pixels.x, pixels.y}));
+    frameAnchors.push_back(canvas->ScreenToCanvas({pixels.x, pixels.y}));
   }
   // The plates as drawn once grown; the labels keep the layout's margin inside them.
   const engine::Vec2 largest{plateSize.x * kPlateScale.x, plateSize.y * kPlateScale.y};
   const float margin = largest.x - labelWidth;
   constexpr float kGap = 12;
-  const std::vector<PlateBox> boxes = FitPlates(anchors, largest, canvas->Size(), kGap);
+  FitPlates(frameAnchors, largest, canvas->Size(), kGap, frameBoxes);
   for (std::size_t k = 0; k < count; ++k) {
     engine::Image* plate = k < imgNameTexts.size() ? imgNameTexts[k] : nullptr;
     if (auto* rect = plate ? plate->GetGameObject().GetComponent<engine::RectTransform>() : nullptr) {
-      rect->sizeDelta.x = boxes[k].size.x / kPlateScale.x;
-      rect->SetCanvasPosition(boxes[k].centre);
+      rect->sizeDelta.x = frameBoxes[k].size.x / kPlateScale.x;
+      rect->SetCanvasPosition(frameBoxes[k].centre);
     }
     if (auto* rect = spawnedNameTexts[k]
                          ? spawnedNameTexts[k]->GetGameObject().GetComponent<engine::RectTransform>()
                          : nullptr) {
-      rect->sizeDelta.x = std::max(boxes[k].size.x - margin, 0.0f);
-      rect->SetCanvasPosition(boxes[k].centre);
+      rect->sizeDelta.x = std::max(frameBoxes[k].size.x - margin, 0.0f);
+      rect->SetCanvasPosition(frameBoxes[k].centre);
     }
   }
 }

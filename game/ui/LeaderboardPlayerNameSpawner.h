@@ -62,6 +62,9 @@ class LeaderboardPlayerNameSpawner final : public engine::Component {
   // apart.
   [[nodiscard]] static std::vector<PlateBox> FitPlates(const std::vector<engine::Vec2>& anchors,
                                                        engine::Vec2 largest, engine::Vec2 room, float gap);
+  // The same into `boxes`, whose storage is reused (the per-frame form).
+  static void FitPlates(const std::vector<engine::Vec2>& anchors, engine::Vec2 largest, engine::Vec2 room,
+                        float gap, std::vector<PlateBox>& boxes);
   // The plates' scale once grown.
   static constexpr engine::Vec2 kPlateScale{0.9f, 0.8f};
 
@@ -79,6 +82,9 @@ class LeaderboardPlayerNameSpawner final : public engine::Component {
   // The layout's sizes: a plate's (unscaled) and its label's, narrowed together.
   engine::Vec2 plateSize{340, 56};
   float labelWidth = 270;
+  // Place's working lists, kept between frames.
+  std::vector<engine::Vec2> frameAnchors;
+  std::vector<PlateBox> frameBoxes;
   engine::TweenSequence sequence;
   engine::RoutineHandle routine;
 };
