@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "app/assembly/GameScene.h"
 #include "app/headless/RecordText.h"
@@ -103,18 +104,31 @@ void LogState(GameScene& game) {
   spdlog::info("{}", line);
 }
 
-void LogLabel(GameScene& game, const std::string& name) {
+namespace {
+// Calls `visit` with each object shown on the screen that a script's NAME names, in the
+// scene's order, until it returns true. "Screen/child" is the child of that name under
+// an object named Screen (names repeat across screens).
+void VisitShown(GameScene& game, const std::string& name,
+                const std::function<bool(engine::GameObject&)>& visit) {
   const std::size_t slash = name.find('/');
   const std::string head = name.substr(0, slash);
-  const engine::Label* found = nullptr;
-  const engine::Image* fill = nullptr;
+  bool done = false;
   game.Scene().ForEachObject([&](engine::GameObject& object) {
-    if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
+    if (done || object.Name() != head || !object.ActiveInHierarchy()) return;
     engine::GameObject* target =
         slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
-    if (!target || !target->ActiveInHierarchy()) return;
-    found = target->GetComponent<engine::Label>();
-    if (!fill) fill = target->GetComponent<engine::Image>();
+    if (target && target->ActiveInHierarchy()) done = visit(*target);
+  });
+}
+}  // namespace
+
+void LogLabel(GameScene& game, const std::string& name) {
+  const engine::Label* found = nullptr;
+  const engine::Image* fill = nullptr;
+  VisitShown(game, name, [&](engine::GameObject& target) {
+    found = target.GetComponent<engine::Label>();
+    if (!fill) fill = target.GetComponent<engine::Image>();
+    return found != nullptr;
   });
   if (found) {
     spdlog::info("read {}: {}", name, found->text);
@@ -127,15 +141,10 @@ void LogLabel(GameScene& game, const std::string& name) {
 }
 
 void LogRect(GameScene& game, const std::string& name) {
-  const std::size_t slash = name.find('/');
-  const std::string head = name.substr(0, slash);
   engine::GameObject* found = nullptr;
-  game.Scene().ForEachObject([&](engine::GameObject& object) {
-    if (found || object.Name() != head || !object.ActiveInHierarchy()) return;
-    engine::GameObject* target =
-        slash == std::string::npos ? &object : object.FindChild(name.substr(slash + 1));
-    if (target && target->ActiveInHierarchy() && target->GetComponent<engine::RectTransform>())
-      found = target;
+  VisitShown(game, name, [&](engine::GameObject& target) {
+    if (target.GetComponent<engine::RectTransform>()) found = &target;
+    return found != nullptr;
   });
   const engine::Canvas* canvas = found ? engine::FindCanvas(*found) : nullptr;
   bool shown = false;
