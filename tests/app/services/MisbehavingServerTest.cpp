@@ -152,14 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"redirect", [](auto&, auto& res, auto&) { res.set_redirect("http://127.0.0.1:1/"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An address on 127.0.0.1 whose port was taken and let go again: nobody listens there.
+std::string UrlWhereNobodyListens() {
+  httplib::Server closed;
+  return "http://127.0.0.1:" + std::to_string(closed.bind_to_any_port("127.0.0.1"));
+}
+
 TEST(AgainstABadServer, NobodyListeningIsAFailureToo) {
   TempFolder folder;
-  std::string url;
-  {
-    httplib::Server closed;
-    url = "http://127.0.0.1:" + std::to_string(closed.bind_to_any_port("127.0.0.1"));
-  }
-  Launch launch(folder.path, url, kShortLimits);
+  Launch launch(folder.path, UrlWhereNobodyListens(), kShortLimits);
   EXPECT_FALSE(*Await<bool>(launch.services,
                             [&](auto done) { launch.services.Clients().platform->CheckDependencies(done); }));
 }
@@ -262,12 +263,7 @@ TEST(AgainstABadServer, ARequestGivesUpAtItsDeadline) {
 
 TEST(AgainstABadServer, NobodyListeningMakesTheServiceUnreachableUntilItAnswers) {
   TempFolder folder;
-  std::string url;
-  {
-    httplib::Server closed;
-    url = "http://127.0.0.1:" + std::to_string(closed.bind_to_any_port("127.0.0.1"));
-  }
-  Launch launch(folder.path, url, kShortLimits);
+  Launch launch(folder.path, UrlWhereNobodyListens(), kShortLimits);
   game::GamesServiceClient& games = *launch.services.Clients().games;
   EXPECT_FALSE(games.Unreachable()) << "nothing asked yet";
   Await<game::LeaderboardScores>(launch.services, [&](auto done) {
