@@ -135,6 +135,11 @@ void Recorder::Write(const std::string& bytes) {
   }
 }
 
+void Recorder::WriteBlock() {
+  framesInBlock = 0;
+  Write(encoder.TakeBlock());
+}
+
 void Recorder::Attach(GameScene& scene) {
   game = &scene;
   engine::Input& input = scene.Input();
@@ -157,10 +162,7 @@ void Recorder::OnFrame() {
   frame.dt = game->LastFrameDt();
   encoder.Add(frame);
   frame.events.clear();
-  if (++framesInBlock >= kFramesPerBlock || encoder.PendingBytes() >= kBlockBytes) {
-    framesInBlock = 0;
-    Write(encoder.TakeBlock());
-  }
+  if (++framesInBlock >= kFramesPerBlock || encoder.PendingBytes() >= kBlockBytes) WriteBlock();
   // The frame that shows a game over is in the copy: it played up to there.
   if (watcher && watcher->GameOvers() != seenGameOvers) {
     seenGameOvers = watcher->GameOvers();
@@ -171,8 +173,7 @@ void Recorder::OnFrame() {
 
 void Recorder::KeepBest(const char* name) {
   if (keepBeside.empty()) return;
-  framesInBlock = 0;
-  Write(encoder.TakeBlock());
+  WriteBlock();
   std::error_code ec;
   // An earlier best's replay would not reach the new best: better none than that one.
   if (tooLong) {
@@ -192,7 +193,7 @@ bool Recorder::Finish() {
     game->SetFocusLossObserver({});
   }
   watcher.reset();
-  Write(encoder.TakeBlock());
+  WriteBlock();
   Write(EncodeEnd());
   if (fd >= 0) {
     if (::close(fd) != 0) failed = true;

@@ -106,6 +106,8 @@ class Recorder {
  private:
   void OnFrame();
   void Write(const std::string& bytes);
+  // Writes the frames encoded since the last block as a block of their own.
+  void WriteBlock();
   void KeepBest(const char* name);
 
   GameScene* game = nullptr;
