@@ -129,11 +129,10 @@ ApiResponse AdminPlayReplay(ServiceParts& parts, const Call& call) {
   answer.erase("build");
   if (verdict.outcome == ReplayVerdict::Outcome::kPlayed) {
     const ReplaySummary& run = verdict.summary;
-    const std::int64_t reached = replay->board == "best_score" ? run.score : run.area;
     answer["played"] =
         json{{"world", run.world}, {"width", run.width}, {"seconds", run.seconds}, {"score", run.score},
              {"area", run.area},   {"hits", run.hits},   {"frames", run.frames}};
-    answer["reaches_value"] = reached >= replay->value;
+    answer["reaches_value"] = run.ValueOn(replay->board) >= replay->value;
   } else {
     answer["played"] = nullptr;
     answer["refused"] = verdict.error.empty() ? "the replay cannot be played here" : verdict.error;

@@ -110,7 +110,7 @@ ApiResponse SubmitScore(ServiceParts& parts, const Call& call) {
       return Refusal(verdict);
     }
     const ReplaySummary& run = verdict.summary;
-    const std::int64_t reached = std::min(board == "best_score" ? run.score : run.area, kMaxValue);
+    const std::int64_t reached = std::min(run.ValueOn(board), kMaxValue);
     if (recorded > reached) return Error(422, "score not reached by its replay");
     recorded = reached;
     parts.store.KeepReplay(ReplayRecord{.board = board,

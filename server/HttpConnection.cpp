@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "server/Api.h"
 #include "server/HttpRules.h"
 
 namespace server {
@@ -319,8 +320,7 @@ class Connection final : public LiveConnection, public std::enable_shared_from_t
     waiting_ = false;
     keepAlive_ = false;
     head_ = false;
-    ApiResponse answer{status, "{\"error\":\"" + std::string(message) + "\"}"};
-    Answer(std::move(answer));
+    Answer(Error(status, std::string(message)));
   }
 
   void Write() {

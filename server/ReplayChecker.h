@@ -29,6 +29,11 @@ struct ReplaySummary {
   bool bot = false;
   std::string build;
   std::string content;
+
+  // What the run reached on a board: its score on best_score, its area on max_area.
+  [[nodiscard]] std::int64_t ValueOn(std::string_view board) const {
+    return board == "best_score" ? score : area;
+  }
 };
 
 struct ReplayVerdict {

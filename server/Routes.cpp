@@ -13,7 +13,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/v1/players/me", Access::kPlayer, GetMe},
     {"PATCH", "/v1/players/me", Access::kPlayer, PatchMe, true},
     {"POST", "/v1/profiles", Access::kPlayer, Profiles},
-    {"POST", "/v1/boards/{board}/scores", Access::kPlayer, SubmitScore, true},
+    {"POST", "/v1/boards/{board}/scores", Access::kPlayer, SubmitScore, true, false, true},
     {"GET", "/v1/boards/{board}/top", Access::kAnyone, TopPage, false, true},
     {"GET", "/v1/boards/{board}/around-me", Access::kPlayer, AroundMePage, false, true},
     {"GET", "/v1/config", Access::kAnyone, GetConfig},

@@ -28,6 +28,8 @@ struct Route {
   // Answered from memory alone (the rank index, with its names) once the caller's token
   // is known: the listener may answer it on its own thread, without a trip to the pool.
   bool fromMemory = false;
+  // The body carries a run's replay: up to kMaxUploadBodyBytes instead of kMaxBodyBytes.
+  bool largeBody = false;
 };
 
 [[nodiscard]] std::span<const Route> Routes();

@@ -48,12 +48,8 @@ Service::Service(Store& store, ServiceOptions options)
 }
 
 std::size_t MaxBodyBytes(std::string_view method, std::string_view path) {
-  constexpr std::string_view prefix = "/v1/boards/", suffix = "/scores";
-  const bool upload = method == "POST" && path.size() > prefix.size() + suffix.size() &&
-                      path.starts_with(prefix) && path.ends_with(suffix) &&
-                      path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()).find('/') ==
-                          std::string_view::npos;
-  return upload ? kMaxUploadBodyBytes : kMaxBodyBytes;
+  const RouteMatch match = FindRoute(method, path);
+  return match.route && match.route->largeBody ? kMaxUploadBodyBytes : kMaxBodyBytes;
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {

@@ -29,6 +29,13 @@ std::string ReadFile(const std::string& path, const char* what) {
   return text.str();
 }
 
+// The folder of the server's program ("." when it cannot be told).
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(".") : exe.parent_path();
+}
+
 // The default database: a file in the state folder the service manager gives the server
 // (StateDirectory= sets STATE_DIRECTORY; the first folder when it names several), else a
 // file beside the server's program, as in a build tree.
@@ -37,18 +44,14 @@ std::string DefaultDb() {
     const std::string first = std::string(state).substr(0, std::string(state).find(':'));
     if (!first.empty()) return "sqlite:" + (std::filesystem::path(first) / "fernhollow-server.db").string();
   }
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return "sqlite:" +
-         ((ec ? std::filesystem::path(".") : exe.parent_path()) / "fernhollow-server.db").string();
+  return "sqlite:" + (ProgramFolder() / "fernhollow-server.db").string();
 }
 
 // The game's program that plays the uploads' replays: beside the server's, in app/ below
 // it (a build tree) or in ../games (the packages install the game to /usr/games).
 std::string DefaultVerifier() {
+  const auto folder = ProgramFolder();
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const auto folder = ec ? std::filesystem::path(".") : exe.parent_path();
   for (const auto& candidate :
        {folder / "fernhollow", folder / "app" / "fernhollow", folder.parent_path() / "games" / "fernhollow"})
     if (std::filesystem::exists(candidate, ec)) return candidate.string();

@@ -11,6 +11,7 @@
 
 #include "../support/TempFolder.h"
 #include "PostgresCluster.h"
+#include "server/HttpRules.h"
 #include "server/Service.h"
 #include "server/Store.h"
 
@@ -59,25 +60,20 @@ class ServiceOnStore : public ::testing::TestWithParam<std::string> {
   };
   Answer Call(const std::string& method, const std::string& target, const Body& body = Body(""),
               const std::string& token = "") {
+    return CallOn(*service, method, target, body, token);
+  }
+  // The same call on another service (another instance on the same database).
+  static Answer CallOn(server::Service& on, const std::string& method, const std::string& target,
+                       const Body& body = Body(""), const std::string& token = "") {
     server::ApiRequest request;
     request.method = method;
-    const auto question = target.find('?');
-    request.path = target.substr(0, question);
-    if (question != std::string::npos) {
-      std::string rest = target.substr(question + 1);
-      while (!rest.empty()) {
-        const auto amp = rest.find('&');
-        const std::string pair = rest.substr(0, amp);
-        const auto eq = pair.find('=');
-        request.query.emplace(pair.substr(0, eq), eq == std::string::npos ? "" : pair.substr(eq + 1));
-        rest = amp == std::string::npos ? "" : rest.substr(amp + 1);
-      }
-    }
+    // As the HTTP layer splits it; a target it would refuse ("") reaches the service as it is.
+    if (!server::DecodeTarget(target, request.path, request.query)) request.path = target;
     request.body = body.text;
     request.remoteAddress = "127.0.0.1";
     if (!token.empty()) request.authorization = "Bearer " + token;
     Answer answer;
-    answer.raw = service->Handle(request);
+    answer.raw = on.Handle(request);
     answer.status = answer.raw.status;
     answer.body = nlohmann::json::parse(answer.raw.body, nullptr, false);
     return answer;

@@ -51,9 +51,7 @@ TEST_P(ServiceOnStore, ARenameShowsOnTheBoardsOfEveryInstance) {
   auto otherStore = server::OpenStore(Db(), 2);
   server::Service other(*otherStore, options);
   auto topName = [](server::Service& s, const char* board) {
-    server::ApiRequest r{"GET", std::string("/v1/boards/") + board + "/top"};
-    r.remoteAddress = "127.0.0.1";
-    return json::parse(s.Handle(r).body)["entries"][0]["display_name"];
+    return CallOn(s, "GET", std::string("/v1/boards/") + board + "/top").body["entries"][0]["display_name"];
   };
   EXPECT_EQ(topName(other, "best_score"), "Fox");
   EXPECT_EQ(Call("PATCH", "/v1/players/me", json{{"display_name", "Red Fox"}}, fox.token).status, 200);
@@ -61,15 +59,10 @@ TEST_P(ServiceOnStore, ARenameShowsOnTheBoardsOfEveryInstance) {
     EXPECT_EQ(topName(*service, board), "Red Fox") << board;
     EXPECT_EQ(topName(other, board), "Red Fox") << board;
   }
-  server::ApiRequest profiles{"POST", "/v1/profiles"};
-  profiles.body = json{{"player_ids", {fox.id}}}.dump();
-  profiles.authorization = "Bearer " + fox.token;
-  profiles.remoteAddress = "127.0.0.1";
-  EXPECT_EQ(json::parse(other.Handle(profiles).body)["profiles"][0]["display_name"], "Red Fox");
-  server::ApiRequest me{"GET", "/v1/players/me"};
-  me.authorization = "Bearer " + fox.token;
-  me.remoteAddress = "127.0.0.1";
-  EXPECT_EQ(json::parse(other.Handle(me).body)["display_name"], "Red Fox");
+  EXPECT_EQ(CallOn(other, "POST", "/v1/profiles", json{{"player_ids", {fox.id}}}, fox.token)
+                .body["profiles"][0]["display_name"],
+            "Red Fox");
+  EXPECT_EQ(CallOn(other, "GET", "/v1/players/me", "", fox.token).body["display_name"], "Red Fox");
 }
 
 TEST_P(ServiceOnStore, RefusesDisplayNamesThatCannotBeShown) {
