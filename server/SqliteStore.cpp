@@ -217,7 +217,8 @@ struct SqliteStore::Impl {
   Impl(const std::string& path, int connections)
       : pool([path] { return std::make_unique<Connection>(path); }, path == ":memory:" ? 1 : connections) {}
 
-  // Runs body with a connection; a database that is locked or gone becomes StoreUnavailable.
+  // Runs body with a connection; a full disk becomes StoreFull, a database that is locked
+  // or gone StoreUnavailable.
   template <typename Body>
   auto With(Body&& body) {
     auto lease = pool.Acquire();
@@ -226,8 +227,7 @@ struct SqliteStore::Impl {
     } catch (const SqliteError& e) {
       const int code = e.Code();
       if (code == SQLITE_FULL) throw StoreFull(e.what());
-      if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_FULL ||
-          code == SQLITE_CANTOPEN) {
+      if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_CANTOPEN) {
         throw StoreUnavailable(e.what());
       }
       throw;

@@ -59,9 +59,10 @@ constexpr Range kSelectors[] = {
     {0xE0100, 0xE01EF},
 };
 
-}  // namespace
-
-bool DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+// Walks well-formed UTF-8, handing each code point to take; false at the first
+// malformed sequence.
+template <class Take>
+bool WalkUtf8(std::string_view text, Take take) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -92,15 +93,21 @@ bool DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
         (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
       return false;
     }
-    out.push_back(cp);
+    take(cp);
     i += static_cast<std::size_t>(length);
   }
   return true;
 }
 
+}  // namespace
+
+bool DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+  return WalkUtf8(text, [&out](char32_t cp) { out.push_back(cp); });
+}
+
+// Checked without keeping the code points: every board entry's texts pass here.
 bool IsValidUtf8(std::string_view text) {
-  std::vector<char32_t> points;
-  return DecodeUtf8(text, points);
+  return WalkUtf8(text, [](char32_t) {});
 }
 
 bool HasForbiddenControl(std::string_view text) {

@@ -109,7 +109,6 @@ void LeaderboardScreenScript::FitTable() {
   const engine::Canvas* canvas = engine::FindCanvas(GetGameObject());
   fittedCanvasHeight = canvas ? canvas->Size().y : kReferenceHeight;
   const float grown = GrownContentHeight(fittedCanvasHeight);
-  grownContentHeight = grown;
   if (panel) panel->sizeDelta.y = layoutPanelHeight + grown;
   const float scale = contentHeight > 0 ? grown / contentHeight : 1;
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -257,11 +256,11 @@ void LeaderboardScreenScript::GrowContent() {
   contentTween.Kill();
   txtContent->sizeDelta.y = 0;
   if (!tweens) {
-    txtContent->sizeDelta.y = grownContentHeight;
+    txtContent->sizeDelta.y = FittedContentHeight();
     return;
   }
   contentTween =
-      engine::TweenSizeDelta(*tweens, *txtContent, {txtContent->sizeDelta.x, grownContentHeight}, 1.0f)
+      engine::TweenSizeDelta(*tweens, *txtContent, {txtContent->sizeDelta.x, FittedContentHeight()}, 1.0f)
           .SetEase(engine::Ease::OutBack);
 }
 
@@ -291,8 +290,9 @@ void LeaderboardScreenScript::EntryAnimation() {
   for (engine::Transform* heading : {txtSubH1, txtSubH2, txtSubH3})
     if (heading) entry.Insert(1.0f, GrowIn(t, *heading, 0.7f));
   if (txtContent)
-    entry.Append(engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, grownContentHeight}, 0.7f)
-                     .SetEase(engine::Ease::OutBack));
+    entry.Append(
+        engine::TweenSizeDelta(t, *txtContent, {txtContent->sizeDelta.x, FittedContentHeight()}, 0.7f)
+            .SetEase(engine::Ease::OutBack));
   for (engine::Image* divider : {imgDiv1, imgDiv2, imgDiv3, imgDiv4})
     if (divider) entry.Insert(1.0f, engine::TweenFill(t, *divider, 1, 1.0f));
   if (txtCount) entry.Insert(1.0f, GrowIn(t, txtCount->GetTransform(), 0.7f));
@@ -309,7 +309,7 @@ void LeaderboardScreenScript::Update() {
   }
   if (resizePending && !contentTween.IsActive() && !entry.IsActive()) {
     resizePending = false;
-    if (txtContent && currentArrayIndex > 0) txtContent->sizeDelta.y = grownContentHeight;
+    if (txtContent && currentArrayIndex > 0) txtContent->sizeDelta.y = FittedContentHeight();
   }
   if (!canSwipe || !input) return;
   using engine::Key;

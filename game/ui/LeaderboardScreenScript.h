@@ -107,6 +107,8 @@ class LeaderboardScreenScript final : public engine::Component {
   // The drawn rows of list rows first .. last - 1, and the panel's and letters' size.
   void FillRows(int first, int last);
   void FitTable();
+  // The table's height once grown on the canvas FitTable last fitted it to.
+  [[nodiscard]] float FittedContentHeight() const noexcept { return GrownContentHeight(fittedCanvasHeight); }
   void DetectSwipe();
   engine::Routine HintRoutine();
   engine::Routine UnlockPaging();
@@ -127,7 +129,6 @@ class LeaderboardScreenScript final : public engine::Component {
   bool isAlreadyRegistered = false;
   // The layout's panel height and row letter sizes, which FitTable scales.
   float layoutPanelHeight = 0;
-  float grownContentHeight = 0;  // the table's height once grown on this canvas
   float fittedCanvasHeight = 0;  // the canvas height FitTable last fitted the table to
   bool resizePending = false;    // the table waits to take a new height
   std::array<float, 3> layoutFontSizes{34, 34, 34};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <pqxx/pqxx>
 
+#include "../support/ScopedEnv.h"
 #include "../support/TempFolder.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
@@ -283,7 +284,8 @@ TEST(ServerProcess, KeepsItsDefaultDatabaseInTheStateFolderItIsGiven) {
   TempFolder folder;
   const auto state = folder.path / "state";
   std::filesystem::create_directories(state);
-  ::setenv("STATE_DIRECTORY", (state.string() + ":" + (folder.path / "other").string()).c_str(), 1);
+  const std::string named = state.string() + ":" + (folder.path / "other").string();
+  const test_support::ScopedEnv stateDirectory("STATE_DIRECTORY", named.c_str());
   const std::vector<std::string> noDb = {"--rate-per-token", "0", "--registrations-per-address", "0"};
   std::string token;
   {
@@ -300,7 +302,6 @@ TEST(ServerProcess, KeepsItsDefaultDatabaseInTheStateFolderItIsGiven) {
   EXPECT_TRUE(std::filesystem::exists(state / "fernhollow-server.db"));
   EXPECT_FALSE(std::filesystem::exists(folder.path / "other"));
   ServerProcess again(folder.path, noDb);
-  ::unsetenv("STATE_DIRECTORY");
   auto client = again.Client();
   EXPECT_EQ(TopNames(client).size(), 1u) << again.Log();
 }

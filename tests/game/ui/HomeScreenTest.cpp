@@ -80,6 +80,13 @@ class HomeScene {
              .AddComponent<engine::Label>();
   }
 
+  // The screen's parts from the game's own layout file, on a canvas.
+  engine::LayoutResult LoadLayoutFile() {
+    engine::GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    root->SetParent(&canvas);
+    return engine::LoadLayout(scene, FH_SOURCE_DIR "/data/ui/home.toml", root);
+  }
   void Open() { root->SetActive(true); }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) scene.RunFrame(0.02f);
@@ -329,10 +336,7 @@ TEST(HomeScreen, ASavedGameIsAnnouncedAfterTheTitleAndHiddenOnLeaving) {
 
 TEST(HomeScreen, TheLayoutFileHoldsEveryPartAndItsButtonsWork) {
   HomeScene h(false);
-  engine::GameObject& canvas = h.scene.CreateObject("Canvas");
-  canvas.AddComponent<engine::Canvas>();
-  h.root->SetParent(&canvas);
-  const engine::LayoutResult layout = engine::LoadLayout(h.scene, FH_SOURCE_DIR "/data/ui/home.toml", h.root);
+  const engine::LayoutResult layout = h.LoadLayoutFile();
   ASSERT_NE(layout.root, nullptr) << layout.error;
   game::HomeScreenScript& home = *h.home;
   home.BindLayout(*layout.root);
@@ -374,10 +378,7 @@ namespace {
 // entries for the first 2 s of a visit, the round buttons never.
 TEST(HomeScreen, TheMenuButtonsAreHeldWhileFrozenAndTheRoundOnesNever) {
   HomeScene h(false);
-  engine::GameObject& canvas = h.scene.CreateObject("Canvas");
-  canvas.AddComponent<engine::Canvas>();
-  h.root->SetParent(&canvas);
-  const engine::LayoutResult layout = engine::LoadLayout(h.scene, FH_SOURCE_DIR "/data/ui/home.toml", h.root);
+  const engine::LayoutResult layout = h.LoadLayoutFile();
   ASSERT_NE(layout.root, nullptr) << layout.error;
   h.home->BindLayout(*layout.root);
   const std::pair<const char*, bool> buttons[] = {
