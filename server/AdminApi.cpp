@@ -66,7 +66,7 @@ std::optional<ReplayRecord> FindBestReplay(ServiceParts& parts, const Call& call
   const auto it = call.request.query.find("board");
   const std::string board = it == call.request.query.end() ? "best_score" : it->second;
   if (!Leaderboards::IsBoard(board)) {
-    error = Error(404, "no such board: use best_score or max_area");
+    error = NoSuchBoard();
     return std::nullopt;
   }
   auto replay = parts.store.BestReplay(std::string(call.param), board);

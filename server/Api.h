@@ -57,6 +57,8 @@ using Handler = ApiResponse (*)(ServiceParts& parts, const Call& call);
 [[nodiscard]] ApiResponse Error(int status, const std::string& message);
 // 429 with the seconds to wait before the next request is let through.
 [[nodiscard]] ApiResponse TooManyRequests(const std::string& message, int wait);
+// 404 for a board other than best_score and max_area.
+[[nodiscard]] ApiResponse NoSuchBoard();
 
 // Appends text as a JSON string (quoted, escaped), for answers written without building
 // a JSON tree (the board pages, which are most requests).

@@ -63,8 +63,6 @@ ApiResponse Refusal(const ReplayVerdict& verdict) {
   return down;
 }
 
-ApiResponse NoSuchBoard() { return Error(404, "no such board: use best_score or max_area"); }
-
 ApiResponse Page(ServiceParts& parts, const Call& call, const std::string& board) {
   const auto limit = QueryNumber(call.request, "limit", 10, 1, kMaxPage);
   if (!limit) return Error(400, "limit must be a whole number from 1 to 100");
@@ -75,6 +73,8 @@ ApiResponse Page(ServiceParts& parts, const Call& call, const std::string& board
 }
 
 }  // namespace
+
+ApiResponse NoSuchBoard() { return Error(404, "no such board: use best_score or max_area"); }
 
 ApiResponse SubmitScore(ServiceParts& parts, const Call& call) {
   const std::string board(call.param);
